@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QImage>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -40,6 +41,9 @@ struct GridSnapshot
         // double; Booleans as bool; dates as QDate or QDateTime (local time).
         QStringList texts;
         QVariantList values;
+        // images: for Image columns the picture the cell shows (null where none), indexed as
+        // texts; may be left empty, then reports show the display text.
+        QList<QImage> images;
         int sourceRow = -1; // the dataset's row, -1 for group rows
 
         // Group rows: 0 is the outermost grouping. text is the group row's text as shown.
