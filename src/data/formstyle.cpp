@@ -1,0 +1,186 @@
+#include "data/formstyle.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTextEdit>
+#include <QToolButton>
+#include <QWidget>
+
+namespace FormStyle {
+namespace {
+
+QColor fromBgr(int bgr)
+{
+    return QColor(bgr & 0xff, (bgr >> 8) & 0xff, (bgr >> 16) & 0xff);
+}
+
+int toBgr(const QColor &c)
+{
+    return c.red() | (c.green() << 8) | (c.blue() << 16);
+}
+
+QString cssColor(int bgr)
+{
+    const QColor c = fromBgr(bgr);
+    return QStringLiteral("rgb(%1,%2,%3)").arg(c.red()).arg(c.green()).arg(c.blue());
+}
+
+// Enter in an edit field moves the focus on, as the auction's users are used to.
+class EnterMovesFocus : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) ||
+            (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return false;
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (!widget)
+            return false;
+        if (auto *combo = qobject_cast<QComboBox *>(widget);
+            combo && combo->view() && combo->view()->isVisible())
+            return false;
+        QWidget *next = widget->nextInFocusChain();
+        while (next && next != widget &&
+               (!(next->focusPolicy() & Qt::TabFocus) || !next->isEnabled() ||
+                !next->isVisibleTo(widget->window()) || next->focusProxy()))
+            next = next->nextInFocusChain();
+        if (next && next != widget)
+            next->setFocus(Qt::TabFocusReason);
+        return true;
+    }
+};
+
+void setArial(QWidget *widget)
+{
+    QFont font = widget->font();
+    font.setFamily(QStringLiteral("Arial"));
+    widget->setFont(font);
+}
+
+void styleEditField(QWidget *edit, const char *typeName, QObject *enterFilter)
+{
+    bool ok = false;
+    int focus = edit->property("focusColor").toInt(&ok);
+    if (!ok || focus != KeptFocusColor)
+        focus = FocusColor;
+    edit->setProperty("focusColor", focus);
+    const QString type = QString::fromLatin1(typeName);
+    edit->setStyleSheet(QStringLiteral("%1 { background-color: %2; border: 1px solid %3; }"
+                                       " %1:focus { background-color: %4; }")
+                            .arg(type, cssColor(EditColor), cssColor(FrameColor), cssColor(focus)));
+    edit->installEventFilter(enterFilter);
+    setArial(edit);
+}
+
+bool isPanel(QWidget *widget)
+{
+    auto *frame = qobject_cast<QFrame *>(widget);
+    return frame && !qobject_cast<QLabel *>(frame) && !qobject_cast<QAbstractScrollArea *>(frame) &&
+           !qobject_cast<QSplitter *>(frame) && !qobject_cast<QStackedWidget *>(frame);
+}
+
+void stylePanel(QWidget *panel)
+{
+    bool hasColor = false;
+    int color = panel->property("color").toInt(&hasColor);
+    if (!hasColor && panel->autoFillBackground()) {
+        color = toBgr(panel->palette().color(QPalette::Window));
+        hasColor = true;
+    }
+    if (hasColor && color == PanelBlue) {
+        panel->setProperty("color", PanelLightBlue);
+        QPalette palette = panel->palette();
+        palette.setColor(QPalette::Window, fromBgr(PanelLightBlue));
+        panel->setPalette(palette);
+        panel->setAutoFillBackground(true);
+    }
+    if (panel->property("tag").toInt() == 0)
+        panel->setProperty("visualStyle", QStringLiteral("themed"));
+}
+
+} // namespace
+
+void applyFormStyle(QWidget *form)
+{
+    if (!form)
+        return;
+    try {
+        form->setContentsMargins(1, 1, 1, 1);
+        if (form->windowState() & Qt::WindowMaximized) {
+            if (const QScreen *screen =
+                    form->screen() ? form->screen() : QGuiApplication::primaryScreen())
+                form->resize(screen->size());
+        }
+        auto *enterFilter =
+            form->findChild<EnterMovesFocus *>(QString(), Qt::FindDirectChildrenOnly);
+        if (!enterFilter)
+            enterFilter = new EnterMovesFocus(form);
+
+        const auto widgets = form->findChildren<QWidget *>();
+        for (QWidget *widget : widgets) {
+            if (qobject_cast<QLineEdit *>(widget) && !qobject_cast<QComboBox *>(widget->parent()) &&
+                !qobject_cast<QAbstractSpinBox *>(widget->parent()))
+                styleEditField(widget, "QLineEdit", enterFilter);
+            if (qobject_cast<QTextEdit *>(widget))
+                styleEditField(widget, "QTextEdit", enterFilter);
+            if (qobject_cast<QAbstractSpinBox *>(widget))
+                styleEditField(widget, "QAbstractSpinBox", enterFilter);
+            if (auto *combo = qobject_cast<QComboBox *>(widget)) {
+                styleEditField(combo, "QComboBox", enterFilter);
+                combo->setProperty("flatButtons", true);
+            }
+            if (qobject_cast<QDateTimeEdit *>(widget))
+                widget->setProperty("flatButtons", true);
+            if (isPanel(widget))
+                stylePanel(widget);
+            if (auto *grid = qobject_cast<QAbstractItemView *>(widget))
+                grid->setFrameShape(QFrame::NoFrame);
+            if (qobject_cast<QPushButton *>(widget) || qobject_cast<QToolButton *>(widget) ||
+                qobject_cast<QLabel *>(widget))
+                setArial(widget);
+        }
+    } catch (...) {
+        // The look is cosmetic: a failure leaves the window as it was designed.
+    }
+}
+
+void maximizeForm(QWidget *form)
+{
+    if (!form)
+        return;
+    try {
+        const QScreen *screen = form->screen() ? form->screen() : QGuiApplication::primaryScreen();
+        form->move(0, 0);
+        if (screen)
+            form->resize(screen->size());
+        form->setWindowState(form->windowState() | Qt::WindowMaximized);
+        form->raise();
+        form->activateWindow();
+    } catch (...) {
+    }
+}
+
+} // namespace FormStyle
+
+#include "formstyle.moc"
