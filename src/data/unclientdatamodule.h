@@ -1,0 +1,189 @@
+#pragma once
+
+#include "platform/rtl/datetime.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QTimer;
+class TMoxIni;
+
+namespace Net {
+class ClientSocket;
+class ParamList;
+} // namespace Net
+
+namespace Sys {
+class PasswordStore;
+}
+
+// The server address that the login dialog connects to: "SERVER"/"ipaddress" of the settings file,
+// "127.0.0.1" when there is no settings file.
+extern QString ServerAddress;
+
+// The data module: owns the one connection to the application server for the whole run, the state
+// that the login answer, server broadcasts and coded messages keep current, the three timers, the
+// settings file and the events through which it passes news to the windows. Its datasets and the
+// services for the windows are added in sections below, each implemented in files of its own.
+class TdmXBQClient : public QObject
+{
+    Q_OBJECT
+
+    // Declared first, so that the members of every later section (public ones included) may use
+    // the socket in their initialisers and are destroyed before it.
+    std::unique_ptr<Sys::PasswordStore> m_passwordStore;
+    std::unique_ptr<Net::ClientSocket> m_socket;
+
+public:
+    // ---- Events: one optional subscriber each; assigning replaces the previous one. A failure
+    // that a subscriber raises is swallowed. ----
+    using TConnectStatusChangeEvent =
+        std::function<void(QObject *sender, bool socketActive, const QString &statusText)>;
+    using TLoginResultEvent =
+        std::function<void(QObject *sender, bool verified, const Net::ParamList &params,
+                           int loginResult, int userKind)>;
+    using TMatchTimeEvent = std::function<void(QObject *sender, int position, Rtl::DateTime now,
+                                               Rtl::DateTime nextMatchLocal, int maximum)>;
+    using TServerModeChangeEvent = std::function<void(QObject *sender, quint8 state)>;
+    using TTradePeriodEvent = std::function<void(QObject *sender, int percent, Rtl::DateTime now,
+                                                 Rtl::DateTime tradeEnd, int maximum)>;
+    using TNextMatchChangeEvent = std::function<void(QObject *sender, Rtl::DateTime nextMatchLocal,
+                                                     Rtl::DateTime nextMatchServer)>;
+    using TLimitStatusEvent = std::function<void(QObject *sender, bool exceeded, double firstAmount,
+                                                 double secondAmount)>;
+    using THelpdeskTextEvent = std::function<void(QObject *sender, const QString &text)>;
+
+    // Reads the settings file when it exists; opens no connection. Saved passwords go to the
+    // desktop's password store.
+    explicit TdmXBQClient(QObject *parent = nullptr);
+    // As above with another password store (tests).
+    explicit TdmXBQClient(std::unique_ptr<Sys::PasswordStore> passwordStore,
+                          QObject *parent = nullptr);
+    ~TdmXBQClient() override;
+
+    // ======== Connection, state, timers and settings (unclientdatamodule.cpp) ========
+
+    Net::ClientSocket &AstaClientSocket1() { return *m_socket; }
+    TMoxIni &MoxIni() { return *m_moxIni; }
+
+    // The settings file: beside the executable, named after it with ".ini".
+    static QString SettingsFilePath();
+
+    // Connection state (all zero, empty or False until set).
+    bool Connected() const { return m_connected; }
+    double ClockOffset() const { return m_clockOffset; } // days: local clock minus server clock
+    int TradePeriodMinutes() const { return m_tradePeriodMinutes; }
+    Rtl::DateTime TradeStart() const { return m_tradeStart; }
+    Rtl::DateTime TradeEnd() const { return m_tradeEnd; }
+    Rtl::DateTime NextMatch() const { return m_nextMatch; } // server clock
+    Rtl::DateTime NextMatchLocal() const { return m_nextMatchLocal; }
+    Rtl::DateTime CatalogDate() const { return m_catalogDate; }
+    Rtl::DateTime NextCatalogDate() const { return m_nextCatalogDate; }
+    quint8 ServerMode() const { return m_serverMode; }
+    bool BuyerLimitExceeded() const { return m_buyerLimitExceeded; }
+    QString HelpdeskText() const { return m_helpdeskText; }
+    int ClientMode() const { return m_clientMode; }
+
+    // Login settings read from the settings file at creation (and set by SaveLoginSettings).
+    bool SavedAutoSave() const { return m_savedAutoSave; }
+    QString SavedUserName() const { return m_savedUserName; }
+    QString SavedPassword() const { return m_savedPassword; }
+
+    quint8 GetServerMode() const { return m_serverMode; }
+    bool BuyerLimitOK() const { return !m_buyerLimitExceeded; }
+
+    // Mode 1 announces the application "xbqserver" version "5.4" at login.
+    void SetClientMode(int mode);
+    // After every successful login: remembers the three values and, when the settings file exists,
+    // writes them; the password goes to the password store, never into the file.
+    void SaveLoginSettings(bool AutoSave, const QString &UserName, const QString &Password);
+
+    void SetOnConnectStatusChange(TConnectStatusChangeEvent handler);
+    void SetOnLoginResult(TLoginResultEvent handler);
+    void SetOnMatchTime(TMatchTimeEvent handler);
+    void SetOnServerModeChange(TServerModeChangeEvent handler);
+    void SetOnTradePeriod(TTradePeriodEvent handler);
+    void SetOnNextMatchChange(TNextMatchChangeEvent handler);
+    void SetOnLimitStatus(TLimitStatusEvent handler);
+    void SetOnHelpdeskText(THelpdeskTextEvent handler);
+
+    // State setters; each swallows every failure.
+    void SetConnected(bool flag);
+    void SetCatalogDate(Rtl::DateTime date);
+    void SetNextCatalogDate(Rtl::DateTime date);
+    void SetServerMode(quint8 state);
+    void SetNextMatch(Rtl::DateTime time);
+    void SetHelpdeskText(const QString &text);
+
+    // Shows the start-up progress window and creates folder with its parents.
+    void LoadEdiFiles(const QString &folder);
+
+    // Handlers of the socket's events and of the timers; public so that tests can feed them.
+    void AstaClientSocket1LoginParamsAttempt(bool verified, const Net::ParamList &params);
+    void AstaClientSocket1ServerBroadcast(const QString &text);
+    void AstaClientSocket1CodedMessage(int number, const QString &text);
+    void AstaClientSocket1ConnectStatusChange(bool socketActive, const QString &statusText);
+    void ParseLimitMessage(const QString &text);
+    void tmrTijdTimer();
+    void tmrTijdVerhandelTimer();
+    void tmrCheckaliveTimer();
+
+    // The timers, named "tmrTijd", "tmrTijdVerhandel" and "tmrCheckalive".
+    QTimer &tmrTijd() { return *m_tmrTijd; }
+    QTimer &tmrTijdVerhandel() { return *m_tmrTijdVerhandel; }
+    QTimer &tmrCheckalive() { return *m_tmrCheckalive; }
+
+    // The clock that "now" reads; tests replace it to move time.
+    void SetClock(std::function<Rtl::DateTime()> clock);
+
+    // ======== Provider datasets ========
+
+    // ======== Services for the windows ========
+
+private:
+    void DataModuleCreate();
+    void readSettingsFile();
+    Rtl::DateTime now() const;
+
+    TMoxIni *m_moxIni = nullptr;          // child
+    QTimer *m_tmrTijd = nullptr;          // child; every 5000 ms from the login answer
+    QTimer *m_tmrTijdVerhandel = nullptr; // child; 60000 ms, then 5000 down to 2000 ms
+    QTimer *m_tmrCheckalive = nullptr;    // child; every 5000 ms while connected
+    std::function<Rtl::DateTime()> m_clock;
+
+    bool m_connected = false;
+    double m_clockOffset = 0.0;
+    int m_tradePeriodMinutes = 0;
+    Rtl::DateTime m_tradeStart;
+    Rtl::DateTime m_tradeEnd;
+    Rtl::DateTime m_nextMatch;
+    Rtl::DateTime m_nextMatchLocal;
+    Rtl::DateTime m_catalogDate;
+    Rtl::DateTime m_nextCatalogDate;
+    quint8 m_serverMode = 0;
+    bool m_buyerLimitExceeded = false;
+    QString m_helpdeskText;
+    int m_clientMode = 0;
+    bool m_savedAutoSave = false;
+    QString m_savedUserName;
+    QString m_savedPassword;
+
+    TConnectStatusChangeEvent m_onConnectStatusChange;
+    TLoginResultEvent m_onLoginResult;
+    TMatchTimeEvent m_onMatchTime;
+    TServerModeChangeEvent m_onServerModeChange;
+    TTradePeriodEvent m_onTradePeriod;
+    TNextMatchChangeEvent m_onNextMatchChange;
+    TLimitStatusEvent m_onLimitStatus;
+    THelpdeskTextEvent m_onHelpdeskText;
+
+    // ======== Provider datasets: members ========
+
+    // ======== Services for the windows: members ========
+};
+
+// The one data module of the run, created first at start (main() assigns it).
+extern TdmXBQClient *dmXBQClient;
