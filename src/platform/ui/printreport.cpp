@@ -1,0 +1,89 @@
+#include "printreport.h"
+
+#include "platform/ui/reportdocument.h"
+
+#include <QFileDialog>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+namespace PrintReport {
+
+namespace {
+
+QString previewTitle(const ReportDocument &doc)
+{
+    const QString name = doc.jobName();
+    return name.isEmpty() ? QStringLiteral("Afdrukvoorbeeld")
+                          : QStringLiteral("Afdrukvoorbeeld - %1").arg(name);
+}
+
+} // namespace
+
+bool hasPrinter()
+{
+    return !QPrinterInfo::availablePrinterNames().isEmpty();
+}
+
+void preview(const GridSnapshot &grid, const ReportSettings &settings, QWidget *parent)
+{
+    const ReportDocument doc(grid, settings);
+    // Without a printer the preview's print command writes a PDF file that the user names.
+    QPrinter printer(QPrinter::HighResolution);
+    doc.setUpPrinter(&printer);
+    QPrintPreviewDialog dialog(&printer, parent);
+    dialog.setWindowTitle(previewTitle(doc));
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
+                     [&doc](QPrinter *target) { doc.print(target); });
+    dialog.resize(1024, 768); // the size it returns to from maximised
+    dialog.setWindowState(dialog.windowState() | Qt::WindowMaximized);
+    dialog.exec();
+}
+
+bool printWithDialog(const GridSnapshot &grid, const ReportSettings &settings, QWidget *parent)
+{
+    const ReportDocument doc(grid, settings);
+    QPrinter printer(QPrinter::HighResolution);
+    doc.setUpPrinter(&printer);
+    QPrintDialog dialog(&printer, parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    return doc.print(&printer) > 0;
+}
+
+bool printDirect(const GridSnapshot &grid, const ReportSettings &settings, QWidget *parent)
+{
+    const ReportDocument doc(grid, settings);
+    if (!hasPrinter()) {
+        const QString suggested = doc.jobName().isEmpty() ? QStringLiteral("afdruk.pdf")
+                                                          : doc.jobName() + QStringLiteral(".pdf");
+        QString fileName =
+            QFileDialog::getSaveFileName(parent, QStringLiteral("Afdrukken naar PDF"), suggested,
+                                         QStringLiteral("PDF bestanden (*.pdf)"));
+        if (fileName.isEmpty())
+            return false;
+        if (!fileName.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
+            fileName += QStringLiteral(".pdf");
+        return printToPdf(grid, settings, fileName) > 0;
+    }
+    QPrinter printer(QPrinter::HighResolution); // the default printer
+    doc.setUpPrinter(&printer);
+    return doc.print(&printer) > 0;
+}
+
+int printToPdf(const GridSnapshot &grid, const ReportSettings &settings, const QString &fileName,
+               QString *error)
+{
+    const ReportDocument doc(grid, settings);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(fileName);
+    doc.setUpPrinter(&printer);
+    const int pages = fileName.isEmpty() ? 0 : doc.print(&printer);
+    if (pages == 0 && error)
+        *error = QStringLiteral("Het PDF-bestand %1 kan niet worden geschreven.").arg(fileName);
+    return pages;
+}
+
+} // namespace PrintReport

@@ -1,0 +1,227 @@
+#include "platform/ui/printreport.h"
+#include "platform/ui/reportdocument.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The text of a PDF through poppler's pdftotext, one string per page.
+QStringList pdfPages(const QString &fileName)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {fileName, QStringLiteral("-")});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
+        ADD_FAILURE() << "pdftotext failed on " << fileName.toStdString();
+        return {};
+    }
+    QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(QChar('\f'));
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    return pages;
+}
+
+bool havePdfToText()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty();
+}
+
+GridSnapshot::Column column(const QString &caption, int width,
+                            Qt::Alignment alignment = Qt::AlignLeft)
+{
+    GridSnapshot::Column c;
+    c.caption = caption;
+    c.fieldName = caption.toLower();
+    c.width = width;
+    c.alignment = alignment;
+    return c;
+}
+
+// Lots grouped by cultivar: `groups` groups of `perGroup` rows, each row with a unique lot text.
+GridSnapshot lots(int groups, int perGroup)
+{
+    GridSnapshot g;
+    g.columns = {column("PARTIJ", 60), column("CULTIVAR", 140), column("MAAT", 60),
+                 column("AANTAL", 60, Qt::AlignRight), column("PRIJS", 60, Qt::AlignRight)};
+    g.groupLevels = 1;
+    int lot = 0;
+    for (int gi = 0; gi < groups; ++gi) {
+        GridSnapshot::Row group;
+        group.kind = GridSnapshot::Row::Kind::Group;
+        group.text = QStringLiteral("CULTIVAR : Soort%1 (%2)").arg(gi).arg(perGroup);
+        g.rows << group;
+        for (int i = 0; i < perGroup; ++i, ++lot) {
+            GridSnapshot::Row r;
+            r.texts = {QStringLiteral("P%1").arg(lot, 5, 10, QChar('0')),
+                       QStringLiteral("Soort%1").arg(gi), "12/+", QString::number(10 + lot),
+                       QStringLiteral("%1.50").arg(lot)};
+            r.sourceRow = lot;
+            g.rows << r;
+        }
+    }
+    g.hasFooter = true;
+    g.footerTexts = {"", "", "", "SOM-AANTAL", ""};
+    return g;
+}
+
+ReportSettings catalogueSettings()
+{
+    ReportSettings s;
+    s.title = "OVERZICHT AANKOPEN\r\n\r\nJansen, JJ";
+    s.pageSize = QPageSize(QPageSize::A4);
+    s.pageHeader.center = "CATALOGUS";
+    s.pageHeader.right = "[Date & Time Printed]";
+    s.pageFooter.right = "[Page #] van [Total Pages]";
+    s.jobName = "BIEDINGEN";
+    return s;
+}
+
+class PrintReportTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!havePdfToText())
+            GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+        ASSERT_TRUE(m_dir.isValid());
+    }
+    QTemporaryDir m_dir;
+};
+
+TEST_F(PrintReportTest, PdfHoldsTitleOnceEveryRowAndNumberedPages)
+{
+    const GridSnapshot grid = lots(6, 25);
+    const QString file = m_dir.filePath("lots.pdf");
+    QString error;
+    const int pages = PrintReport::printToPdf(grid, catalogueSettings(), file, &error);
+    ASSERT_GT(pages, 1) << error.toStdString();
+
+    const QStringList text = pdfPages(file);
+    ASSERT_EQ(text.size(), pages);
+    const QString all = text.join('\n');
+    EXPECT_EQ(all.count("OVERZICHT AANKOPEN"), 1);
+    EXPECT_TRUE(text.first().contains("OVERZICHT AANKOPEN"));
+    EXPECT_TRUE(text.first().contains("Jansen, JJ"));
+    for (const GridSnapshot::Row &r : grid.rows) {
+        const QString key = r.kind == GridSnapshot::Row::Kind::Group ? r.text : r.texts.first();
+        EXPECT_EQ(all.count(key), 1) << key.toStdString();
+    }
+    for (int i = 0; i < pages; ++i) {
+        EXPECT_TRUE(text.at(i).contains(QStringLiteral("%1 van %2").arg(i + 1).arg(pages))) << i;
+        EXPECT_TRUE(text.at(i).contains("CATALOGUS")) << i;
+        EXPECT_TRUE(text.at(i).contains("CULTIVAR")) << "column headers on page " << i;
+        EXPECT_TRUE(text.at(i).contains(QRegularExpression(R"(\d\d-\d\d-\d{4} \d\d:\d\d:\d\d)")));
+    }
+    EXPECT_FALSE(all.contains("SOM-AANTAL")) << "footers only where a window asks";
+}
+
+TEST_F(PrintReportTest, FootersOrientationAndFitToWidth)
+{
+    GridSnapshot grid = lots(2, 10);
+    ReportSettings settings = catalogueSettings();
+    settings.printFooters = true;
+    const QString landscape = m_dir.filePath("landscape.pdf");
+    const int landscapePages = PrintReport::printToPdf(grid, settings, landscape);
+    ASSERT_GT(landscapePages, 0);
+    EXPECT_TRUE(pdfPages(landscape).last().contains("SOM-AANTAL"));
+
+    // Portrait paper holds more rows a page than landscape paper.
+    grid = lots(4, 40);
+    const int wide = PrintReport::printToPdf(grid, settings, m_dir.filePath("wide.pdf"));
+    settings.orientation = QPageLayout::Portrait;
+    const int tall = PrintReport::printToPdf(grid, settings, m_dir.filePath("tall.pdf"));
+    EXPECT_GT(wide, 1);
+    EXPECT_GT(wide, tall);
+
+    // Twenty wide columns still all fit across the page.
+    GridSnapshot many;
+    GridSnapshot::Row row;
+    for (int c = 0; c < 20; ++c) {
+        many.columns << column(QStringLiteral("K%1").arg(c, 2, 10, QChar('0')), 200);
+        row.texts << QStringLiteral("w%1").arg(c, 2, 10, QChar('0'));
+    }
+    many.rows << row;
+    ReportSettings plain;
+    const QString fitted = m_dir.filePath("fitted.pdf");
+    ASSERT_EQ(PrintReport::printToPdf(many, plain, fitted), 1);
+    const QString fittedText = pdfPages(fitted).join('\n');
+    EXPECT_TRUE(fittedText.contains("K19")) << fittedText.toStdString();
+    EXPECT_TRUE(fittedText.contains("w19"));
+    plain.fit = ReportSettings::Fit::None; // screen widths: the last columns fall off the page
+    const QString cut = m_dir.filePath("cut.pdf");
+    ASSERT_EQ(PrintReport::printToPdf(many, plain, cut), 1);
+    EXPECT_FALSE(pdfPages(cut).join('\n').contains("w19"));
+}
+
+TEST_F(PrintReportTest, EmptyGridAndUnwritableFile)
+{
+    const QString file = m_dir.filePath("leeg.pdf");
+    EXPECT_EQ(PrintReport::printToPdf(GridSnapshot(), catalogueSettings(), file), 1);
+    EXPECT_TRUE(pdfPages(file).join('\n').contains("OVERZICHT AANKOPEN"));
+
+    QString error;
+    EXPECT_EQ(PrintReport::printToPdf(lots(1, 1), catalogueSettings(),
+                                      m_dir.filePath("geen/map/x.pdf"), &error),
+              0);
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(ReportDocument, PageTextPlaceholders)
+{
+    ReportDocument doc{GridSnapshot(), ReportSettings()};
+    doc.setPrintedAt(QDateTime(QDate(2026, 3, 7), QTime(8, 5, 9)));
+    const struct
+    {
+        const char *text;
+        const char *expected;
+    } cases[] = {
+        {"[Page #] van [Total Pages]", "2 van 5"},
+        {"[Page #] vd [Total Pages]", "2 vd 5"},
+        {"[Page # of Pages #]", "Pagina 2 van 5"},
+        {"[Date & Time Printed]", "07-03-2026 08:05:09"},
+        {"[Date Printed] [Time Printed]", "07-03-2026 08:05:09"},
+        {"CATALOGUS", "CATALOGUS"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(doc.expandPageText(c.text, 2, 5), QString(c.expected)) << c.text;
+}
+
+TEST(PrintReportPreview, ShowsEveryPageAndCloses)
+{
+    const GridSnapshot grid = lots(3, 30);
+    const ReportSettings settings = catalogueSettings();
+    QTemporaryDir dir;
+    const int pages = PrintReport::printToPdf(grid, settings, dir.filePath("x.pdf"));
+    ASSERT_GT(pages, 1);
+
+    int shownPages = -1;
+    QString title;
+    QTimer::singleShot(50, [&] {
+        auto *dialog = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        title = dialog->windowTitle();
+        if (auto *view = dialog->findChild<QPrintPreviewWidget *>()) {
+            shownPages = view->pageCount();
+            const QString shot = qEnvironmentVariable("BRINTAL_REPORT_SHOT");
+            if (!shot.isEmpty())
+                dialog->grab().save(shot);
+        }
+        dialog->reject();
+    });
+    PrintReport::preview(grid, settings);
+    EXPECT_EQ(shownPages, pages);
+    EXPECT_EQ(title, "Afdrukvoorbeeld - BIEDINGEN");
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+} // namespace
