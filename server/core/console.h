@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+namespace Server {
+
+class AppServer;
+
+// The operator's commands, one per line on appserver's standard input (docs/server.md):
+//   state N                          auction state 0-3, broadcast "APPMODE;N"
+//   nextmatch [DD-MM-YYYY] HH:MM[:SS] next match (today when no date), "NEXTMATCH;..."
+//   catalog DD-MM-YYYY [DD-MM-YYYY]   catalogue date and next catalogue date (default: the day
+//                                     after), "CATALOG;..." and "NEXTCATALOG;..."
+//   limit LOGIN T|F CENTS CENTS       coded message 2 to that user
+//   broadcast TEXT                    any broadcast text
+//   system on|off                     off refuses logins with code 5
+//   help                              the list above
+// Runs on the server thread. Returns the reply line (an error text for a wrong command).
+QString executeConsoleCommand(AppServer &server, const QString &line);
+
+} // namespace Server

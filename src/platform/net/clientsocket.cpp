@@ -1,0 +1,329 @@
+#include "platform/net/clientsocket.h"
+
+#include "platform/net/errors.h"
+
+#include <QCborStreamReader>
+#include <QDeadlineTimer>
+#include <QPointer>
+#include <QScopeGuard>
+
+namespace Net {
+
+namespace {
+
+// The first keys of an answer: {t: "answer", id, error?}. The server writes "error" third.
+struct AnswerHead
+{
+    bool isAnswer = false;
+    qint64 id = 0;
+    std::optional<QString> error;
+};
+
+std::optional<QString> readShortText(QCborStreamReader &r)
+{
+    if (!r.isString())
+        return std::nullopt;
+    QString text;
+    auto chunk = r.readString();
+    while (chunk.status == QCborStreamReader::Ok) {
+        text += chunk.data;
+        chunk = r.readString();
+    }
+    if (chunk.status == QCborStreamReader::Error)
+        return std::nullopt;
+    return text;
+}
+
+AnswerHead peekAnswer(QByteArrayView cbor)
+{
+    AnswerHead head;
+    QCborStreamReader r(cbor.data(), cbor.size());
+    if (!r.isMap() || !r.enterContainer() || !r.hasNext())
+        return head;
+    if (readShortText(r) != QLatin1String("t") || readShortText(r) != QLatin1String("answer"))
+        return head;
+    if (!r.hasNext() || readShortText(r) != QLatin1String("id") || !r.isInteger())
+        return head;
+    head.id = r.toInteger();
+    r.next();
+    head.isAnswer = true;
+    if (r.hasNext() && readShortText(r) == QLatin1String("error"))
+        head.error = readShortText(r).value_or(QStringLiteral("Onbekende fout van de server"));
+    return head;
+}
+
+} // namespace
+
+ClientSocket::ClientSocket(QObject *parent)
+    : QObject(parent)
+{
+    connect(&m_socket, &QTcpSocket::connected, this, &ClientSocket::handleConnected);
+    connect(&m_socket, &QTcpSocket::disconnected, this, &ClientSocket::handleDisconnected);
+    connect(&m_socket, &QTcpSocket::errorOccurred, this, &ClientSocket::handleError);
+    connect(&m_socket, &QTcpSocket::readyRead, this, &ClientSocket::handleReadyRead);
+}
+
+ClientSocket::~ClientSocket()
+{
+    disconnect(&m_socket, nullptr, this, nullptr);
+    m_socket.abort();
+}
+
+void ClientSocket::setApplication(const QString &name, const QString &version)
+{
+    m_appName = name;
+    m_appVersion = version;
+}
+
+QString ClientSocket::address() const
+{
+    return QStringLiteral("%1:%2").arg(m_host).arg(m_port);
+}
+
+void ClientSocket::open()
+{
+    switch (m_socket.state()) {
+    case QAbstractSocket::ConnectedState:
+        sendLogin();
+        return;
+    case QAbstractSocket::UnconnectedState:
+        break;
+    default:
+        return; // connecting; the login follows once connected
+    }
+    m_reader.clear();
+    m_failText.clear();
+    m_socket.connectToHost(m_host, m_port);
+}
+
+void ClientSocket::close()
+{
+    m_socket.disconnectFromHost();
+}
+
+bool ClientSocket::isActive() const
+{
+    return m_socket.state() == QAbstractSocket::ConnectedState;
+}
+
+void ClientSocket::handleConnected()
+{
+    m_reportedActive = true;
+    queue(Event{{}, true, true, QStringLiteral("Verbonden met %1").arg(address())});
+    sendLogin();
+}
+
+void ClientSocket::handleDisconnected()
+{
+    m_reader.clear();
+    if (!m_reportedActive)
+        return;
+    m_reportedActive = false;
+    const QString text = m_failText.isEmpty()
+                             ? QStringLiteral("Verbinding met %1 verbroken").arg(address())
+                             : m_failText;
+    queue(Event{{}, true, false, text});
+}
+
+void ClientSocket::handleError(QAbstractSocket::SocketError)
+{
+    // A dropped live connection is reported by handleDisconnected; this covers failed attempts.
+    if (m_reportedActive || m_socket.state() == QAbstractSocket::ConnectedState)
+        return;
+    queue(Event{
+        {},
+        true,
+        false,
+        QStringLiteral("Verbinding met %1 mislukt: %2").arg(address(), m_socket.errorString())});
+}
+
+void ClientSocket::handleReadyRead()
+{
+    if (m_waiting)
+        return; // the waiting request reads for itself
+    try {
+        readIncoming();
+        takeFrames(-1);
+    } catch (const ProtocolError &e) {
+        fail(QString::fromUtf8(e.what()));
+    }
+}
+
+bool ClientSocket::readIncoming()
+{
+    const QByteArray bytes = m_socket.readAll();
+    if (!bytes.isEmpty())
+        m_reader.append(bytes);
+    return true;
+}
+
+std::optional<QByteArray> ClientSocket::takeFrames(qint64 awaitedId)
+{
+    std::optional<QByteArray> awaited;
+    while (auto payload = m_reader.next()) {
+        QByteArray cbor = inflateBytes(*payload);
+        const AnswerHead head = peekAnswer(cbor);
+        if (head.isAnswer) {
+            // An answer nobody waits for any more (its request timed out) is dropped.
+            if (head.id == awaitedId && !awaited)
+                awaited = std::move(cbor);
+            continue;
+        }
+        queue(Event{decodeMessage(cbor), false, false, {}});
+    }
+    return awaited;
+}
+
+void ClientSocket::queue(Event event)
+{
+    m_queue.push_back(std::move(event));
+    // One queued call per event: a handler that runs a local event loop gets the next events
+    // there, in order, as it would with the socket's own notifications.
+    QMetaObject::invokeMethod(this, &ClientSocket::deliverNext, Qt::QueuedConnection);
+}
+
+void ClientSocket::deliverNext()
+{
+    if (m_queue.empty())
+        return;
+    const Event event = std::move(m_queue.front());
+    m_queue.pop_front();
+    try {
+        deliver(event);
+    } catch (const std::exception &e) {
+        qWarning("ClientSocket: handler failed: %s", e.what());
+    } catch (...) {
+        qWarning("ClientSocket: handler failed");
+    }
+}
+
+void ClientSocket::deliver(const Event &event)
+{
+    if (event.isStatus) {
+        emit connectStatusChange(event.active, event.text);
+        return;
+    }
+    const QCborMap &m = event.message;
+    const QString type = m.value(QLatin1String("t")).toString();
+    if (type == QLatin1String("loginanswer")) {
+        ParamList params;
+        try {
+            params = ParamList::fromCborMap(m.value(QLatin1String("params")).toMap());
+        } catch (const ProtocolError &e) {
+            fail(QString::fromUtf8(e.what()));
+            return;
+        }
+        emit loginAnswer(m.value(QLatin1String("verified")).toBool(), params);
+    } else if (type == QLatin1String("broadcast")) {
+        emit serverBroadcast(m.value(QLatin1String("text")).toString());
+    } else if (type == QLatin1String("coded")) {
+        emit codedMessage(int(m.value(QLatin1String("code")).toInteger()),
+                          m.value(QLatin1String("text")).toString());
+    } else if (type == QLatin1String("rows")) {
+        emit providerBroadcast(m.value(QLatin1String("provider")).toString(), m);
+    }
+    // "terminate" is taken as handled: the connection stays. Unknown types are ignored.
+}
+
+void ClientSocket::fail(const QString &text)
+{
+    if (m_failText.isEmpty())
+        m_failText = QStringLiteral("Verbinding met %1 verbroken: %2").arg(address(), text);
+    m_reader.clear();
+    m_socket.abort();
+}
+
+void ClientSocket::sendLogin()
+{
+    QCborMap login;
+    login.insert(QLatin1String("t"), QLatin1String("login"));
+    login.insert(QLatin1String("user"), m_userName);
+    login.insert(QLatin1String("password"), m_password);
+    login.insert(QLatin1String("app"), m_appName);
+    login.insert(QLatin1String("version"), m_appVersion);
+    send(login);
+}
+
+void ClientSocket::send(const QCborMap &message)
+{
+    m_socket.write(encodeFrame(message));
+    m_socket.flush();
+}
+
+void ClientSocket::sendCodedMessage(int code, const QString &text)
+{
+    if (!isActive())
+        throw ConnectionError(QStringLiteral("Geen verbinding met %1").arg(address()));
+    QCborMap message;
+    message.insert(QLatin1String("t"), QLatin1String("coded"));
+    message.insert(QLatin1String("code"), code);
+    message.insert(QLatin1String("text"), text);
+    send(message);
+}
+
+QCborMap ClientSocket::request(QCborMap message, int timeoutMs)
+{
+    const QByteArray cbor = requestRaw(std::move(message), timeoutMs);
+    try {
+        return decodeMessage(cbor);
+    } catch (const ProtocolError &e) {
+        fail(QString::fromUtf8(e.what()));
+        throw ConnectionError(m_failText);
+    }
+}
+
+QByteArray ClientSocket::requestRaw(QCborMap message, int timeoutMs)
+{
+    if (!isActive())
+        throw ConnectionError(QStringLiteral("Geen verbinding met %1").arg(address()));
+    if (m_waiting)
+        throw ConnectionError(QStringLiteral("Verzoek tijdens een ander verzoek"));
+    const qint64 id = m_nextId++;
+    // "t" and "id" lead, so that both sides can tell a message's kind from its first keys.
+    QCborMap ordered;
+    ordered.insert(QLatin1String("t"), message.take(QLatin1String("t")));
+    ordered.insert(QLatin1String("id"), id);
+    message.remove(QLatin1String("id"));
+    for (auto it = message.constBegin(); it != message.constEnd(); ++it)
+        ordered.insert(it.key(), it.value());
+    send(ordered);
+
+    const QByteArray answer = waitForAnswer(id, timeoutMs);
+    if (const AnswerHead head = peekAnswer(answer); head.error)
+        throw ServerError(*head.error);
+    return answer;
+}
+
+QByteArray ClientSocket::waitForAnswer(qint64 id, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    m_waiting = true;
+    const auto done = qScopeGuard([this] { m_waiting = false; });
+    try {
+        while (true) {
+            readIncoming();
+            if (auto answer = takeFrames(id)) {
+                takeFrames(-1); // frames read behind the answer go to the queue now
+                return *answer;
+            }
+            if (m_socket.state() != QAbstractSocket::ConnectedState) {
+                throw ConnectionError(
+                    m_failText.isEmpty()
+                        ? QStringLiteral("Verbinding met %1 verbroken").arg(address())
+                        : m_failText);
+            }
+            const qint64 remaining = deadline.remainingTime();
+            if (remaining == 0) {
+                throw ConnectionError(QStringLiteral("Geen antwoord van %1 binnen %2 ms")
+                                          .arg(address())
+                                          .arg(timeoutMs));
+            }
+            m_socket.waitForReadyRead(int(std::min<qint64>(remaining, 1000)));
+        }
+    } catch (const ProtocolError &e) {
+        fail(QString::fromUtf8(e.what()));
+        throw ConnectionError(m_failText);
+    }
+}
+
+} // namespace Net
