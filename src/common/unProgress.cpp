@@ -1,0 +1,91 @@
+#include "common/unProgress.h"
+
+#include "platform/rtl/colors.h"
+#include "platform/ui/panel.h"
+#include "platform/ui/progressbar.h"
+
+#include <QPointer>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kTitleHeight = 44;    // pixels
+constexpr int kBarPanelHeight = 22; // pixels
+constexpr int kBarMargin = 2;       // pixels
+
+QPointer<TfrmProgress> &progressWindow()
+{
+    static QPointer<TfrmProgress> window;
+    return window;
+}
+
+void closeProgress()
+{
+    delete progressWindow().data();
+    progressWindow() = nullptr;
+}
+
+} // namespace
+
+TfrmProgress::TfrmProgress(QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+{
+    setFixedSize(kWidth, kHeight);
+    if (QScreen *s = screen())
+        move(s->geometry().center() - QPoint(kWidth / 2, kHeight / 2));
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    pnlTitle = new Panel(this);
+    pnlTitle->setFixedHeight(kTitleHeight);
+    pnlTitle->setColor(Rtl::windowsColor(16759739));
+    pnlTitle->setGradient(Rtl::windowsColor(16765650), Rtl::windowsColor(16756398));
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(12);
+    font.setBold(true);
+    pnlTitle->setFont(font);
+    column->addWidget(pnlTitle);
+
+    pnlProgress = new Panel(this);
+    pnlProgress->setFixedHeight(kBarPanelHeight);
+    pnlProgress->setColor(Qt::white);
+    pnlProgress->setBorderSides(Panel::Left | Panel::Right | Panel::Bottom);
+    column->addWidget(pnlProgress);
+    auto *barBox = new QVBoxLayout(pnlProgress);
+    barBox->setContentsMargins(kBarMargin, kBarMargin, kBarMargin, kBarMargin);
+
+    pbProgress = new ProgressBar(pnlProgress);
+    pbProgress->setBackgroundColor(Rtl::windowsColor(16771304));
+    pbProgress->setBarColor(Rtl::windowsColor(0x00FF00)); // lime
+    barBox->addWidget(pbProgress);
+
+    setCursor(Qt::WaitCursor);
+}
+
+void ShowProgress(int Max, int Position, const QString &Text)
+{
+    try {
+        if (Max <= 0 || Position >= Max) {
+            closeProgress();
+            return;
+        }
+        if (!progressWindow())
+            progressWindow() = new TfrmProgress;
+        TfrmProgress *window = progressWindow();
+        window->pbProgress->setTotalParts(Max);
+        window->pbProgress->setPartsComplete(Position);
+        window->pnlTitle->setCaption(Text);
+        window->show();
+        window->raise();
+    } catch (...) {
+        closeProgress();
+    }
+}
+
+TfrmProgress *frmProgress()
+{
+    return progressWindow();
+}

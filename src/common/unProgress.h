@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+class Panel;
+class ProgressBar;
+
+// The one progress window: a caption above a bar, borderless and on top of every other window.
+// It keeps its own look; nothing passes it through the common window style.
+class TfrmProgress : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kWidth = 543; // client pixels
+    static constexpr int kHeight = 66; // client pixels
+
+    explicit TfrmProgress(QWidget *parent = nullptr);
+
+    Panel *pnlTitle = nullptr;
+    Panel *pnlProgress = nullptr;
+    ProgressBar *pbProgress = nullptr;
+};
+
+// Shows or updates the progress window while 0 < Max and Position < Max: the bar at Position of
+// Max (Position clamped to 0 .. Max), the caption Text. Otherwise closes it, so a call with
+// Position >= Max, or with Max <= 0, shows nothing. Returns at once and never raises.
+void ShowProgress(int Max, int Position, const QString &Text);
+
+// The progress window while one is open, otherwise nullptr.
+TfrmProgress *frmProgress();

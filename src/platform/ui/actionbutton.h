@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/ui/action.h"
+
+#include <QPointer>
+#include <QToolButton>
+
+// A tool-bar button bound to a command: it shows the command's caption ("&" marks an accelerator,
+// "&&" is a literal "&") and icon unless it carries a caption of its own, is enabled with the
+// command, hides and shows when the command does, and a click executes the command. Hiding the
+// button itself leaves the command and its keys alone.
+class ActionButton : public QToolButton
+{
+    Q_OBJECT
+
+public:
+    explicit ActionButton(QWidget *parent = nullptr);
+    ActionButton(Action *action, QWidget *parent);
+
+    Action *action() const { return m_action; }
+    void setAction(Action *action);
+
+    // A caption of the button's own, shown instead of the command's; empty shows the command's.
+    void setOwnCaption(const QString &caption);
+
+private:
+    void followAction();
+
+    QPointer<Action> m_action;
+    QString m_ownCaption;
+};

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QColor>
+#include <QFlags>
+#include <QFrame>
+
+// A panel: a colour or a vertical gradient, a caption in its own font and colour ("&" marks an
+// accelerator, "&&" is a literal "&"), border lines on chosen sides and an inner padding that
+// children keep clear of. Mouse presses, moves and releases are reported as signals so that a
+// window can make the panel a drag handle or a button. The colour lives in the palette's Window
+// role and, as a Windows colour number, in the dynamic property "color", where the common window
+// style reads and changes it.
+class Panel : public QFrame
+{
+    Q_OBJECT
+
+public:
+    enum BorderSide { NoSides = 0, Left = 1, Top = 2, Right = 4, Bottom = 8, AllSides = 15 };
+    Q_DECLARE_FLAGS(BorderSides, BorderSide)
+
+    explicit Panel(QWidget *parent = nullptr);
+
+    QColor color() const;
+    void setColor(const QColor &color);
+
+    // A vertical gradient from the top colour to the bottom colour, painted instead of the colour.
+    void setGradient(const QColor &top, const QColor &bottom);
+    void clearGradient();
+    bool hasGradient() const { return m_gradient; }
+    QColor gradientTop() const { return m_gradientTop; }
+    QColor gradientBottom() const { return m_gradientBottom; }
+
+    QString caption() const { return m_caption; }
+    void setCaption(const QString &caption);
+    Qt::Alignment captionAlignment() const { return m_captionAlignment; }
+    void setCaptionAlignment(Qt::Alignment alignment);
+    QColor captionColor() const { return m_captionColor; }
+    void setCaptionColor(const QColor &color);
+
+    BorderSides borderSides() const { return m_borderSides; }
+    void setBorderSides(BorderSides sides);
+    QColor borderColor() const { return m_borderColor; }
+    void setBorderColor(const QColor &color);
+    // Pixels kept free inside the border lines.
+    int padding() const { return m_padding; }
+    void setPadding(int pixels);
+
+    QSize sizeHint() const override;
+
+signals:
+    void mouseDown(Qt::MouseButton button, QPoint position);
+    void mouseMove(Qt::MouseButtons buttons, QPoint position);
+    void mouseUp(Qt::MouseButton button, QPoint position);
+    void doubleClicked();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+
+private:
+    void updateMargins();
+
+    bool m_gradient = false;
+    QColor m_gradientTop;
+    QColor m_gradientBottom;
+    QString m_caption;
+    Qt::Alignment m_captionAlignment = Qt::AlignCenter;
+    QColor m_captionColor = Qt::black;
+    BorderSides m_borderSides = NoSides;
+    QColor m_borderColor = QColor(64, 64, 64);
+    int m_padding = 0;
+};
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(Panel::BorderSides)

@@ -1,0 +1,28 @@
+#include "platform/ui/toolbar.h"
+
+#include "platform/ui/actionbutton.h"
+
+#include <QHBoxLayout>
+
+ToolBar::ToolBar(QWidget *parent)
+    : Panel(parent)
+    , m_layout(new QHBoxLayout(this))
+{
+    setGradient(QColor(255, 255, 255), QColor(214, 220, 232));
+    m_layout->setContentsMargins(2, 1, 2, 1);
+    m_layout->setSpacing(0);
+    m_layout->addStretch(1);
+}
+
+ActionButton *ToolBar::addButton(Action *action)
+{
+    auto *button = new ActionButton(action, this);
+    // The stretch stays last, so buttons gather at the left.
+    m_layout->insertWidget(m_layout->count() - 1, button);
+    return button;
+}
+
+void ToolBar::addSpacer(int pixels)
+{
+    m_layout->insertSpacing(m_layout->count() - 1, pixels);
+}
