@@ -1,0 +1,1088 @@
+#include "platform/ui/datagrid.h"
+
+#include "platform/ui/griddelegate.h"
+#include "platform/ui/gridfilterbox.h"
+#include "platform/ui/gridfilterpopup.h"
+#include "platform/ui/gridfooter.h"
+#include "platform/ui/gridgroupbox.h"
+#include "platform/ui/gridheader.h"
+#include "platform/ui/gridnumberformat.h"
+#include "platform/ui/gridtreeview.h"
+#include "platform/ui/gridviewmodel.h"
+
+#include <QAbstractItemModel>
+#include <QAction>
+#include <QListWidget>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace {
+
+QString &groupByTextStorage()
+{
+    static QString text = QStringLiteral("Sleep de kolommen naar hier om te groeperen");
+    return text;
+}
+
+QString &customizeCaptionStorage()
+{
+    static QString text = QStringLiteral("Aanpassen");
+    return text;
+}
+
+constexpr int groupIndentation = 16; // pixels per group level
+constexpr int maxAutoWidth = 400;    // pixels; a column sized to its content stays below this
+constexpr int autoWidthSample = 200; // rows measured for a column sized to its content
+constexpr int minFitWidth = 20;      // pixels; fit to width never makes a column narrower
+
+bool sameRow(const GridRowRef &a, const GridRowRef &b)
+{
+    return a.kind == b.kind && a.sourceRow == b.sourceRow && a.groupLevel == b.groupLevel &&
+           a.groupColumn == b.groupColumn && a.groupText == b.groupText;
+}
+
+} // namespace
+
+DataGrid::DataGrid(QWidget *parent)
+    : QWidget(parent)
+    , m_viewModel(new GridViewModel(m_cells, this))
+    , m_groupBox(new GridGroupBox(this))
+    , m_view(new GridTreeView(this))
+    , m_filterBox(new GridFilterBox(this))
+    , m_footer(new GridFooter(m_view->header(), m_view->viewport(), this))
+    , m_customizeAction(new QAction(customizeCaption(), this))
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_groupBox);
+    layout->addWidget(m_view, 1);
+    layout->addWidget(m_filterBox);
+    layout->addWidget(m_footer);
+    m_filterBox->hide();
+    m_footer->hide();
+    setFocusProxy(m_view);
+
+    m_view->setGridModel(m_viewModel);
+    m_view->setItemDelegate(new GridDelegate(this, m_view));
+    m_viewModel->setStyleProvider([this](const GridCellInfo &info) { return styleFor(info); });
+    m_footer->setProviders([this](int c) { return footerText(c); },
+                           [this](int c) { return m_cells.column(c).alignment; });
+
+    GridHeader *header = m_view->gridHeader();
+    header->setContextAction(m_customizeAction);
+    header->setInfoProvider([this](int logical) {
+        GridHeader::SectionInfo info;
+        if (logical < 0 || logical >= m_cells.columnCount())
+            return info;
+        const GridColumn &c = m_cells.column(logical);
+        info.filterButton = c.filterable;
+        info.filterActive = !m_filter.conditionsOn(c.name).isEmpty();
+        info.draggable = c.groupable && m_groupBoxVisible && m_groupBox->isVisible();
+        for (int i = 0; i < m_sortKeys.size(); ++i) {
+            if (m_sortKeys.at(i).column == logical) {
+                info.sortIndex = i;
+                info.descending = m_sortKeys.at(i).order == Qt::DescendingOrder;
+            }
+        }
+        return info;
+    });
+    connect(header, &GridHeader::filterButtonClicked, this, &DataGrid::showFilterPopup);
+    connect(header, &GridHeader::sortClicked, this,
+            [this](int column, Qt::KeyboardModifiers modifiers) {
+                if (column < 0 || column >= m_cells.columnCount() ||
+                    !m_cells.column(column).sortable)
+                    return;
+                Qt::SortOrder order = Qt::AscendingOrder;
+                for (const GridSortKey &k : std::as_const(m_sortKeys)) {
+                    if (k.column == column && k.order == Qt::AscendingOrder)
+                        order = Qt::DescendingOrder;
+                }
+                sortBy(column, order, modifiers & Qt::ShiftModifier);
+            });
+    connect(header, &GridHeader::contextMenuAboutToShow, this,
+            [this] { m_customizeAction->setText(customizeCaption()); });
+    connect(header, &QHeaderView::sectionResized, this, &DataGrid::onSectionResized);
+    connect(header, &QHeaderView::sectionMoved, this, &DataGrid::onSectionMoved);
+    connect(header, &GridHeader::mouseReleased, this, [this] {
+        if (m_userResizedColumn >= 0)
+            emit columnResized(std::exchange(m_userResizedColumn, -1));
+    });
+    connect(m_customizeAction, &QAction::triggered, this, &DataGrid::customize);
+
+    connect(m_groupBox, &GridGroupBox::columnDropped, this,
+            [this](int column, int index) { groupBy(column, index); });
+    connect(m_groupBox, &GridGroupBox::groupMoved, this, [this](int column, int index) {
+        const int from = int(m_groupColumns.indexOf(column));
+        if (from < 0)
+            return;
+        m_groupColumns.removeAt(from);
+        m_groupColumns.insert(
+            qBound(0, from < index ? index - 1 : index, int(m_groupColumns.size())), column);
+        requestRebuild();
+        emit groupingChanged();
+    });
+    connect(m_groupBox, &GridGroupBox::groupRemoved, this, &DataGrid::ungroup);
+    connect(m_groupBox, &GridGroupBox::groupClicked, this, [this](int column) {
+        Qt::SortOrder order = Qt::DescendingOrder;
+        for (const GridSortKey &k : std::as_const(m_sortKeys)) {
+            if (k.column == column && k.order == Qt::DescendingOrder)
+                order = Qt::AscendingOrder;
+        }
+        QList<GridSortKey> keys = m_sortKeys;
+        keys.removeIf([column](const GridSortKey &k) { return k.column == column; });
+        keys.append({column, order});
+        setSortKeys(keys);
+    });
+    connect(m_filterBox, &GridFilterBox::clearClicked, this, &DataGrid::clearFilter);
+
+    connect(m_view, &GridTreeView::keyPressedFirst, this, &DataGrid::keyPressed);
+    connect(m_view, &GridTreeView::mouseClickedAt, this,
+            [this](const QPoint &pos) { emit cellClicked(hitAtViewport(pos)); });
+    connect(m_view, &GridTreeView::mouseDoubleClickedAt, this,
+            [this](const QPoint &pos) { emit doubleClicked(hitAtViewport(pos)); });
+    connect(m_view, &GridTreeView::mouseMovedOver, this,
+            [this](const QPoint &pos) { emit mouseMoved(hitAtViewport(pos)); });
+    connect(m_view, &GridTreeView::focusEntered, this, &DataGrid::focusEntered);
+    connect(m_view, &GridTreeView::focusLeft, this, &DataGrid::focusLeft);
+    connect(m_view, &GridTreeView::viewportResized, this, [this] {
+        if (m_fitToWidth)
+            applyWidths();
+    });
+    connect(m_view, &QTreeView::expanded, this,
+            [this](const QModelIndex &index) { onExpansion(index, true); });
+    connect(m_view, &QTreeView::collapsed, this,
+            [this](const QModelIndex &index) { onExpansion(index, false); });
+    connect(m_view->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &DataGrid::onCurrentChanged);
+
+    updateGroupBox();
+}
+
+DataGrid::~DataGrid() = default;
+
+void DataGrid::setGroupByBoxText(const QString &text)
+{
+    groupByTextStorage() = text;
+}
+
+QString DataGrid::groupByBoxText()
+{
+    return groupByTextStorage();
+}
+
+void DataGrid::setCustomizeCaption(const QString &text)
+{
+    customizeCaptionStorage() = text;
+}
+
+QString DataGrid::customizeCaption()
+{
+    return customizeCaptionStorage();
+}
+
+void DataGrid::setModel(QAbstractItemModel *model)
+{
+    if (QAbstractItemModel *old = m_cells.model())
+        disconnect(old, nullptr, this, nullptr);
+    m_cells.setModel(model);
+    if (model) {
+        const auto structural = [this] {
+            m_cells.mapFields();
+            requestRebuild();
+        };
+        connect(model, &QAbstractItemModel::modelReset, this, structural);
+        connect(model, &QAbstractItemModel::layoutChanged, this, structural);
+        connect(model, &QAbstractItemModel::rowsInserted, this, structural);
+        connect(model, &QAbstractItemModel::rowsRemoved, this, structural);
+        connect(model, &QAbstractItemModel::rowsMoved, this, structural);
+        connect(model, &QAbstractItemModel::columnsInserted, this, structural);
+        connect(model, &QAbstractItemModel::columnsRemoved, this, structural);
+        connect(model, &QAbstractItemModel::columnsMoved, this, structural);
+        connect(model, &QAbstractItemModel::headerDataChanged, this, structural);
+        connect(model, &QAbstractItemModel::dataChanged, this, [this] {
+            if (!m_filter.isEmpty() || !m_sortKeys.isEmpty() || !m_groupColumns.isEmpty()) {
+                requestRebuild();
+            } else {
+                computeSummaries();
+                m_view->viewport()->update();
+                m_footer->update();
+            }
+        });
+        connect(model, &QObject::destroyed, this, [this] { requestRebuild(); });
+    }
+    requestRebuild();
+}
+
+QAbstractItemModel *DataGrid::model() const
+{
+    return m_cells.model();
+}
+
+int DataGrid::addColumn(const GridColumn &column)
+{
+    const int index = m_cells.addColumn(column);
+    m_nominalWidths.append(column.width);
+    requestRebuild();
+    return index;
+}
+
+int DataGrid::columnCount() const
+{
+    return m_cells.columnCount();
+}
+
+const GridColumn &DataGrid::column(int column) const
+{
+    return m_cells.column(column);
+}
+
+int DataGrid::columnByName(const QString &name) const
+{
+    return m_cells.columnByName(name);
+}
+
+int DataGrid::columnByField(const QString &field) const
+{
+    return m_cells.columnByField(field);
+}
+
+void DataGrid::setColumnCaption(int column, const QString &caption)
+{
+    if (column < 0 || column >= columnCount())
+        return;
+    m_cells.column(column).caption = caption;
+    emit m_viewModel->headerDataChanged(Qt::Horizontal, column, column);
+    updateGroupBox();
+}
+
+void DataGrid::setColumnVisible(int column, bool visible)
+{
+    if (column < 0 || column >= columnCount())
+        return;
+    m_cells.column(column).visible = visible;
+    syncHeader();
+}
+
+bool DataGrid::isColumnVisible(int column) const
+{
+    return column >= 0 && column < columnCount() && m_cells.column(column).visible;
+}
+
+void DataGrid::setColumnWidth(int column, int width)
+{
+    if (column < 0 || column >= columnCount())
+        return;
+    m_cells.column(column).width = qMax(0, width);
+    m_nominalWidths[column] = qMax(0, width);
+    applyWidths();
+}
+
+int DataGrid::columnWidth(int column) const
+{
+    return m_view->header()->sectionSize(column);
+}
+
+void DataGrid::setColumnAlignment(int column, Qt::Alignment alignment)
+{
+    if (column < 0 || column >= columnCount())
+        return;
+    m_cells.column(column).alignment = alignment;
+    m_view->viewport()->update();
+    m_footer->update();
+}
+
+void DataGrid::setColumnDisplayText(int column, GridColumn::DisplayTextHandler handler)
+{
+    if (column < 0 || column >= columnCount())
+        return;
+    m_cells.column(column).displayText = std::move(handler);
+    requestRebuild();
+}
+
+void DataGrid::setColumnSummary(int column, const GridSummary &summary)
+{
+    if (column < 0 || column >= columnCount())
+        return;
+    m_cells.column(column).summary = summary;
+    computeSummaries();
+    m_footer->update();
+}
+
+QList<int> DataGrid::columnOrder() const
+{
+    QList<int> order;
+    const QHeaderView *header = m_view->header();
+    for (int visual = 0; visual < header->count(); ++visual)
+        order.append(header->logicalIndex(visual));
+    return order;
+}
+
+void DataGrid::moveColumn(int column, int position)
+{
+    QHeaderView *header = m_view->header();
+    if (column < 0 || column >= header->count())
+        return;
+    m_applyingWidths = true;
+    header->moveSection(header->visualIndex(column), qBound(0, position, header->count() - 1));
+    m_applyingWidths = false;
+    updateTreePosition();
+    applyWidths();
+}
+
+void DataGrid::setFitToWidth(bool fit)
+{
+    m_fitToWidth = fit;
+    m_view->setHorizontalScrollBarPolicy(fit ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    applyWidths();
+}
+
+void DataGrid::setHeadersVisible(bool visible)
+{
+    m_view->setHeaderHidden(!visible);
+}
+
+void DataGrid::setGroupByBoxVisible(bool visible)
+{
+    m_groupBoxVisible = visible;
+    m_groupBox->setVisible(visible);
+}
+
+void DataGrid::setFooterVisible(bool visible)
+{
+    m_footerVisible = visible;
+    m_footer->setVisible(visible);
+}
+
+void DataGrid::setFilterBoxVisible(bool visible)
+{
+    m_filterBoxVisible = visible;
+    updateFilterBox();
+}
+
+void DataGrid::setNoDataText(const QString &text)
+{
+    m_view->setNoDataText(text);
+}
+
+void DataGrid::setStyles(const GridStyles &styles)
+{
+    m_styles = styles;
+    m_view->setStyles(styles);
+    m_view->viewport()->update();
+}
+
+void DataGrid::setCellStyleHandler(CellStyleHandler handler)
+{
+    m_cellStyle = std::move(handler);
+    m_view->viewport()->update();
+}
+
+void DataGrid::setFilterValuesHandler(FilterValuesHandler handler)
+{
+    m_filterValues = std::move(handler);
+}
+
+void DataGrid::setFilterDisplayTextHandler(FilterDisplayTextHandler handler)
+{
+    m_filterDisplayText = std::move(handler);
+    updateFilterBox();
+}
+
+void DataGrid::beginUpdate()
+{
+    if (m_updateDepth++ == 0)
+        m_view->setUpdatesEnabled(false);
+}
+
+void DataGrid::endUpdate()
+{
+    if (m_updateDepth == 0)
+        return;
+    if (--m_updateDepth == 0) {
+        if (m_dirty)
+            rebuild();
+        m_view->setUpdatesEnabled(true);
+    }
+}
+
+void DataGrid::requestRebuild()
+{
+    if (m_updateDepth > 0) {
+        m_dirty = true;
+        return;
+    }
+    rebuild();
+}
+
+void DataGrid::rebuild()
+{
+    m_dirty = false;
+    const int scroll = m_view->verticalScrollBar()->value();
+    const GridRowRef focused = m_lastFocused;
+    m_rebuilding = true;
+    m_viewModel->rebuild({m_filter, m_sortKeys, m_groupColumns});
+    const bool grouped = !m_groupColumns.isEmpty();
+    m_view->setRootIsDecorated(grouped);
+    m_view->setIndentation(grouped ? groupIndentation : 0);
+    syncHeader();
+    applyExpansionToView();
+    computeSummaries();
+
+    QModelIndex current;
+    if (focused.isData()) {
+        current = m_viewModel->indexOfSourceRow(focused.sourceRow);
+    } else if (focused.isGroup()) {
+        for (int g = 0; g < m_viewModel->groups().size() && !current.isValid(); ++g) {
+            const GridViewModel::Group &group = m_viewModel->groups().at(g);
+            if (group.level == focused.groupLevel && group.column == focused.groupColumn &&
+                group.text == focused.groupText)
+                current = m_viewModel->indexOfGroup(g);
+        }
+    }
+    if (current.isValid()) {
+        for (QModelIndex p = current.parent(); p.isValid(); p = p.parent())
+            m_view->setExpanded(p, true);
+    } else {
+        current = m_viewModel->indexOfDisplayRow(0);
+    }
+    if (current.isValid())
+        m_view->selectionModel()->setCurrentIndex(current, QItemSelectionModel::ClearAndSelect |
+                                                               QItemSelectionModel::Rows);
+    m_view->verticalScrollBar()->setValue(scroll);
+    m_rebuilding = false;
+    onCurrentChanged();
+    updateGroupBox();
+    updateFilterBox();
+    m_footer->update();
+}
+
+void DataGrid::syncHeader()
+{
+    QHeaderView *header = m_view->header();
+    for (int c = 0; c < columnCount() && c < header->count(); ++c)
+        header->setSectionHidden(c, !m_cells.column(c).visible);
+    updateTreePosition();
+    applyWidths();
+}
+
+void DataGrid::updateTreePosition()
+{
+    const QHeaderView *header = m_view->header();
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int logical = header->logicalIndex(visual);
+        if (!header->isSectionHidden(logical)) {
+            if (m_view->treePosition() != logical)
+                m_view->setTreePosition(logical);
+            return;
+        }
+    }
+}
+
+int DataGrid::contentWidth(int column) const
+{
+    const QFontMetrics fm = m_view->fontMetrics();
+    const QFontMetrics hfm = m_view->header()->fontMetrics();
+    int width = hfm.horizontalAdvance(m_cells.column(column).caption) + 34;
+    const QVector<GridViewModel::Displayed> &rows = m_viewModel->displayed();
+    for (int i = 0, n = 0; i < rows.size() && n < autoWidthSample; ++i) {
+        if (rows.at(i).group >= 0)
+            continue;
+        ++n;
+        const int source = m_viewModel->order().at(rows.at(i).orderPos);
+        width = qMax(width, fm.horizontalAdvance(m_cells.displayText(source, column)) + 10);
+    }
+    return qMin(width, maxAutoWidth);
+}
+
+void DataGrid::applyWidths()
+{
+    QHeaderView *header = m_view->header();
+    if (header->count() != columnCount())
+        return;
+    QList<int> visible;
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int logical = header->logicalIndex(visual);
+        if (m_cells.column(logical).visible)
+            visible.append(logical);
+    }
+    QList<int> widths;
+    int total = 0;
+    for (int c : std::as_const(visible)) {
+        const int w = m_nominalWidths.value(c) > 0 ? m_nominalWidths.value(c) : contentWidth(c);
+        widths.append(w);
+        total += w;
+    }
+    if (m_fitToWidth && total > 0) {
+        // The tree column also holds the group indentation.
+        const int available = qMax(int(visible.size()) * minFitWidth, m_view->viewport()->width());
+        int used = 0;
+        for (int i = 0; i < widths.size(); ++i) {
+            widths[i] = i + 1 == widths.size()
+                            ? qMax(minFitWidth, available - used)
+                            : qMax(minFitWidth, int(qint64(widths.at(i)) * available / total));
+            used += widths.at(i);
+        }
+    }
+    m_applyingWidths = true;
+    for (int i = 0; i < visible.size(); ++i) {
+        if (header->sectionSize(visible.at(i)) != widths.at(i))
+            header->resizeSection(visible.at(i), widths.at(i));
+    }
+    m_applyingWidths = false;
+    m_footer->update();
+}
+
+void DataGrid::onSectionResized(int logical, int, int newSize)
+{
+    if (m_applyingWidths || logical < 0 || logical >= columnCount())
+        return;
+    m_userResizedColumn = logical;
+    if (!m_fitToWidth) {
+        m_nominalWidths[logical] = newSize;
+        m_cells.column(logical).width = newSize;
+        m_footer->update();
+        return;
+    }
+    // The columns right of the resized one share what is left of the width; the ones on its left
+    // stay as they are.
+    QHeaderView *header = m_view->header();
+    QList<int> visible;
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int l = header->logicalIndex(visual);
+        if (m_cells.column(l).visible)
+            visible.append(l);
+    }
+    const int at = int(visible.indexOf(logical));
+    const QList<int> right = visible.mid(at + 1);
+    int left = 0;
+    for (int i = 0; i < at; ++i)
+        left += header->sectionSize(visible.at(i));
+    const int available = m_view->viewport()->width();
+    const int maxSize = available - left - int(right.size()) * minFitWidth;
+    const int size = qBound(minFitWidth, newSize, qMax(minFitWidth, maxSize));
+    int rightTotal = 0;
+    for (int c : right)
+        rightTotal += qMax(1, header->sectionSize(c));
+    for (int c : std::as_const(visible))
+        m_nominalWidths[c] = header->sectionSize(c);
+    m_nominalWidths[logical] = size;
+    const int remaining = qMax(int(right.size()) * minFitWidth, available - left - size);
+    for (int c : right)
+        m_nominalWidths[c] = qMax(minFitWidth, int(qint64(qMax(1, header->sectionSize(c))) *
+                                                   remaining / qMax(1, rightTotal)));
+    for (int c : std::as_const(visible))
+        m_cells.column(c).width = m_nominalWidths.at(c);
+    applyWidths();
+}
+
+void DataGrid::onSectionMoved(int logical)
+{
+    updateTreePosition();
+    m_footer->update();
+    if (!m_applyingWidths) {
+        if (m_fitToWidth)
+            applyWidths();
+        emit columnMoved(logical);
+    }
+}
+
+GridRowRef DataGrid::refOf(const QModelIndex &index) const
+{
+    GridRowRef ref;
+    if (!index.isValid())
+        return ref;
+    ref.displayRow = m_viewModel->displayRowOf(index);
+    const int group = m_viewModel->groupOf(index);
+    if (group >= 0) {
+        const GridViewModel::Group &g = m_viewModel->groups().at(group);
+        ref.kind = GridRowRef::Kind::Group;
+        ref.groupLevel = g.level;
+        ref.groupColumn = g.column;
+        ref.groupText = g.text;
+    } else {
+        ref.kind = GridRowRef::Kind::Data;
+        ref.sourceRow = m_viewModel->sourceRowOf(index);
+    }
+    return ref;
+}
+
+void DataGrid::onCurrentChanged()
+{
+    if (m_rebuilding)
+        return;
+    const GridRowRef now = focusedRow();
+    m_viewModel->setSelectedSourceRow(now.sourceRow);
+    if (sameRow(now, m_lastFocused)) {
+        m_lastFocused = now;
+        return;
+    }
+    const GridRowRef previous = std::exchange(m_lastFocused, now);
+    emit focusedRowChanged(previous, now);
+}
+
+void DataGrid::onExpansion(const QModelIndex &index, bool expanded)
+{
+    m_viewModel->setGroupExpanded(m_viewModel->groupOf(index), expanded);
+    if (!expanded && m_lastFocused.isData()) {
+        const QModelIndex current = m_view->currentIndex();
+        for (QModelIndex p = current.parent(); p.isValid(); p = p.parent()) {
+            if (p == index) {
+                m_view->selectionModel()->setCurrentIndex(
+                    index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+                break;
+            }
+        }
+    }
+}
+
+void DataGrid::applyExpansionToView()
+{
+    const QVector<GridViewModel::Group> &groups = m_viewModel->groups();
+    if (groups.isEmpty())
+        return;
+    bool all = true;
+    for (const GridViewModel::Group &g : groups)
+        all = all && g.expanded;
+    if (all) {
+        m_view->expandAll();
+        return;
+    }
+    for (int g = 0; g < groups.size(); ++g) {
+        if (groups.at(g).expanded)
+            m_view->setExpanded(m_viewModel->indexOfGroup(g), true);
+    }
+}
+
+void DataGrid::groupBy(int column, int level)
+{
+    if (column < 0 || column >= columnCount() || !m_cells.column(column).groupable)
+        return;
+    m_groupColumns.removeAll(column);
+    if (level < 0 || level > m_groupColumns.size())
+        level = int(m_groupColumns.size());
+    m_groupColumns.insert(level, column);
+    requestRebuild();
+    emit groupingChanged();
+}
+
+void DataGrid::ungroup(int column)
+{
+    if (!m_groupColumns.removeAll(column))
+        return;
+    requestRebuild();
+    emit groupingChanged();
+}
+
+void DataGrid::clearGrouping()
+{
+    if (m_groupColumns.isEmpty())
+        return;
+    m_groupColumns.clear();
+    requestRebuild();
+    emit groupingChanged();
+}
+
+void DataGrid::expandAll()
+{
+    m_viewModel->setAllExpanded(true);
+    m_view->expandAll();
+}
+
+void DataGrid::collapseAll()
+{
+    const GridRowRef focused = m_lastFocused;
+    m_viewModel->setAllExpanded(false);
+    m_view->collapseAll();
+    if (focused.isData()) {
+        QModelIndex top = m_viewModel->indexOfSourceRow(focused.sourceRow);
+        while (top.parent().isValid())
+            top = top.parent();
+        if (top.isValid())
+            m_view->selectionModel()->setCurrentIndex(top, QItemSelectionModel::ClearAndSelect |
+                                                               QItemSelectionModel::Rows);
+    }
+}
+
+void DataGrid::setGroupExpanded(int displayRow, bool expanded)
+{
+    const QModelIndex index = m_viewModel->indexOfDisplayRow(displayRow);
+    if (m_viewModel->isGroup(index))
+        m_view->setExpanded(index, expanded);
+}
+
+void DataGrid::setSortKeys(const QList<GridSortKey> &keys)
+{
+    QList<GridSortKey> valid;
+    for (const GridSortKey &k : keys) {
+        if (k.column >= 0 && k.column < columnCount() &&
+            std::none_of(valid.cbegin(), valid.cend(),
+                         [&](const GridSortKey &v) { return v.column == k.column; }))
+            valid.append(k);
+    }
+    if (valid == m_sortKeys)
+        return;
+    m_sortKeys = valid;
+    requestRebuild();
+    m_view->header()->viewport()->update();
+    emit sortingChanged();
+}
+
+void DataGrid::sortBy(int column, Qt::SortOrder order, bool addToKeys)
+{
+    QList<GridSortKey> keys = m_sortKeys;
+    if (addToKeys) {
+        bool found = false;
+        for (GridSortKey &k : keys) {
+            if (k.column == column) {
+                k.order = order;
+                found = true;
+            }
+        }
+        if (!found)
+            keys.append({column, order});
+    } else {
+        // The order of the group columns stays; the other keys give way to this one.
+        keys.removeIf([this](const GridSortKey &k) { return !m_groupColumns.contains(k.column); });
+        keys.removeIf([column](const GridSortKey &k) { return k.column == column; });
+        keys.append({column, order});
+    }
+    setSortKeys(keys);
+}
+
+void DataGrid::setFilter(const GridFilter &filter)
+{
+    if (filter == m_filter)
+        return;
+    m_filter = filter;
+    requestRebuild();
+    m_view->header()->viewport()->update();
+    emit filterChanged();
+}
+
+void DataGrid::setColumnFilterValues(int column, const QStringList &values)
+{
+    if (column < 0 || column >= columnCount())
+        return;
+    GridFilter filter = m_filter;
+    const QString name = m_cells.column(column).name;
+    filter.removeColumn(name);
+    for (const QString &v : values)
+        filter.conditions.append({name, GridFilterCondition::Op::Equal, v});
+    setFilter(filter);
+}
+
+void DataGrid::clearFilter()
+{
+    setFilter(GridFilter{m_filter.join, {}});
+}
+
+QStringList DataGrid::filterValues(int column) const
+{
+    if (column < 0 || column >= columnCount())
+        return {};
+    struct Entry
+    {
+        QString text;
+        QVariant raw;
+    };
+    QHash<QString, int> seen;
+    QList<Entry> entries;
+    const int rows = m_cells.rowCount();
+    for (int r = 0; r < rows; ++r) {
+        QString text = m_cells.displayText(r, column);
+        if (text.isEmpty() || seen.contains(text))
+            continue;
+        seen.insert(text, int(entries.size()));
+        entries.append({std::move(text), m_cells.value(r, column)});
+    }
+    const auto numeric = [](const QVariant &v) {
+        const int t = v.typeId();
+        return t == QMetaType::Int || t == QMetaType::LongLong || t == QMetaType::Double ||
+               t == QMetaType::UInt || t == QMetaType::ULongLong || t == QMetaType::QDate ||
+               t == QMetaType::QDateTime;
+    };
+    std::sort(entries.begin(), entries.end(), [&](const Entry &a, const Entry &b) {
+        if (numeric(a.raw) && numeric(b.raw) && a.raw.typeId() == b.raw.typeId() && a.raw != b.raw)
+            return QVariant::compare(a.raw, b.raw) == QPartialOrdering::Less;
+        const int c = a.text.compare(b.text, Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : a.text < b.text;
+    });
+    QStringList values;
+    for (const Entry &e : std::as_const(entries))
+        values.append(e.text);
+    if (m_filterValues) {
+        try {
+            m_filterValues(column, values);
+        } catch (...) {
+            // A window's handler that fails leaves the list as the grid made it.
+        }
+    }
+    return values;
+}
+
+QString DataGrid::filterValueText(int column, const QString &value) const
+{
+    if (!m_filterDisplayText)
+        return value;
+    try {
+        return m_filterDisplayText(column, value);
+    } catch (...) {
+        return value;
+    }
+}
+
+QString DataGrid::filterText() const
+{
+    QStringList parts;
+    for (const QString &name : m_filter.columns()) {
+        const int column = columnByName(name);
+        const QString caption = column >= 0 ? m_cells.column(column).caption : name;
+        QStringList alternatives;
+        for (const GridFilterCondition &c : m_filter.conditionsOn(name)) {
+            const QString shown = column >= 0 ? filterValueText(column, c.value) : c.value;
+            alternatives.append(c.op == GridFilterCondition::Op::Like
+                                    ? caption + QStringLiteral(" zoals '") + c.value + u'\''
+                                    : caption + QStringLiteral(" = '") + shown + u'\'');
+        }
+        parts.append(alternatives.size() > 1
+                         ? u'(' + alternatives.join(QStringLiteral(" of ")) + u')'
+                         : alternatives.join(QString()));
+    }
+    return parts.join(m_filter.join == GridFilter::Join::Or ? QStringLiteral(" of ")
+                                                            : QStringLiteral(" en "));
+}
+
+void DataGrid::showFilterPopup(int column)
+{
+    if (column < 0 || column >= columnCount() || !m_cells.column(column).filterable)
+        return;
+    const QStringList values = filterValues(column);
+    QStringList shown;
+    for (const QString &v : values)
+        shown.append(filterValueText(column, v));
+    auto *popup = new GridFilterPopup(values, shown, this);
+    connect(popup, &GridFilterPopup::valueChosen, this,
+            [this, column](const QString &v) { setColumnFilterValues(column, {v}); });
+    connect(popup, &GridFilterPopup::allChosen, this,
+            [this, column] { setColumnFilterValues(column, {}); });
+    const QHeaderView *header = m_view->header();
+    const QPoint below =
+        header->mapToGlobal(QPoint(header->sectionViewportPosition(column), header->height()));
+    const int rowHeight = popup->fontMetrics().height() + 4;
+    popup->resize(qMax(header->sectionSize(column), 180),
+                  qBound(3 * rowHeight, int(values.size() + 1) * rowHeight + 8, 320));
+    popup->move(below);
+    popup->show();
+    popup->list()->setFocus();
+}
+
+void DataGrid::updateGroupBox()
+{
+    QList<GridGroupBox::Item> items;
+    for (int c : std::as_const(m_groupColumns)) {
+        GridGroupBox::Item item;
+        item.column = c;
+        item.caption = m_cells.column(c).caption.isEmpty() ? m_cells.column(c).name
+                                                           : m_cells.column(c).caption;
+        for (const GridSortKey &k : std::as_const(m_sortKeys)) {
+            if (k.column == c)
+                item.descending = k.order == Qt::DescendingOrder;
+        }
+        items.append(item);
+    }
+    m_groupBox->setItems(items);
+    m_groupBox->setVisible(m_groupBoxVisible);
+}
+
+void DataGrid::updateFilterBox()
+{
+    const bool show = m_filterBoxVisible && !m_filter.isEmpty();
+    if (show)
+        m_filterBox->setText(filterText());
+    m_filterBox->setVisible(show);
+}
+
+void DataGrid::computeSummaries()
+{
+    m_summaries = QList<double>(columnCount(), 0.0);
+    const QVector<int> &order = m_viewModel->order();
+    for (int c = 0; c < columnCount(); ++c) {
+        const GridSummary::Kind kind = m_cells.column(c).summary.kind;
+        if (kind == GridSummary::Kind::None)
+            continue;
+        const bool bound = m_cells.modelColumn(c) >= 0;
+        double total = 0;
+        for (int row : order) {
+            const QVariant v = m_cells.value(row, c);
+            const bool present = v.isValid() && !v.isNull();
+            if (kind == GridSummary::Kind::Count)
+                total += (present || !bound) ? 1 : 0;
+            else if (present)
+                total += v.toDouble();
+        }
+        m_summaries[c] = total;
+    }
+}
+
+double DataGrid::summaryValue(int column) const
+{
+    return m_summaries.value(column);
+}
+
+QString DataGrid::footerText(int column) const
+{
+    if (column < 0 || column >= columnCount() ||
+        m_cells.column(column).summary.kind == GridSummary::Kind::None)
+        return QString();
+    return gridFormatNumber(m_cells.column(column).summary.format, summaryValue(column));
+}
+
+int DataGrid::dataRowCount() const
+{
+    return int(m_viewModel->order().size());
+}
+
+int DataGrid::displayRowCount() const
+{
+    return int(m_viewModel->displayed().size());
+}
+
+GridRowRef DataGrid::displayRow(int displayRow) const
+{
+    return refOf(m_viewModel->indexOfDisplayRow(displayRow));
+}
+
+QString DataGrid::cellText(int displayRow, int column) const
+{
+    return m_viewModel->indexOfDisplayRow(displayRow, column).data().toString();
+}
+
+GridCellStyle DataGrid::cellStyle(int displayRow, int column) const
+{
+    const GridRowRef row = this->displayRow(displayRow);
+    GridCellInfo info;
+    info.sourceRow = row.sourceRow;
+    info.column = column;
+    info.displayRow = displayRow;
+    info.selected = row.isData() && row.sourceRow == focusedSourceRow();
+    info.focused = info.selected && m_view->hasFocus();
+    return styleFor(info);
+}
+
+GridCellStyle DataGrid::styleFor(const GridCellInfo &info) const
+{
+    const QPalette &pal = m_view->palette();
+    GridCellStyle style;
+    const bool odd = info.displayRow % 2 == 1;
+    style.background = m_styles.evenRow.isValid() ? m_styles.evenRow : pal.color(QPalette::Base);
+    if (odd && m_styles.oddRow.isValid())
+        style.background = m_styles.oddRow;
+    style.text = m_styles.text.isValid() ? m_styles.text : pal.color(QPalette::Text);
+    if (info.selected) {
+        const QColor active = m_styles.selectedRow.isValid()
+                                  ? m_styles.selectedRow
+                                  : pal.color(QPalette::Active, QPalette::Highlight);
+        const QColor activeText = m_styles.selectedText.isValid()
+                                      ? m_styles.selectedText
+                                      : pal.color(QPalette::Active, QPalette::HighlightedText);
+        if (info.focused) {
+            style.background = active;
+            style.text = activeText;
+        } else {
+            style.background =
+                m_styles.inactiveSelectedRow.isValid() ? m_styles.inactiveSelectedRow : active;
+            style.text = m_styles.inactiveSelectedText.isValid() ? m_styles.inactiveSelectedText
+                                                                 : activeText;
+        }
+    }
+    if (m_cellStyle) {
+        try {
+            m_cellStyle(info, style);
+        } catch (...) {
+            // A failing custom-draw handler leaves the cell in the grid's own colours.
+        }
+    }
+    return style;
+}
+
+QString DataGrid::displayText(int sourceRow, int column) const
+{
+    return m_cells.displayText(sourceRow, column);
+}
+
+QVariant DataGrid::value(int sourceRow, int column) const
+{
+    return m_cells.value(sourceRow, column);
+}
+
+QVariant DataGrid::value(int sourceRow, const QString &fieldName) const
+{
+    return m_cells.fieldValue(sourceRow, fieldName);
+}
+
+GridRowRef DataGrid::focusedRow() const
+{
+    return refOf(m_view->currentIndex());
+}
+
+int DataGrid::focusedSourceRow() const
+{
+    const GridRowRef row = focusedRow();
+    return row.isData() ? row.sourceRow : -1;
+}
+
+bool DataGrid::setFocusedSourceRow(int sourceRow)
+{
+    const QModelIndex index = m_viewModel->indexOfSourceRow(sourceRow);
+    if (!index.isValid())
+        return false;
+    for (QModelIndex p = index.parent(); p.isValid(); p = p.parent())
+        m_view->setExpanded(p, true);
+    m_view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                         QItemSelectionModel::Rows);
+    m_view->scrollTo(index);
+    return true;
+}
+
+void DataGrid::setFocusedDisplayRow(int displayRow)
+{
+    const QModelIndex index = m_viewModel->indexOfDisplayRow(displayRow);
+    if (!index.isValid())
+        return;
+    m_view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                         QItemSelectionModel::Rows);
+    m_view->scrollTo(index);
+}
+
+void DataGrid::goToFirstRow()
+{
+    setFocusedDisplayRow(0);
+}
+
+GridHit DataGrid::hitAtViewport(const QPoint &viewportPos) const
+{
+    GridHit hit;
+    hit.position = m_view->viewport()->mapTo(this, viewportPos);
+    const QModelIndex index = m_view->indexAt(viewportPos);
+    hit.row = refOf(index);
+    if (index.isValid())
+        hit.column = m_view->header()->logicalIndexAt(viewportPos.x());
+    return hit;
+}
+
+GridHit DataGrid::hitTest(const QPoint &gridPos) const
+{
+    const QPoint viewportPos = m_view->viewport()->mapFrom(this, gridPos);
+    if (!m_view->viewport()->rect().contains(viewportPos)) {
+        GridHit hit;
+        hit.position = gridPos;
+        return hit;
+    }
+    return hitAtViewport(viewportPos);
+}
+
+QTreeView *DataGrid::view() const
+{
+    return m_view;
+}
