@@ -62,9 +62,9 @@ bool verifyPassword(const QString &password, const QString &stored)
                                                      QByteArray::AbortOnBase64DecodingErrors);
     const auto key = QByteArray::fromBase64Encoding(parts[3].toLatin1(),
                                                     QByteArray::AbortOnBase64DecodingErrors);
-    if (!salt || !key || salt->isEmpty() || key->size() != KeyBytes)
+    if (!salt || !key || salt.decoded.isEmpty() || key.decoded.size() != KeyBytes)
         return false;
-    return sameBytes(derive(password, *salt, iterations), *key);
+    return sameBytes(derive(password, salt.decoded, iterations), key.decoded);
 }
 
 } // namespace Server
