@@ -1,0 +1,122 @@
+#pragma once
+
+// Helpers for tests that talk to a real application server: a database file with known users,
+// the appserver executable as a child process, and an in-process server for reaching into it.
+
+#include "core/database.h"
+#include "core/passwordhash.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace TestServer {
+
+struct User
+{
+    qint64 id;
+    const char *login;
+    const char *password;
+    const char *name;
+    const char *initials;
+    int level;
+    int kind;
+    int active;
+    int vervallen;
+    int status;
+};
+
+// Logins are case-sensitive; "blok", "oud" and "uit" are refused with code 3.
+inline const User users[] = {
+    {11, "piet", "Geheim1", "Piet Koper", "pk", 1, 4, 1, 0, 0},
+    {12, "kees", "Geheim2", "Kees Commissionair", "kc", 4, 4, 1, 0, 0},
+    {13, "blok", "Geheim3", "Geblokkeerd", "gb", 1, 4, 1, 0, 1},
+    {14, "oud", "Geheim4", "Vervallen", "vv", 1, 4, 1, 1, 0},
+    {15, "uit", "Geheim5", "Niet actief", "na", 1, 4, 0, 0, 0},
+};
+
+// Creates TBLUSERS in `fileName` with the users above (cheap hashes: tests log in often).
+inline void createUsers(const QString &fileName)
+{
+    Server::Database db(fileName);
+    db.exec(QStringLiteral(
+        "CREATE TABLE IF NOT EXISTS TBLUSERS (usrid INTEGER PRIMARY KEY, usrloginname TEXT, "
+        "usrpasswordhash TEXT, usrname TEXT, usrinitials TEXT, usrLevel INTEGER, "
+        "usraccounttype INTEGER, usrActive INTEGER, usrVervallen INTEGER, usrstatus INTEGER)"));
+    Server::Statement st = db.prepare(QStringLiteral(
+        "INSERT OR REPLACE INTO TBLUSERS (usrid, usrloginname, usrpasswordhash, usrname, "
+        "usrinitials, usrLevel, usraccounttype, usrActive, usrVervallen, usrstatus) "
+        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)"));
+    for (const User &u : users) {
+        st.reset();
+        st.bindInteger(1, u.id);
+        st.bindText(2, QString::fromUtf8(u.login));
+        st.bindText(3, Server::hashPassword(QString::fromUtf8(u.password), 100));
+        st.bindText(4, QString::fromUtf8(u.name));
+        st.bindText(5, QString::fromUtf8(u.initials));
+        st.bindInteger(6, u.level);
+        st.bindInteger(7, u.kind);
+        st.bindInteger(8, u.active);
+        st.bindInteger(9, u.vervallen);
+        st.bindInteger(10, u.status);
+        st.run();
+    }
+}
+
+// The appserver executable on a free port, with its own database file holding the users above.
+// Its log goes to this test's standard error.
+class Process
+{
+public:
+    explicit Process(const QStringList &extraArgs = {})
+    {
+        const QString db = m_dir.filePath(QStringLiteral("test.db"));
+        createUsers(db);
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(
+            QStringLiteral(BRINTAL_APPSERVER),
+            QStringList{QStringLiteral("--db"), db, QStringLiteral("--port"), QStringLiteral("0")} +
+                extraArgs);
+        const QString first = readLine(30000);
+        static const QRegularExpression re(QStringLiteral("^listening on port (\\d+)$"));
+        const auto m = re.match(first);
+        if (!m.hasMatch())
+            ADD_FAILURE() << "appserver did not start: " << first.toStdString();
+        else
+            m_port = quint16(m.captured(1).toUInt());
+    }
+    ~Process()
+    {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+
+    quint16 port() const { return m_port; }
+    bool isRunning() const { return m_process.state() == QProcess::Running; }
+
+    // One console command; returns the reply line.
+    QString command(const QString &line)
+    {
+        m_process.write((line + QLatin1Char('\n')).toUtf8());
+        return readLine(10000);
+    }
+
+private:
+    QString readLine(int timeoutMs)
+    {
+        QDeadlineTimer deadline(timeoutMs);
+        while (!m_process.canReadLine() && !deadline.hasExpired() &&
+               m_process.state() != QProcess::NotRunning)
+            m_process.waitForReadyRead(100);
+        return QString::fromUtf8(m_process.readLine()).trimmed();
+    }
+
+    QTemporaryDir m_dir;
+    QProcess m_process;
+    quint16 m_port = 0;
+};
+
+} // namespace TestServer
