@@ -27,10 +27,14 @@ public:
                              ++answers;
                          });
         QObject::connect(&socket, &Net::ClientSocket::serverBroadcast, &socket,
-                         [this](const QString &text) { broadcasts.append(text); });
+                         [this](const QString &text) {
+                             broadcasts.append(text);
+                             events.append(QStringLiteral("broadcast ") + text);
+                         });
         QObject::connect(&socket, &Net::ClientSocket::codedMessage, &socket,
                          [this](int code, const QString &text) {
                              coded.append({code, text});
+                             events.append(QStringLiteral("coded %1 %2").arg(code).arg(text));
                          });
     }
 
@@ -61,4 +65,5 @@ public:
     int answers = 0;
     QStringList broadcasts;
     QList<std::pair<int, QString>> coded;
+    QStringList events; // broadcasts and coded messages together, in delivery order
 };

@@ -1,0 +1,139 @@
+// The client socket against a peer that sends what no application server sends: it reports a
+// broken connection and never crashes.
+
+#include "recordingclient.h"
+
+#include "platform/net/errors.h"
+#include "platform/net/frame.h"
+
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+using namespace Net;
+
+namespace {
+
+class FakeServer
+{
+public:
+    FakeServer()
+    {
+        m_server.listen(QHostAddress::LocalHost);
+        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server,
+                         [this] { peer = m_server.nextPendingConnection(); });
+    }
+    quint16 port() const { return m_server.serverPort(); }
+    bool waitForPeer()
+    {
+        return QTest::qWaitFor([&] { return peer != nullptr; }, 5000);
+    }
+    void send(const QByteArray &bytes)
+    {
+        peer->write(bytes);
+        peer->flush();
+    }
+
+    QTcpSocket *peer = nullptr;
+
+private:
+    QTcpServer m_server;
+};
+
+QByteArray frameOf(const QByteArray &payload)
+{
+    QByteArray frame(4, Qt::Uninitialized);
+    qToBigEndian(quint32(payload.size()), frame.data());
+    return frame + payload;
+}
+
+QCborMap message(const char *type)
+{
+    QCborMap m;
+    m.insert(QLatin1String("t"), QLatin1String(type));
+    return m;
+}
+
+struct Garbage
+{
+    const char *name;
+    QByteArray bytes;
+};
+
+QList<Garbage> garbage()
+{
+    return {
+        {"frame over the limit", QByteArray::fromHex("ffffffff") + QByteArray(100, 'x')},
+        {"zero length", QByteArray(4, '\0')},
+        {"not zlib", frameOf("<html>")},
+        {"not cbor", frameOf(deflateBytes("\xff\xff"))},
+        {"not a map", frameOf(deflateBytes(QCborValue(QLatin1String("t")).toCbor()))},
+        {"bad login answer", encodeFrame([] {
+             QCborMap m = message("loginanswer");
+             m.insert(QLatin1String("params"), QCborMap{{1, 2}});
+             return m;
+         }())},
+    };
+}
+
+} // namespace
+
+TEST(ClientSocketBadServer, GarbageMakesTheConnectionBroken)
+{
+    for (const Garbage &g : garbage()) {
+        FakeServer server;
+        RecordingClient client(server.port(), QStringLiteral("piet"), QStringLiteral("x"));
+        client.socket.open();
+        ASSERT_TRUE(server.waitForPeer()) << g.name;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return client.socket.isActive(); }, 5000));
+        server.send(g.bytes);
+        EXPECT_TRUE(client.waitForInactive()) << g.name;
+        EXPECT_EQ(client.answers, 0) << g.name;
+        ASSERT_FALSE(client.statuses.isEmpty());
+        EXPECT_EQ(client.statuses.first().first, true) << g.name;
+        EXPECT_EQ(client.statuses.last().first, false) << g.name;
+        EXPECT_EQ(std::count_if(client.statuses.begin(), client.statuses.end(),
+                                [](const auto &s) { return !s.first; }),
+                  1)
+            << g.name << ": the drop is reported once";
+    }
+}
+
+TEST(ClientSocketBadServer, GarbageDuringARequestFailsTheCall)
+{
+    // A malformed login answer is a whole frame: it is only checked when it is delivered.
+    for (const Garbage &g : garbage().mid(0, garbage().size() - 1)) {
+        FakeServer server;
+        RecordingClient client(server.port(), QStringLiteral("piet"), QStringLiteral("x"));
+        client.socket.open();
+        ASSERT_TRUE(server.waitForPeer());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return client.socket.isActive(); }, 5000));
+        QTest::qWait(20);
+        // Sent before the request and read by the request's own wait, not by the event loop.
+        server.send(g.bytes);
+        EXPECT_THROW(client.socket.request(message("open"), 3000), ConnectionError) << g.name;
+        EXPECT_FALSE(client.socket.isActive()) << g.name;
+        EXPECT_TRUE(client.waitForInactive()) << g.name;
+    }
+}
+
+TEST(ClientSocketBadServer, TerminateIsHandledAndStrayAnswersAreIgnored)
+{
+    FakeServer server;
+    RecordingClient client(server.port(), QStringLiteral("piet"), QStringLiteral("x"));
+    client.socket.open();
+    ASSERT_TRUE(server.waitForPeer());
+    QCborMap terminate = message("terminate");
+    terminate.insert(QLatin1String("text"), QLatin1String("stop"));
+    QCborMap stray = message("answer");
+    stray.insert(QLatin1String("id"), 999);
+    QCborMap broadcast = message("broadcast");
+    broadcast.insert(QLatin1String("text"), QLatin1String("MATCH;1"));
+    server.send(encodeFrame(terminate) + encodeFrame(stray) + encodeFrame(message("future")) +
+                encodeFrame(broadcast));
+    ASSERT_TRUE(client.waitForBroadcasts(1));
+    EXPECT_EQ(client.broadcasts, QStringList{QStringLiteral("MATCH;1")});
+    EXPECT_TRUE(client.socket.isActive());
+}
