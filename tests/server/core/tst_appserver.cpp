@@ -1,0 +1,158 @@
+// The server core in process, reached over TCP: what needs the server's inside (a short keep-alive
+// time, a database without users, handler failures) or console commands without a console.
+
+#include "platform/net/recordingclient.h"
+#include "platform/net/testserver.h"
+
+#include "core/appserver.h"
+#include "core/console.h"
+#include "core/serverhost.h"
+#include "core/session.h"
+#include "platform/net/errors.h"
+#include "platform/net/frame.h"
+
+#include <QTcpSocket>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::unique_ptr<Server::ServerHost> startServer(const QString &db)
+{
+    Server::StartOptions options;
+    options.databaseFile = db;
+    auto host = std::make_unique<Server::ServerHost>(options);
+    host->start(0, false, true);
+    return host;
+}
+
+} // namespace
+
+TEST(AppServer, ASilentSessionExpiresAndNoLongerLocksItsUserOut)
+{
+    QTemporaryDir dir;
+    const QString db = dir.filePath(QStringLiteral("k.db"));
+    TestServer::createUsers(db);
+    auto host = startServer(db);
+    host->run([](Server::AppServer &s) { s.setKeepAliveTimeoutMs(400); });
+
+    // A client that logged in and then hangs: it never sends again, its socket stays open.
+    QTcpSocket hung;
+    hung.connectToHost(QHostAddress::LocalHost, host->port());
+    ASSERT_TRUE(hung.waitForConnected(5000));
+    QCborMap login{{QLatin1String("t"), QLatin1String("login")},
+                   {QLatin1String("user"), QLatin1String("piet")},
+                   {QLatin1String("password"), QLatin1String("Geheim1")}};
+    hung.write(Net::encodeFrame(login));
+    ASSERT_TRUE(hung.waitForReadyRead(5000));
+
+    // A live client keeps itself alive with coded message 100.
+    RecordingClient alive(host->port(), QStringLiteral("kees"), QStringLiteral("Geheim2"));
+    ASSERT_TRUE(alive.logIn());
+    ASSERT_EQ(alive.loginResult(), 0);
+    RecordingClient again(host->port(), QStringLiteral("piet"), QStringLiteral("Geheim1"));
+    ASSERT_TRUE(again.logIn());
+    EXPECT_EQ(again.loginResult(), 4);
+
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 1500) {
+        alive.socket.sendCodedMessage(100, QString());
+        QTest::qWait(100);
+    }
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return hung.state() == QAbstractSocket::UnconnectedState; }, 100))
+        << "the hung session was not closed";
+    EXPECT_TRUE(alive.socket.isActive());
+    ASSERT_TRUE(again.logIn());
+    EXPECT_EQ(again.loginResult(), 0);
+}
+
+TEST(AppServer, ALoginThatCannotBeCheckedAnswersGeneralError)
+{
+    QTemporaryDir dir;
+    auto host = startServer(dir.filePath(QStringLiteral("empty.db"))); // no TBLUSERS
+    RecordingClient client(host->port(), QStringLiteral("piet"), QStringLiteral("Geheim1"));
+    ASSERT_TRUE(client.logIn());
+    EXPECT_EQ(client.loginResult(), 6);
+    EXPECT_FALSE(client.verified);
+    EXPECT_EQ(client.params.count(), 13);
+}
+
+TEST(AppServer, ConsoleCommandsCheckTheirArguments)
+{
+    QTemporaryDir dir;
+    auto host = startServer(dir.filePath(QStringLiteral("c.db")));
+    struct Case
+    {
+        const char *line;
+        const char *reply;
+    };
+    const Case cases[] = {
+        {"state 2", "ok: state 2"},
+        {"STATE 0", "ok: state 0"},
+        {"state 4", "fout: state 0|1|2|3"},
+        {"state -1", "fout: state 0|1|2|3"},
+        {"state 1x", "fout: state 0|1|2|3"},
+        {"state", "fout: state 0|1|2|3"},
+        {"catalog 05/06/2021 07-06-2021", "ok: catalog 05-06-2021 07-06-2021"},
+        {"catalog 29-02-2021", "fout: catalog DD-MM-YYYY [DD-MM-YYYY]"},
+        {"nextmatch 14-06-2021 14:00:30", "ok: nextmatch 14-06-2021 14:00:30"},
+        {"nextmatch 25:00", "fout: nextmatch [DD-MM-YYYY] HH:MM[:SS]"},
+        {"limit piet X 1 2", "fout: limit LOGIN T|F CENTS CENTS"},
+        {"limit piet T 1", "fout: limit LOGIN T|F CENTS CENTS"},
+        {"limit piet F -5 99999999999", "ok: limit naar 0 sessie(s)"},
+        {"broadcast", "fout: broadcast TEXT"},
+        {"system maybe", "fout: system on|off"},
+        {"", ""},
+        {"reboot", "fout: onbekende opdracht 'reboot' (help)"},
+    };
+    for (const Case &c : cases) {
+        QString reply;
+        host->run([&](Server::AppServer &s) {
+            reply = Server::executeConsoleCommand(s, QString::fromUtf8(c.line));
+        });
+        EXPECT_EQ(reply.toStdString(), c.reply) << c.line;
+    }
+    host->run([](Server::AppServer &s) {
+        EXPECT_EQ(s.state().auctionState, 0);
+        EXPECT_EQ(Rtl::formatDate(s.state().catalogDate), QStringLiteral("05-06-2021"));
+        EXPECT_EQ(Rtl::formatDateTime(s.state().nextMatch), QStringLiteral("14-06-2021 14:00:30"));
+    });
+}
+
+TEST(AppServer, DemoDefaultsDescribeATradingDay)
+{
+    const Server::ServerState s = Server::ServerState::demoDefaults();
+    const Rtl::DateTime now = Rtl::DateTime::now();
+    EXPECT_EQ(s.catalogDate.date(), QDate::currentDate());
+    EXPECT_EQ(s.nextCatalogDate.date(), QDate::currentDate().addDays(1));
+    EXPECT_EQ(s.auctionState, 1);
+    EXPECT_EQ(s.tradePeriodMinutes, 60);
+    EXPECT_GT(s.nextMatch.days, now.days);
+    EXPECT_FALSE(s.helpdeskText.isEmpty());
+}
+
+TEST(AppServer, ARequestWithoutAnIdClosesTheConnection)
+{
+    QTemporaryDir dir;
+    const QString db = dir.filePath(QStringLiteral("i.db"));
+    TestServer::createUsers(db);
+    auto host = startServer(db);
+    host->run([](Server::AppServer &s) {
+        s.addHandler(QStringLiteral("echo"),
+                     [](Server::Session &, const QCborMap &) { return QCborMap(); });
+    });
+    RecordingClient client(host->port(), QStringLiteral("piet"), QStringLiteral("Geheim1"));
+    ASSERT_TRUE(client.logIn());
+    QTcpSocket raw;
+    raw.connectToHost(QHostAddress::LocalHost, host->port());
+    ASSERT_TRUE(raw.waitForConnected(5000));
+    raw.write(Net::encodeFrame(QCborMap{{QLatin1String("t"), QLatin1String("echo")},
+                                        {QLatin1String("id"), QLatin1String("one")}}));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return raw.state() == QAbstractSocket::UnconnectedState; }, 5000));
+    int open = 0;
+    host->run([&](Server::AppServer &s) { open = int(s.sessions().size()); });
+    EXPECT_EQ(open, 1);
+}
