@@ -2,6 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <QSet>
+#include <QString>
+
 #include <stdexcept>
 #include <string>
 
@@ -13,12 +16,7 @@ namespace {
 // block-key columns of lots and demands text holding ids. Every reference table keeps its id equal
 // to its udb code, so joins on either give the same row. The declared types (VARCHAR(n),
 // DATETIME, BOOLEAN, MEMO) are read back by the dataset writer for columns no declaration names.
-const char *const schemaSql = R"SQL(
-CREATE TABLE IF NOT EXISTS TBLSYSSETTINGS (
-    sysname VARCHAR(32) PRIMARY KEY,
-    sysvalue
-);
-
+const char *const usersTableSql = R"SQL(
 CREATE TABLE IF NOT EXISTS TBLUSERS (
     usrid INTEGER PRIMARY KEY,
     usrEdi INTEGER DEFAULT 0,
@@ -87,7 +85,9 @@ CREATE TABLE IF NOT EXISTS TBLUSERS (
     usrVervallen BOOLEAN DEFAULT 0,
     usrTransactionNotify BOOLEAN DEFAULT 0
 );
+)SQL";
 
+const char *const schemaSql = R"SQL(
 CREATE TABLE IF NOT EXISTS TBLSUBNUMBERS (
     snrid INTEGER PRIMARY KEY,
     snruserid INTEGER NOT NULL REFERENCES TBLUSERS(usrid),
@@ -530,6 +530,41 @@ LEFT JOIN TBLSIZE sze ON sze.szeid = r.srqsize
 LEFT JOIN TBLCONDITIONS cnd ON cnd.cndid = r.srqcondition;
 )SQL";
 
+// A TBLUSERS made before this schema (the login's own columns only) gets the missing columns.
+void addMissingUserColumns(sqlite3 *db)
+{
+    QSet<QString> present;
+    sqlite3_stmt *raw = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA table_info(TBLUSERS)", -1, &raw, nullptr) != SQLITE_OK)
+        throw std::runtime_error(sqlite3_errmsg(db));
+    while (sqlite3_step(raw) == SQLITE_ROW)
+        present.insert(
+            QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(raw, 1)))
+                .toLower());
+    sqlite3_finalize(raw);
+
+    const QString ddl = QString::fromLatin1(usersTableSql);
+    const QString body =
+        ddl.mid(ddl.indexOf(u'(') + 1, ddl.lastIndexOf(u')') - ddl.indexOf(u'(') - 1);
+    for (QString line : body.split(u'\n')) {
+        line = line.trimmed();
+        if (line.endsWith(u','))
+            line.chop(1);
+        if (line.isEmpty())
+            continue;
+        const QString name = line.section(u' ', 0, 0);
+        if (present.contains(name.toLower()))
+            continue;
+        // ALTER TABLE takes no key or uniqueness constraint; such columns exist in every
+        // TBLUSERS that a login can use.
+        if (line.contains(QLatin1String("PRIMARY KEY")) || line.contains(QLatin1String("UNIQUE")))
+            continue;
+        execSql(
+            db,
+            QStringLiteral("ALTER TABLE TBLUSERS ADD COLUMN %1").arg(line).toUtf8().constData());
+    }
+}
+
 } // namespace
 
 void execSql(sqlite3 *db, const char *sql)
@@ -559,6 +594,8 @@ void createSchema(sqlite3 *db)
     execSql(db, "PRAGMA foreign_keys = ON");
     execSql(db, "BEGIN");
     try {
+        execSql(db, usersTableSql);
+        addMissingUserColumns(db);
         execSql(db, schemaSql);
         execSql(db, "COMMIT");
     } catch (...) {

@@ -26,7 +26,7 @@ const FieldList &supply()
         "splBlind:b splIsSelect:b HandHeldRemark:s500");
     static const FieldList keyed = [] {
         FieldList k = f;
-        k[indexOfField(k, "splid")].key = true;
+        k[indexOfField(k, u"splid")].key = true;
         return k;
     }();
     return keyed;
@@ -158,7 +158,7 @@ const FieldList &allColumns()
         for (const FieldList *list :
              {&supply(), &bids(), &users(), &transactions(), &supplyRequest(), &biedPercentage(),
               &newsletter(), &cultivars(), &emballage(), &sizes(), &sexes()}) {
-            for (FieldDef f : *list) {
+            for (Net::FieldDef f : *list) {
                 if (indexOfField(out, f.name) >= 0)
                     continue;
                 f.key = false;

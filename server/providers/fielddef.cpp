@@ -1,31 +1,10 @@
 #include "providers/fielddef.h"
 
+#include <QByteArray>
+
 #include <stdexcept>
 
 namespace Providers {
-
-const char *wireTypeName(FieldType type)
-{
-    switch (type) {
-    case FieldType::Integer:
-        return "integer";
-    case FieldType::Float:
-        return "float";
-    case FieldType::Boolean:
-        return "boolean";
-    case FieldType::String:
-        return "string";
-    case FieldType::DateTime:
-        return "datetime";
-    case FieldType::Blob:
-        return "blob";
-    case FieldType::Memo:
-        return "memo";
-    case FieldType::AutoInc:
-        return "autoinc";
-    }
-    return "string";
-}
 
 FieldList parseFieldList(const char *spec)
 {
@@ -37,38 +16,41 @@ FieldList parseFieldList(const char *spec)
         const qsizetype colon = item.indexOf(':');
         if (colon <= 0 || colon + 1 >= item.size())
             throw std::invalid_argument("bad field declaration: " + item.toStdString());
-        FieldDef f;
-        f.name = item.left(colon);
+        Net::FieldDef f;
+        f.name = QString::fromLatin1(item.left(colon));
         QByteArray code = item.mid(colon + 1);
         if (code.endsWith('*')) {
             f.key = true;
             code.chop(1);
         }
-        switch (code.isEmpty() ? '?' : code.at(0)) {
+        const char kind = code.isEmpty() ? '?' : code.at(0);
+        if (kind != 's' && code.size() != 1)
+            throw std::invalid_argument("bad field type: " + item.toStdString());
+        switch (kind) {
         case 'i':
-            f.type = FieldType::Integer;
+            f.type = Net::DataType::Integer;
             break;
         case 'a':
-            f.type = FieldType::AutoInc;
+            f.type = Net::DataType::AutoInc;
             break;
         case 'f':
-            f.type = FieldType::Float;
+            f.type = Net::DataType::Float;
             break;
         case 'b':
-            f.type = FieldType::Boolean;
+            f.type = Net::DataType::Boolean;
             break;
         case 'd':
-            f.type = FieldType::DateTime;
+            f.type = Net::DataType::DateTime;
             break;
         case 'B':
-            f.type = FieldType::Blob;
+            f.type = Net::DataType::Blob;
             break;
         case 'm':
-            f.type = FieldType::Memo;
+            f.type = Net::DataType::Memo;
             break;
         case 's': {
             bool ok = false;
-            f.type = FieldType::String;
+            f.type = Net::DataType::String;
             f.size = code.mid(1).toInt(&ok);
             if (!ok || f.size <= 0)
                 throw std::invalid_argument("bad string size: " + item.toStdString());
@@ -77,14 +59,12 @@ FieldList parseFieldList(const char *spec)
         default:
             throw std::invalid_argument("bad field type: " + item.toStdString());
         }
-        if (code.size() > 1 && code.at(0) != 's')
-            throw std::invalid_argument("bad field type: " + item.toStdString());
         fields.append(f);
     }
     return fields;
 }
 
-int indexOfField(const FieldList &fields, QByteArrayView name)
+int indexOfField(const FieldList &fields, QStringView name)
 {
     for (int i = 0; i < fields.size(); ++i) {
         if (fields.at(i).name.compare(name, Qt::CaseInsensitive) == 0)

@@ -1,0 +1,96 @@
+#include "providers/broadcasts.h"
+
+#include "providers/providerfilter.h"
+
+#include "core/appserver.h"
+#include "core/database.h"
+#include "core/session.h"
+
+#include <QCborMap>
+#include <QMetaObject>
+#include <QPointer>
+
+namespace Providers {
+
+namespace {
+
+QCborArray fieldsToCbor(const FieldList &fields)
+{
+    QCborArray out;
+    for (const Net::FieldDef &f : fields)
+        out.append(QCborArray{f.name, Net::dataTypeName(f.type), qint64(f.size), f.key});
+    return out;
+}
+
+// The filter text the session registered for this provider, if it did.
+std::optional<QString> registeredFilter(const Server::Session &session, const ProviderDef &provider)
+{
+    const auto &filters = session.providerFilters();
+    for (auto it = filters.cbegin(); it != filters.cend(); ++it) {
+        if (findProvider(it.key()) == &provider)
+            return it.value();
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+void broadcastChangedRows(Server::AppServer &server, const ProviderDef &provider,
+                          const QList<ChangedRow> &rows)
+{
+    if (rows.isEmpty())
+        return;
+    QList<QPointer<Server::Session>> sessions;
+    for (Server::Session *s : server.sessions())
+        sessions.append(s);
+    QMetaObject::invokeMethod(
+        &server,
+        [sessions, &provider, rows] {
+            for (const QPointer<Server::Session> &session : sessions) {
+                if (!session || !session->isLoggedIn() || session->isClosing())
+                    continue;
+                const std::optional<QString> text = registeredFilter(*session, provider);
+                if (!text)
+                    continue;
+                QCborArray changes;
+                FieldList fields;
+                try {
+                    const ProviderFilter filter = ProviderFilter::parse(*text, *provider.fields);
+                    for (const ChangedRow &changed : rows) {
+                        if (!filter.matches(changed.row.fields, changed.row.values))
+                            continue;
+                        fields = changed.row.fields;
+                        QCborMap change;
+                        change.insert(QStringLiteral("op"), QString(QChar::fromLatin1(changed.op)));
+                        change.insert(QStringLiteral("row"), changed.row.values);
+                        changes.append(change);
+                    }
+                } catch (const std::exception &) {
+                    continue; // a filter that no longer parses receives nothing
+                }
+                if (changes.isEmpty())
+                    continue;
+                QCborMap message;
+                message.insert(QStringLiteral("t"), QStringLiteral("rows"));
+                message.insert(QStringLiteral("provider"), qualifiedName(provider));
+                message.insert(QStringLiteral("fields"), fieldsToCbor(fields));
+                message.insert(QStringLiteral("changes"), changes);
+                session->send(message);
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+void broadcastKeys(Server::AppServer &server, const ProviderDef &provider, char op,
+                   const QList<qint64> &keys, const QueryContext &context)
+{
+    QList<ChangedRow> rows;
+    for (qint64 key : keys) {
+        if (auto row =
+                readProviderRow(server.database().handle(), provider, QCborValue(key), context))
+            rows.append({op, *row});
+    }
+    broadcastChangedRows(server, provider, rows);
+}
+
+} // namespace Providers
