@@ -1,8 +1,11 @@
 #include "data/unclientdatamodule.h"
 
+#include "common/unLocalLog.h"
+#include "common/unProgress.h"
 #include "data/MOXUtil.h"
 #include "data/unMoxIni.h"
 #include "platform/net/clientsocket.h"
+#include "platform/rtl/integers.h"
 #include "platform/sys/appfolder.h"
 #include "platform/sys/keychainpasswordstore.h"
 
@@ -10,11 +13,8 @@
 #include <QFileInfo>
 #include <QTimer>
 
-#include <QDebug>
-
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <optional>
 
 QString ServerAddress = QStringLiteral("127.0.0.1");
@@ -46,25 +46,9 @@ void fire(const Handler &handler, Args &&...args)
     }
 }
 
-// Decimal digits with an optional sign and nothing else; nullopt otherwise or out of range.
-std::optional<qint64> strictInteger(const QString &text)
-{
-    if (text.isEmpty())
-        return std::nullopt;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        const bool sign = i == 0 && (c == QLatin1Char('-') || c == QLatin1Char('+'));
-        if (!sign && (c < QLatin1Char('0') || c > QLatin1Char('9')))
-            return std::nullopt;
-    }
-    bool ok = false;
-    const qint64 value = text.toLongLong(&ok, 10);
-    return ok ? std::optional<qint64>(value) : std::nullopt;
-}
-
 void passwordNotSaved(const QString &error)
 {
-    qWarning().noquote() << QStringLiteral("SaveLoginSettings : password not saved: ") + error;
+    WriteLogging(QStringLiteral("SaveLoginSettings : password not saved: ") + error);
 }
 
 } // namespace
@@ -308,7 +292,10 @@ void TdmXBQClient::SetHelpdeskText(const QString &text)
 void TdmXBQClient::LoadEdiFiles(const QString &folder)
 {
     try {
+        // Stays open until the start sequence reaches the last of its 11 steps.
+        ShowProgress(11, 0, QStringLiteral("APPLICATIE WORDT OPGESTART..."));
         QDir().mkpath(folder);
+        // Client mode 1, the only one in use, loads nothing further.
     } catch (...) {
     }
 }
@@ -354,9 +341,7 @@ void TdmXBQClient::AstaClientSocket1ServerBroadcast(const QString &text)
             if (const auto date = Rtl::parseDate(value))
                 SetNextCatalogDate(*date);
         } else if (key == QLatin1String("APPMODE")) {
-            const auto state = strictInteger(value);
-            if (state && *state >= std::numeric_limits<int>::min() &&
-                *state <= std::numeric_limits<int>::max())
+            if (const auto state = Rtl::parseInt32(value))
                 SetServerMode(quint8(*state));
         } else if (key == QLatin1String("NEXTMATCH")) {
             if (const auto time = Rtl::parseDateTime(value))
@@ -378,8 +363,8 @@ void TdmXBQClient::ParseLimitMessage(const QString &text)
     try {
         QString rest = text;
         const QString flag = Getitem(rest, QStringLiteral(";"));
-        const auto first = strictInteger(Getitem(rest, QStringLiteral(";")));
-        const auto second = strictInteger(Getitem(rest, QStringLiteral(";")));
+        const auto first = Rtl::parseInt64(Getitem(rest, QStringLiteral(";")));
+        const auto second = Rtl::parseInt64(Getitem(rest, QStringLiteral(";")));
         if (!first || !second)
             return;
         const bool exceeded = flag == QLatin1String("T");

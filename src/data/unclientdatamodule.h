@@ -8,8 +8,15 @@
 #include <functional>
 #include <memory>
 
+class QLabel;
 class QTimer;
+class QWidget;
 class TMoxIni;
+
+namespace Db {
+class ClientDataSet;
+class ServerLink;
+} // namespace Db
 
 namespace Net {
 class ClientSocket;
@@ -143,6 +150,61 @@ public:
 
     // ======== Services for the windows ========
 
+    // -- Stored procedures and queries (unclientdatamodule_procedures.cpp). Created on first use
+    // on the datasets' connection; a parameter never set goes to the server as null.
+    Db::ClientDataSet &adsGetBiedPercentage();
+    Db::ClientDataSet &adsCheckBuyerLimiet();
+    Db::ClientDataSet &asdGebruikerInfo();
+    Db::ClientDataSet &asdGemiddeldePeriodePrijs();
+    Db::ClientDataSet &SpOverviewActiveConditions();
+    Db::ClientDataSet &SpOverviewActiveQualities();
+    Db::ClientDataSet &spGetTransactionListBuyer();
+    Db::ClientDataSet &SpOverviewSubNrsByUserID();
+    Db::ClientDataSet &spGetCommissionairTotal();
+    Db::ClientDataSet &spInsertLog();
+    Db::ClientDataSet &spGetAllBaskets();
+    Db::ClientDataSet &spGetSupplyImages();
+    Db::ClientDataSet &spGetVersionInfo();
+    Db::ClientDataSet &spUpdateUserLogin();
+    Db::ClientDataSet &spGetLastPriceCultivarSize();
+    Db::ClientDataSet &spGetUserBids();
+    Db::ClientDataSet &spDeleteSupplyRequest();
+    Db::ClientDataSet &spGetBidBySupplyBuyer();
+    Db::ClientDataSet &spGetAllSupplyNumberByCommissionairBids();
+    Db::ClientDataSet &spGetFilteredCultivars();
+    Db::ClientDataSet &spGetBuyerDownloadLocation();
+    Db::ClientDataSet &spGetValidSizes();
+    // The connection that the procedure datasets (and those of TdmTransactions and TdmBids) use.
+    Db::ServerLink *ProcedureLink();
+
+    // -- Services (unclientdatamodule_services.cpp). Each catches every failure itself.
+    void ApplyFormStyle(QWidget *Form);
+    void MaximizeForm(QWidget *Form);
+    // Applies the dataset's cached changes as one server transaction. True when they are stored
+    // (or there was nothing to apply). On a refusal the server's text goes to the local log and
+    // the pending changes are cancelled, so the dataset shows what the server holds and later
+    // applies are not blocked; false.
+    bool ApplyUpdates(Db::ClientDataSet *DataSet);
+    void WriteServerLog(int LogType, int Action, int Party, int UserID, int ChangingUserID,
+                        const QString &Description);
+    // True when the buyer's allowed amount lies above his current amount (both in cents).
+    bool CheckBuyerLimit(int BuyerID, qint64 &CurrentAmount, qint64 &AllowedAmount);
+    // True when the procedure ran; an empty output reads as 0, the percentage rounded to a whole
+    // number with halves to the even neighbour.
+    bool GetBiedPercentage(const QString &Crop, const QString &Group, const QString &Cultivar,
+                           const QString &Condition, const QString &Size, int &TotalBoxesSupply,
+                           int &TotalBoxesBids, int &Percentage, int &TotalBoxesSupplyOriginal,
+                           double &BlockAvgPrice, double &BlockLastAvgPrice, double &MaxBidPrice,
+                           double &MinBidPrice);
+    bool OpenUserInfo(int UserID);
+    bool OpenPeriodAveragePrice(Rtl::DateTime StartDate, Rtl::DateTime EndDate);
+    void FetchBlobText(Db::ClientDataSet *DataSet, const QString &TableName,
+                       const QString &BlobColumn, const QString &KeyColumn, QString &Text);
+    // Photo 1, 2 or 3 of a lot into Image, through "temp.jpg" beside the executable; an image
+    // the lot lacks leaves Image empty.
+    void LoadSupplyPhoto(int SupplyID, int ImageNumber, QLabel *Image, bool CloseAfterwards);
+    void UpdateUserLogin(int UserID);
+
 private:
     void DataModuleCreate();
     void readSettingsFile();
@@ -183,6 +245,10 @@ private:
     // ======== Provider datasets: members ========
 
     // ======== Services for the windows: members ========
+
+    Db::ClientDataSet &procedureDataSet(const QString &name);
+    QObject *m_procedureDataSets = nullptr; // child; holds the procedure datasets
+    Db::ServerLink *m_procedureLink = nullptr; // child; created with the procedure datasets
 };
 
 // The one data module of the run, created first at start (main() assigns it).

@@ -172,7 +172,8 @@ void IniFile::writeString(const QString &section, const QString &key, const QStr
     if (const auto range = findSection(text.lines, section)) {
         const int at = findKey(text.lines, *range, key);
         if (at >= 0) {
-            text.lines[at] = line;
+            // The key keeps the spelling it has in the file.
+            text.lines[at] = *keyOf(text.lines.at(at)) + QLatin1Char('=') + value;
         } else {
             int insertAt = range->second; // after the section's last non-blank line
             while (insertAt > range->first && text.lines.at(insertAt - 1).trimmed().isEmpty())
