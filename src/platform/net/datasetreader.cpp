@@ -3,218 +3,397 @@
 #include "platform/net/errors.h"
 #include "platform/net/values.h"
 
-#include <QCborStreamReader>
 #include <QCborValue>
+#include <QtEndian>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+// A reader of its own rather than QCborStreamReader: a 50,000-row answer holds millions of values,
+// and the per-value cost of the generic reader (chunked strings, state checks) dominated the
+// decoding time. Only the shapes the protocol uses are accepted; everything is bounds-checked.
 
 namespace Net {
 
 namespace {
 
-[[noreturn]] void malformed(const QString &what)
+[[noreturn]] void malformed(const char *what)
 {
-    throw ProtocolError(QStringLiteral("Ongeldige dataset: %1").arg(what));
+    throw ProtocolError(QStringLiteral("Ongeldige dataset: %1").arg(QLatin1String(what)));
 }
 
-QString readText(QCborStreamReader &r)
-{
-    if (!r.isString())
-        malformed(QStringLiteral("tekst verwacht"));
-    QString text;
-    auto chunk = r.readString();
-    while (chunk.status == QCborStreamReader::Ok) {
-        if (text.isEmpty())
-            text = std::move(chunk.data);
-        else
-            text += chunk.data;
-        chunk = r.readString();
-    }
-    if (chunk.status == QCborStreamReader::Error)
-        malformed(QStringLiteral("tekst"));
-    return text;
-}
+enum Major { UnsignedInt = 0, NegativeInt, Bytes, Text, Array, Map, Tag, Simple };
 
-QByteArray readBytes(QCborStreamReader &r)
-{
-    QByteArray bytes;
-    auto chunk = r.readByteArray();
-    while (chunk.status == QCborStreamReader::Ok) {
-        if (bytes.isEmpty())
-            bytes = std::move(chunk.data);
-        else
-            bytes += chunk.data;
-        chunk = r.readByteArray();
-    }
-    if (chunk.status == QCborStreamReader::Error)
-        malformed(QStringLiteral("bytes"));
-    return bytes;
-}
+constexpr quint64 Indefinite = std::numeric_limits<quint64>::max();
+constexpr int MaxDepth = 64;
 
-qint64 readInteger(QCborStreamReader &r)
+struct Head
 {
-    if (r.isUnsignedInteger()) {
-        const quint64 v = r.toUnsignedInteger();
-        if (v > quint64(std::numeric_limits<qint64>::max()))
-            malformed(QStringLiteral("geheel getal te groot"));
-        r.next();
-        return qint64(v);
-    }
-    if (r.isNegativeInteger()) {
-        const quint64 v = quint64(r.toNegativeInteger());
-        if (v == 0 || v > quint64(std::numeric_limits<qint64>::max()) + 1)
-            malformed(QStringLiteral("geheel getal te klein"));
-        r.next();
-        return qint64(-(v - 1) - 1);
-    }
-    malformed(QStringLiteral("geheel getal verwacht"));
-}
+    int major = 0;
+    int info = 0;
+    quint64 arg = 0; // Indefinite for an indefinite length
+};
 
-double readFloat(QCborStreamReader &r)
+double halfToDouble(quint16 h)
 {
-    double d = 0;
-    if (r.isDouble())
-        d = r.toDouble();
-    else if (r.isFloat())
-        d = r.toFloat();
-    else if (r.isFloat16())
-        d = double(float(r.toFloat16()));
+    const int exponent = (h >> 10) & 0x1f;
+    const int mantissa = h & 0x3ff;
+    double value;
+    if (exponent == 0)
+        value = std::ldexp(mantissa, -24);
+    else if (exponent != 31)
+        value = std::ldexp(mantissa + 1024, exponent - 25);
     else
-        malformed(QStringLiteral("getal verwacht"));
-    r.next();
-    return d;
+        value = mantissa == 0 ? std::numeric_limits<double>::infinity()
+                              : std::numeric_limits<double>::quiet_NaN();
+    return (h & 0x8000) ? -value : value;
 }
 
-FieldDefs readFields(QCborStreamReader &r)
+class Cursor
 {
-    if (!r.isArray() || !r.enterContainer())
-        malformed(QStringLiteral("fields"));
-    FieldDefs fields;
-    while (r.hasNext()) {
-        if (!r.isArray() || !r.enterContainer())
-            malformed(QStringLiteral("veld"));
-        FieldDef f;
-        f.name = readText(r);
-        const auto type = dataTypeFromName(readText(r));
-        if (!type)
-            malformed(QStringLiteral("veldsoort"));
-        f.type = *type;
-        const qint64 size = readInteger(r);
-        if (size < 0 || size > std::numeric_limits<int>::max())
-            malformed(QStringLiteral("veldgrootte"));
-        f.size = int(size);
-        if (!r.isBool())
-            malformed(QStringLiteral("sleutel"));
-        f.key = r.toBool();
-        r.next();
-        if (r.hasNext() || !r.leaveContainer())
-            malformed(QStringLiteral("veld"));
-        fields.append(f);
+public:
+    Cursor(const char *data, qsizetype size)
+        : m_p(reinterpret_cast<const uchar *>(data))
+        , m_end(m_p + size)
+    {}
+
+    bool atEnd() const { return m_p == m_end; }
+    const char *position() const { return reinterpret_cast<const char *>(m_p); }
+    bool atBreak() const { return m_p < m_end && *m_p == 0xff; }
+    void takeBreak()
+    {
+        if (!atBreak())
+            malformed("einde van een reeks verwacht");
+        ++m_p;
     }
-    if (!r.leaveContainer())
-        malformed(QStringLiteral("fields"));
+
+    Head head()
+    {
+        if (m_p >= m_end)
+            malformed("onverwacht einde");
+        const uchar initial = *m_p++;
+        Head h;
+        h.major = initial >> 5;
+        h.info = initial & 0x1f;
+        if (h.info < 24) {
+            h.arg = quint64(h.info);
+        } else if (h.info <= 27) {
+            const int n = 1 << (h.info - 24);
+            need(n);
+            switch (n) {
+            case 1:
+                h.arg = *m_p;
+                break;
+            case 2:
+                h.arg = qFromBigEndian<quint16>(m_p);
+                break;
+            case 4:
+                h.arg = qFromBigEndian<quint32>(m_p);
+                break;
+            default:
+                h.arg = qFromBigEndian<quint64>(m_p);
+            }
+            m_p += n;
+        } else if (h.info == 31 && h.major >= Bytes && h.major <= Map) {
+            h.arg = Indefinite;
+        } else if (h.info == 31 && h.major == Simple) {
+            malformed("losse break");
+        } else {
+            malformed("gereserveerde waarde");
+        }
+        return h;
+    }
+
+    // A definite byte or text string's bytes; an indefinite one's chunks joined.
+    QByteArrayView stringBytes(const Head &h, QByteArray &joined)
+    {
+        if (h.arg != Indefinite) {
+            need(h.arg);
+            const QByteArrayView bytes(position(), qsizetype(h.arg));
+            m_p += h.arg;
+            return bytes;
+        }
+        joined.clear();
+        while (!atBreak()) {
+            const Head chunk = head();
+            if (chunk.major != h.major || chunk.arg == Indefinite)
+                malformed("ongeldig stuk van een reeks");
+            need(chunk.arg);
+            joined.append(position(), qsizetype(chunk.arg));
+            m_p += chunk.arg;
+        }
+        takeBreak();
+        return joined;
+    }
+
+    QString text()
+    {
+        const Head h = head();
+        if (h.major != Text)
+            malformed("tekst verwacht");
+        QByteArray joined;
+        const QByteArrayView bytes = stringBytes(h, joined);
+        return QString::fromUtf8(bytes);
+    }
+
+    qint64 integer()
+    {
+        const Head h = head();
+        return integerOf(h);
+    }
+
+    static qint64 integerOf(const Head &h)
+    {
+        if (h.major != UnsignedInt && h.major != NegativeInt)
+            malformed("geheel getal verwacht");
+        if (h.arg > quint64(std::numeric_limits<qint64>::max()))
+            malformed("geheel getal buiten bereik");
+        return h.major == UnsignedInt ? qint64(h.arg) : -1 - qint64(h.arg);
+    }
+
+    double floatOf(const Head &h)
+    {
+        if (h.major != Simple)
+            malformed("getal verwacht");
+        switch (h.info) {
+        case 25:
+            return halfToDouble(quint16(h.arg));
+        case 26: {
+            const quint32 bits = quint32(h.arg);
+            float f;
+            std::memcpy(&f, &bits, sizeof f);
+            return f;
+        }
+        case 27: {
+            double d;
+            std::memcpy(&d, &h.arg, sizeof d);
+            return d;
+        }
+        default:
+            malformed("getal verwacht");
+        }
+    }
+
+    bool boolean()
+    {
+        const Head h = head();
+        if (h.major != Simple || (h.info != 20 && h.info != 21))
+            malformed("Boolean verwacht");
+        return h.info == 21;
+    }
+
+    // Steps over one item of any kind.
+    void skip(int depth = 0)
+    {
+        if (depth > MaxDepth)
+            malformed("te diep genest");
+        const Head h = head();
+        switch (h.major) {
+        case Bytes:
+        case Text: {
+            QByteArray joined;
+            stringBytes(h, joined);
+            return;
+        }
+        case Array:
+        case Map: {
+            const int per = h.major == Map ? 2 : 1;
+            if (h.arg == Indefinite) {
+                while (!atBreak()) {
+                    for (int i = 0; i < per; ++i)
+                        skip(depth + 1);
+                }
+                takeBreak();
+            } else {
+                // Each item takes at least a byte: a count beyond the bytes left is a lie.
+                need(h.arg);
+                for (quint64 i = 0; i < h.arg * per; ++i)
+                    skip(depth + 1);
+            }
+            return;
+        }
+        case Tag:
+            skip(depth + 1);
+            return;
+        default:
+            return;
+        }
+    }
+
+private:
+    void need(quint64 n) const
+    {
+        if (n > quint64(m_end - m_p))
+            malformed("onverwacht einde");
+    }
+
+    const uchar *m_p;
+    const uchar *m_end;
+};
+
+// Runs `item` for each item of an array, definite or indefinite; returns the count.
+template<typename F>
+quint64 forEachItem(Cursor &c, F &&item)
+{
+    const Head h = c.head();
+    if (h.major != Array)
+        malformed("reeks verwacht");
+    quint64 n = 0;
+    if (h.arg == Indefinite) {
+        while (!c.atBreak()) {
+            item();
+            ++n;
+        }
+        c.takeBreak();
+    } else {
+        for (; n < h.arg; ++n)
+            item();
+    }
+    return n;
+}
+
+FieldDefs readFields(Cursor &c)
+{
+    FieldDefs fields;
+    forEachItem(c, [&] {
+        FieldDef f;
+        const quint64 parts = forEachItem(c, [&, part = 0]() mutable {
+            switch (part++) {
+            case 0:
+                f.name = c.text();
+                break;
+            case 1: {
+                const auto type = dataTypeFromName(c.text());
+                if (!type)
+                    malformed("onbekende veldsoort");
+                f.type = *type;
+                break;
+            }
+            case 2: {
+                const qint64 size = c.integer();
+                if (size < 0 || size > std::numeric_limits<int>::max())
+                    malformed("veldgrootte");
+                f.size = int(size);
+                break;
+            }
+            case 3:
+                f.key = c.boolean();
+                break;
+            default:
+                malformed("veld met te veel delen");
+            }
+        });
+        if (parts != 4)
+            malformed("veld met te weinig delen");
+        fields.append(f);
+    });
     return fields;
 }
 
-void readValue(QCborStreamReader &r, RowSink &sink)
+void readValue(Cursor &c, RowSink &sink)
 {
-    switch (r.type()) {
-    case QCborStreamReader::UnsignedInteger:
-    case QCborStreamReader::NegativeInteger:
-        sink.integerValue(readInteger(r));
+    const Head h = c.head();
+    switch (h.major) {
+    case UnsignedInt:
+    case NegativeInt:
+        sink.integerValue(Cursor::integerOf(h));
         return;
-    case QCborStreamReader::Float16:
-    case QCborStreamReader::Float:
-    case QCborStreamReader::Double:
-        sink.floatValue(readFloat(r));
+    case Bytes: {
+        QByteArray joined;
+        const QByteArrayView bytes = c.stringBytes(h, joined);
+        sink.bytesValue(bytes.toByteArray());
         return;
-    case QCborStreamReader::String:
-        sink.textValue(readText(r));
+    }
+    case Text: {
+        QByteArray joined;
+        sink.textUtf8Value(c.stringBytes(h, joined));
         return;
-    case QCborStreamReader::ByteArray:
-        sink.bytesValue(readBytes(r));
-        return;
-    case QCborStreamReader::SimpleType:
-        if (r.isNull()) {
-            r.next();
-            sink.nullValue();
-            return;
-        }
-        if (r.isBool()) {
-            const bool b = r.toBool();
-            r.next();
-            sink.booleanValue(b);
+    }
+    case Tag:
+        if (h.arg == quint64(DateTimeTag)) {
+            sink.dateTimeValue(c.floatOf(c.head()));
             return;
         }
         break;
-    case QCborStreamReader::Tag:
-        if (r.toTag() == DateTimeTag) {
-            r.next();
-            sink.dateTimeValue(readFloat(r));
+    case Simple:
+        switch (h.info) {
+        case 20:
+        case 21:
+            sink.booleanValue(h.info == 21);
             return;
+        case 22:
+        case 23:
+            sink.nullValue();
+            return;
+        case 25:
+        case 26:
+        case 27:
+            sink.floatValue(c.floatOf(h));
+            return;
+        default:
+            break;
         }
         break;
     default:
         break;
     }
-    malformed(QStringLiteral("waarde van onbekende soort"));
+    malformed("waarde van onbekende soort");
 }
 
-void readRows(QCborStreamReader &r, RowSink &sink, qsizetype columns)
+void readRows(Cursor &c, RowSink &sink, quint64 columns)
 {
-    if (!r.isArray() || !r.enterContainer())
-        malformed(QStringLiteral("rows"));
-    while (r.hasNext()) {
-        if (!r.isArray() || !r.enterContainer())
-            malformed(QStringLiteral("rij"));
+    forEachItem(c, [&] {
         sink.beginRow();
-        qsizetype n = 0;
-        while (r.hasNext()) {
-            if (++n > columns)
-                malformed(QStringLiteral("rij met te veel waarden"));
-            readValue(r, sink);
-        }
+        const quint64 n = forEachItem(c, [&] { readValue(c, sink); });
         if (n != columns)
-            malformed(QStringLiteral("rij met te weinig waarden"));
-        if (!r.leaveContainer())
-            malformed(QStringLiteral("rij"));
+            malformed("rij met een ander aantal waarden dan velden");
         sink.endRow();
-    }
-    if (!r.leaveContainer())
-        malformed(QStringLiteral("rows"));
+    });
 }
 
 } // namespace
 
 DatasetAnswer readDataset(QByteArrayView cbor, RowSink &sink)
 {
-    QCborStreamReader r(cbor.data(), cbor.size());
-    if (!r.isMap() || !r.enterContainer())
-        malformed(QStringLiteral("bericht is geen map"));
+    Cursor c(cbor.data(), cbor.size());
+    const Head top = c.head();
+    if (top.major != Map)
+        malformed("bericht is geen map");
     DatasetAnswer answer;
-    qsizetype columns = -1;
-    while (r.hasNext()) {
-        if (!r.isString())
-            malformed(QStringLiteral("sleutel is geen tekst"));
-        const QString key = readText(r);
+    std::optional<quint64> columns;
+    auto entry = [&] {
+        const QString key = c.text();
         if (key == QLatin1String("fields")) {
-            const FieldDefs fields = readFields(r);
-            columns = fields.size();
+            const FieldDefs fields = readFields(c);
+            columns = quint64(fields.size());
             answer.hasDataset = true;
             sink.setFields(fields);
         } else if (key == QLatin1String("rows")) {
-            if (columns < 0)
-                malformed(QStringLiteral("rows voor fields"));
-            readRows(r, sink, columns);
+            if (!columns)
+                malformed("rows voor fields");
+            readRows(c, sink, *columns);
         } else {
-            const QCborValue value = QCborValue::fromCbor(r);
-            if (r.lastError() != QCborError::NoError)
-                malformed(r.lastError().toString());
+            const char *start = c.position();
+            c.skip();
+            const QByteArray item(start, c.position() - start);
+            QCborParserError error;
+            const QCborValue value = QCborValue::fromCbor(item, &error);
+            if (error.error != QCborError::NoError)
+                malformed("ongeldige waarde");
             answer.rest.insert(key, value);
         }
-        if (r.lastError() != QCborError::NoError)
-            malformed(r.lastError().toString());
+    };
+    if (top.arg == Indefinite) {
+        while (!c.atBreak())
+            entry();
+        c.takeBreak();
+    } else {
+        for (quint64 i = 0; i < top.arg; ++i)
+            entry();
     }
-    if (!r.leaveContainer() || r.lastError() != QCborError::NoError)
-        malformed(QStringLiteral("einde van het bericht"));
+    if (!c.atEnd())
+        malformed("bytes na het bericht");
     return answer;
 }
 

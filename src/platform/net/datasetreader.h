@@ -23,6 +23,9 @@ public:
     virtual void floatValue(double value) = 0;
     virtual void booleanValue(bool value) = 0;
     virtual void textValue(QString &&value) = 0;
+    // The text as it travels (UTF-8, valid during the call only). A sink that keeps texts as
+    // UTF-8 overrides this and saves the conversion and an allocation per value.
+    virtual void textUtf8Value(QByteArrayView utf8) { textValue(QString::fromUtf8(utf8)); }
     virtual void bytesValue(QByteArray &&value) = 0;
     virtual void dateTimeValue(double days) = 0;
     virtual void endRow() = 0;

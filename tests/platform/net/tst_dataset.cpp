@@ -159,3 +159,32 @@ TEST(Dataset, RefusesMalformedDatasets)
         EXPECT_THROW(readDataset(cbor, sink), ProtocolError) << cbor.toHex().toStdString();
     }
 }
+
+TEST(Dataset, ReadsEveryCborFormOfAValueAndRefusesHostileLengths)
+{
+    // {"fields": [["a","string",0,false],["b","float",0,false]], "rows": [[(_ "ab" "c"), 1.5 as
+    // half]]}
+    QByteArray head =
+        QByteArray::fromHex("a2") + QCborValue(QLatin1String("fields")).toCbor() +
+        QCborValue(QCborArray{QCborArray{QLatin1String("a"), QLatin1String("string"), 0, false},
+                              QCborArray{QLatin1String("b"), QLatin1String("float"), 0, false}})
+            .toCbor() +
+        QCborValue(QLatin1String("rows")).toCbor();
+    const QByteArray good = head + QByteArray::fromHex("9f827f62616261 63fff93e00ff");
+    RecordingSink sink;
+    readDataset(good, sink);
+    ASSERT_EQ(sink.rows.size(), 1);
+    EXPECT_EQ(sink.rows[0].toStdString(), "sabc|f1.5");
+
+    const QByteArray hostile[] = {
+        head + QByteArray::fromHex("9b0fffffffffffffff"),       // more rows announced than bytes
+        head + QByteArray::fromHex("81827bffffffffffffffff00"), // a text longer than the message
+        QByteArray::fromHex("a16178") + QByteArray(200, '\x81') + "\x01", // nested too deep
+        QByteArray::fromHex("a1617aff"), // a break where a value belongs
+        good + QByteArray(1, 0),         // bytes after the message
+    };
+    for (const QByteArray &cbor : hostile) {
+        RecordingSink s;
+        EXPECT_THROW(readDataset(cbor, s), ProtocolError) << cbor.toHex().toStdString();
+    }
+}
