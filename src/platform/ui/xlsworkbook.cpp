@@ -308,19 +308,28 @@ int Workbook::stringIndex(const QString &text)
 
 QByteArray Workbook::workbookStream() const
 {
-    // Cells go out in row order; a cell set twice keeps its last value.
-    QList<Cell> cells = m_cells;
-    std::stable_sort(cells.begin(), cells.end(), [](const Cell &a, const Cell &b) {
+    // Cells go out in row order; a cell set twice keeps its last value. Cells set row by row,
+    // as an export sets them, need neither sorting nor copying.
+    auto before = [](const Cell &a, const Cell &b) {
         return a.row != b.row ? a.row < b.row : a.column < b.column;
-    });
-    QList<Cell> unique;
-    unique.reserve(cells.size());
-    for (const Cell &c : cells) {
-        if (!unique.isEmpty() && unique.last().row == c.row && unique.last().column == c.column)
-            unique.last() = c;
-        else
-            unique.append(c);
+    };
+    bool strictlyOrdered = true;
+    for (qsizetype i = 1; i < m_cells.size() && strictlyOrdered; ++i)
+        strictlyOrdered = before(m_cells.at(i - 1), m_cells.at(i));
+    QList<Cell> reordered;
+    if (!strictlyOrdered) {
+        QList<Cell> cells = m_cells;
+        std::stable_sort(cells.begin(), cells.end(), before);
+        reordered.reserve(cells.size());
+        for (const Cell &c : cells) {
+            if (!reordered.isEmpty() && reordered.last().row == c.row &&
+                reordered.last().column == c.column)
+                reordered.last() = c;
+            else
+                reordered.append(c);
+        }
     }
+    const QList<Cell> &unique = strictlyOrdered ? m_cells : reordered;
 
     QByteArray out;
     out.reserve(qsizetype(unique.size()) * 14 + m_strings.size() * 16 + 4096);
