@@ -1,0 +1,692 @@
+#include "platform/db/clientdataset.h"
+
+#include "platform/db/dataseterror.h"
+#include "platform/db/rowdecoder.h"
+#include "platform/db/serverlink.h"
+
+#include <QCborArray>
+
+namespace Db {
+
+namespace {
+
+QString wireOp(RowOp op)
+{
+    switch (op) {
+    case RowOp::Insert:
+        return QStringLiteral("i");
+    case RowOp::Update:
+        return QStringLiteral("u");
+    case RowOp::Delete:
+        return QStringLiteral("d");
+    }
+    return {};
+}
+
+constexpr quint64 dateTimeTag = 1899; // the wire's date-time: days since 30-12-1899
+
+QCborValue dateTimeCbor(double days)
+{
+    return QCborValue(QCborTag(dateTimeTag), QCborValue(days));
+}
+
+// An output parameter's wire value as the parameter list keeps it.
+QVariant outputValue(const QCborValue &v)
+{
+    if (v.isTag() && v.tag() == QCborTag(dateTimeTag))
+        return QVariant::fromValue(Rtl::DateTime::fromDays(v.taggedValue().toDouble()));
+    if (v.isInteger())
+        return QVariant::fromValue(v.toInteger());
+    if (v.isDouble())
+        return v.toDouble();
+    if (v.isBool())
+        return v.toBool();
+    if (v.isString())
+        return v.toString();
+    if (v.isByteArray())
+        return v.toByteArray();
+    return {};
+}
+
+QString quoted(const QString &text)
+{
+    QString q = text;
+    q.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + q + QLatin1Char('\'');
+}
+
+} // namespace
+
+// Writes one value into a row, converting from any of the kinds Field::value() gives.
+void setConverted(RowBuilder &b, const FieldDef &def, int field, const QVariant &value);
+
+QByteArray ClientDataSet::requestBytes(const QCborMap &message) const
+{
+    if (!m_link)
+        throw DataSetError(QStringLiteral("Dataset %1 has no connection").arg(objectName()));
+    return m_link->request(message);
+}
+
+QCborMap ClientDataSet::openRequest() const
+{
+    QCborMap m;
+    switch (m_kind) {
+    case Kind::Provider:
+        if (m_provider.isEmpty())
+            throw DataSetError(QStringLiteral("Dataset %1 has no provider").arg(objectName()));
+        m.insert(QLatin1String("t"), QLatin1String("open"));
+        m.insert(QLatin1String("provider"), m_provider);
+        m.insert(QLatin1String("params"), m_params.toCbor());
+        if (!m_sql.isEmpty())
+            m.insert(QLatin1String("sql"), m_sql);
+        if (m_broadcasts)
+            m.insert(QLatin1String("filter"), m_providerFilter);
+        break;
+    case Kind::Procedure:
+        if (m_procedure.isEmpty())
+            throw DataSetError(QStringLiteral("Dataset %1 has no procedure").arg(objectName()));
+        m.insert(QLatin1String("t"), QLatin1String("exec"));
+        m.insert(QLatin1String("procedure"), m_procedure);
+        m.insert(QLatin1String("params"), m_params.toCbor());
+        break;
+    case Kind::Query:
+        if (m_sql.trimmed().isEmpty())
+            throw DataSetError(QStringLiteral("Dataset %1 has no SQL text").arg(objectName()));
+        m.insert(QLatin1String("t"), QLatin1String("sql"));
+        m.insert(QLatin1String("sql"), m_sql);
+        m.insert(QLatin1String("params"), m_params.toCbor());
+        break;
+    }
+    return m;
+}
+
+void ClientDataSet::loadAnswer(const QByteArray &answer, std::vector<QByteArray> *rows,
+                               QCborMap *rest)
+{
+    // Built aside and taken over only when the whole answer decoded.
+    QList<FieldDef> fields = m_fields.mid(0, m_declaredCount);
+    int storedDeclared = 0;
+    for (const FieldDef &f : fields)
+        storedDeclared += f.isLookup() ? 0 : 1;
+    RowLayout layout(fields);
+    RowDecoder decoder([&](const QList<FieldDef> &answerFields) {
+        DecodeTarget target;
+        if (storedDeclared == 0) {
+            QList<FieldDef> lookups = fields;
+            fields = answerFields;
+            fields.append(lookups);
+            for (int i = 0; i < answerFields.size(); ++i)
+                target.columns.append(i);
+        } else {
+            QList<bool> found(fields.size(), false);
+            for (const FieldDef &af : answerFields) {
+                int index = -1;
+                for (int i = 0; i < fields.size(); ++i) {
+                    if (!fields[i].isLookup() &&
+                        fields[i].name.compare(af.name, Qt::CaseInsensitive) == 0) {
+                        index = i;
+                        break;
+                    }
+                }
+                if (index >= 0) {
+                    found[index] = true;
+                    fields[index].key = fields[index].key || af.key;
+                }
+                target.columns.append(index);
+            }
+            for (int i = 0; i < fields.size(); ++i) {
+                if (!fields[i].isLookup() && !found[i])
+                    throw DataSetError(QStringLiteral("Field '%1' not found").arg(fields[i].name));
+            }
+        }
+        layout = RowLayout(fields);
+        target.layout = &layout;
+        return target;
+    });
+    *rest = decoder.decode(answer, rows);
+    FilterExpression filter;
+    if (!m_filterText.isEmpty() && !fields.isEmpty()) {
+        filter = FilterExpression::parse(m_filterText, [&](const QString &name) {
+            for (int i = 0; i < fields.size(); ++i) {
+                if (fields[i].name.compare(name, Qt::CaseInsensitive) == 0)
+                    return std::optional<FilterExpression::FieldInfo>(
+                        FilterExpression::FieldInfo{i, fields[i].type});
+            }
+            return std::optional<FilterExpression::FieldInfo>();
+        });
+    }
+    m_fields = fields;
+    m_layout = layout;
+    m_filter = filter;
+}
+
+void ClientDataSet::readOutputs(const QCborMap &rest)
+{
+    const QCborMap outputs = rest.value(QLatin1String("outputs")).toMap();
+    for (auto it = outputs.constBegin(); it != outputs.constEnd(); ++it) {
+        Net::Param *p = m_params.find(it.key().toString());
+        if (!p || p->direction() == Net::ParamDirection::In)
+            continue;
+        if (it.value().isNull() || it.value().isUndefined())
+            p->clear();
+        else
+            p->setValue(outputValue(it.value()));
+    }
+}
+
+void ClientDataSet::open()
+{
+    if (isActive())
+        return;
+    const QCborMap request = openRequest();
+    const QByteArray answer = requestBytes(request);
+    std::vector<QByteArray> rows;
+    QCborMap rest;
+    loadAnswer(answer, &rows, &rest);
+    if (m_kind == Kind::Procedure)
+        readOutputs(rest);
+    m_rows.clear();
+    m_rows.reserve(rows.size());
+    for (QByteArray &data : rows)
+        m_rows.push_back(Row{std::move(data), m_nextId++, Status::Unmodified});
+    m_deleted.clear();
+    m_originals.clear();
+    m_cur = -1;
+    setState(DataSetState::Browse);
+    rebuildView(0);
+}
+
+void ClientDataSet::close()
+{
+    if (!isActive())
+        return;
+    m_editBuffer.clear();
+    m_modified = false;
+    m_rows.clear();
+    m_view.clear();
+    m_deleted.clear();
+    m_originals.clear();
+    m_cur = -1;
+    m_bof = m_eof = true;
+    if (m_fields.size() > m_declaredCount) { // fields of the last answer
+        m_fields.resize(m_declaredCount);
+        m_layout = RowLayout(m_fields);
+        m_filter = FilterExpression();
+        if (!m_filterText.isEmpty() && !m_fields.isEmpty()) {
+            try {
+                m_filter = FilterExpression::parse(m_filterText, resolver());
+            } catch (const DataSetError &) {
+                // Checked again at the next open, against that answer's fields.
+            }
+        }
+    }
+    setState(DataSetState::Inactive);
+    notifyReset();
+}
+
+void ClientDataSet::refresh()
+{
+    requireActive();
+    checkBrowseMode();
+    if (hasPendingUpdates())
+        throw DataSetError(QStringLiteral("Must apply updates before refreshing data"));
+    // The current row is found again by its key (or its position without keys).
+    const QList<int> keys = keyFieldIndexes();
+    QStringList keyNames;
+    QVariantList keyValues;
+    if (const QByteArray *row = rowAt(m_cur)) {
+        for (int k : keys) {
+            keyNames.append(m_fields[k].name);
+            keyValues.append(readValue(*row, k));
+        }
+    }
+    const int oldPos = m_cur;
+    const QByteArray answer = requestBytes(openRequest());
+    std::vector<QByteArray> rows;
+    QCborMap rest;
+    loadAnswer(answer, &rows, &rest);
+    if (m_kind == Kind::Procedure)
+        readOutputs(rest);
+    m_rows.clear();
+    m_rows.reserve(rows.size());
+    for (QByteArray &data : rows)
+        m_rows.push_back(Row{std::move(data), m_nextId++, Status::Unmodified});
+    m_view.clear();
+    for (size_t i = 0; i < m_rows.size(); ++i) {
+        if (passesFilter(m_rows[i].data))
+            m_view.push_back(int(i));
+    }
+    int pos = -1;
+    if (!keyNames.isEmpty())
+        pos = findRow(keyNames.join(QLatin1Char(';')), keyValues);
+    if (pos < 0)
+        pos = oldPos;
+    m_cur = m_view.empty() ? -1 : std::clamp(pos, 0, int(m_view.size()) - 1);
+    m_bof = m_eof = m_view.empty();
+    notifyReset();
+}
+
+void ClientDataSet::execute()
+{
+    if (m_kind != Kind::Procedure)
+        throw DataSetError(QStringLiteral("Dataset %1 is no stored procedure").arg(objectName()));
+    const QByteArray answer = requestBytes(openRequest());
+    const QCborValue message = QCborValue::fromCbor(answer);
+    if (!message.isMap())
+        throw DataSetError(QStringLiteral("The answer is not a map"));
+    readOutputs(message.toMap());
+}
+
+void ClientDataSet::registerForBroadcasts()
+{
+    if (m_kind != Kind::Provider || m_provider.isEmpty())
+        throw DataSetError(QStringLiteral("Dataset %1 has no provider").arg(objectName()));
+    QCborMap m;
+    m.insert(QLatin1String("t"), QLatin1String("register"));
+    m.insert(QLatin1String("provider"), m_provider);
+    m.insert(QLatin1String("filter"), m_providerFilter);
+    requestBytes(m);
+    m_broadcasts = true;
+}
+
+// --- Cached updates
+
+QCborArray ClientDataSet::storedFieldsCbor() const
+{
+    QCborArray fields;
+    for (const FieldDef &f : m_fields) {
+        if (f.isLookup())
+            continue;
+        fields.append(QCborArray{f.name, fieldTypeName(f.type), f.size, f.key});
+    }
+    return fields;
+}
+
+QCborArray ClientDataSet::rowCbor(const QByteArray &data) const
+{
+    QCborArray row;
+    for (int i = 0; i < m_fields.size(); ++i) {
+        if (m_fields[i].isLookup())
+            continue;
+        if (m_layout.isNull(data, i)) {
+            row.append(QCborValue(nullptr));
+            continue;
+        }
+        switch (m_fields[i].type) {
+        case FieldType::Integer:
+        case FieldType::AutoInc:
+            row.append(qint64(m_layout.integer(data, i)));
+            break;
+        case FieldType::Float:
+            row.append(m_layout.real(data, i));
+            break;
+        case FieldType::DateTime:
+            row.append(dateTimeCbor(m_layout.real(data, i)));
+            break;
+        case FieldType::Boolean:
+            row.append(m_layout.boolean(data, i));
+            break;
+        case FieldType::String:
+        case FieldType::Memo:
+            row.append(m_layout.text(data, i));
+            break;
+        case FieldType::Blob:
+            row.append(m_layout.bytes(data, i).toByteArray());
+            break;
+        }
+    }
+    return row;
+}
+
+void ClientDataSet::applyUpdates()
+{
+    requireActive();
+    checkBrowseMode();
+    if (!hasPendingUpdates())
+        return;
+    if (m_kind != Kind::Provider)
+        throw DataSetError(QStringLiteral("Dataset %1 has no provider").arg(objectName()));
+
+    struct Change
+    {
+        RowOp op;
+        Bookmark id;
+    };
+    std::vector<Change> order;
+    QCborArray changes;
+    const QCborValue none(nullptr);
+    for (const Row &r : m_rows) {
+        if (r.status == Status::Inserted) {
+            changes.append(QCborMap{{QLatin1String("op"), wireOp(RowOp::Insert)},
+                                    {QLatin1String("old"), none},
+                                    {QLatin1String("new"), rowCbor(r.data)}});
+            order.push_back({RowOp::Insert, r.id});
+        } else if (r.status == Status::Modified) {
+            changes.append(QCborMap{{QLatin1String("op"), wireOp(RowOp::Update)},
+                                    {QLatin1String("old"), rowCbor(m_originals.value(r.id))},
+                                    {QLatin1String("new"), rowCbor(r.data)}});
+            order.push_back({RowOp::Update, r.id});
+        }
+    }
+    for (const Deleted &d : m_deleted) {
+        changes.append(QCborMap{{QLatin1String("op"), wireOp(RowOp::Delete)},
+                                {QLatin1String("old"), rowCbor(d.original)},
+                                {QLatin1String("new"), none}});
+        order.push_back({RowOp::Delete, d.id});
+    }
+    QCborMap request;
+    request.insert(QLatin1String("t"), QLatin1String("apply"));
+    request.insert(QLatin1String("provider"), m_provider);
+    request.insert(QLatin1String("fields"), storedFieldsCbor());
+    request.insert(QLatin1String("changes"), changes);
+    const QByteArray answer = requestBytes(request);
+
+    // The rows as the server now holds them, one per change (null for a deletion), in our field
+    // order unless the answer brings its own field list.
+    DecodeTarget fallback;
+    fallback.layout = &m_layout;
+    QList<bool> present(m_fields.size(), false);
+    for (int i = 0; i < m_fields.size(); ++i) {
+        if (!m_fields[i].isLookup()) {
+            fallback.columns.append(i);
+            present[i] = true;
+        }
+    }
+    RowDecoder decoder([&](const QList<FieldDef> &answerFields) {
+        DecodeTarget t;
+        t.layout = &m_layout;
+        present.fill(false);
+        for (const FieldDef &af : answerFields) {
+            int i = fieldIndex(af.name);
+            if (i >= 0 && m_fields[i].isLookup())
+                i = -1;
+            if (i >= 0)
+                present[i] = true;
+            t.columns.append(i);
+        }
+        return t;
+    });
+    std::vector<QByteArray> serverRows;
+    decoder.decode(answer, &serverRows, fallback);
+
+    // Committed on the server: take the server's values and forget the pending changes.
+    const Bookmark keep = bookmark();
+    std::vector<Bookmark> inserted;
+    for (size_t k = 0; k < order.size(); ++k) {
+        const Change &c = order[k];
+        if (c.op == RowOp::Delete)
+            continue;
+        const int index = rowIndexOf(c.id);
+        if (index < 0)
+            continue;
+        Row &row = m_rows[size_t(index)];
+        row.status = Status::Unmodified;
+        m_originals.remove(c.id);
+        if (k < serverRows.size() && !serverRows[k].isEmpty()) {
+            RowBuilder b(m_layout);
+            b.load(row.data);
+            const QByteArray &server = serverRows[k];
+            for (int i = 0; i < m_fields.size(); ++i) {
+                if (present[i])
+                    setConverted(b, m_fields[i], i, readValue(server, i));
+            }
+            replaceRowData(index, b.take());
+        }
+        if (c.op == RowOp::Insert)
+            inserted.push_back(c.id);
+    }
+    m_deleted.clear();
+
+    for (Bookmark id : inserted) {
+        const int pos = viewPositionOfRow(rowIndexOf(id));
+        if (pos >= 0)
+            setCurrent(pos);
+        emit afterInsertedRowReread();
+    }
+    if (!inserted.empty()) {
+        const int pos = viewPositionOfRow(rowIndexOf(keep));
+        if (pos >= 0)
+            setCurrent(pos);
+    }
+}
+
+// --- Reads of the current row
+
+QString ClientDataSet::keyWhere() const
+{
+    const QByteArray &data = *rowAt(m_cur);
+    QStringList terms;
+    for (int k : keyFieldIndexes()) {
+        const FieldDef &f = m_fields[k];
+        if (m_layout.isNull(data, k))
+            throw DataSetError(QStringLiteral("Key field '%1' is empty").arg(f.name));
+        QString literal;
+        switch (f.type) {
+        case FieldType::Integer:
+        case FieldType::AutoInc:
+            literal = QString::number(m_layout.integer(data, k));
+            break;
+        case FieldType::Float:
+            literal = QString::number(m_layout.real(data, k), 'g', 17);
+            break;
+        case FieldType::Boolean:
+            literal = m_layout.boolean(data, k) ? QStringLiteral("1") : QStringLiteral("0");
+            break;
+        case FieldType::DateTime:
+            literal = quoted(Rtl::formatDateTime(Rtl::DateTime::fromDays(m_layout.real(data, k))));
+            break;
+        default:
+            literal = quoted(m_layout.text(data, k));
+            break;
+        }
+        terms.append(f.name + QLatin1String(" = ") + literal);
+    }
+    return terms.join(QLatin1String(" AND "));
+}
+
+void ClientDataSet::refetchRow(const QString &sql)
+{
+    requireActive();
+    if (!hasKeyFields())
+        throw DataSetError(QStringLiteral("Prime Fields required"));
+    checkBrowseMode();
+    if (m_cur < 0)
+        throw DataSetError(QStringLiteral("Cannot perform this operation on an empty dataset"));
+    QCborMap request;
+    request.insert(QLatin1String("t"), QLatin1String("sql"));
+    request.insert(QLatin1String("sql"), sql + QLatin1String("\n Where ") + keyWhere());
+    request.insert(QLatin1String("params"), QCborArray());
+    const int index = m_view[size_t(m_cur)];
+    const QByteArray answer = requestBytes(request);
+
+    QList<FieldDef> answerFields;
+    RowLayout answerLayout;
+    RowDecoder decoder([&](const QList<FieldDef> &fields) {
+        answerFields = fields;
+        answerLayout = RowLayout(fields);
+        DecodeTarget t;
+        t.layout = &answerLayout;
+        for (int i = 0; i < fields.size(); ++i)
+            t.columns.append(i);
+        return t;
+    });
+    std::vector<QByteArray> rows;
+    decoder.decode(answer, &rows);
+    if (rows.empty() || rows.front().isEmpty())
+        return;
+    const QByteArray &fresh = rows.front();
+    const QByteArray &current = m_rows[size_t(index)].data;
+    RowBuilder b(m_layout);
+    b.load(current);
+    bool changed = false;
+    for (int j = 0; j < answerFields.size(); ++j) {
+        const int i = fieldIndex(answerFields[j].name);
+        if (i < 0 || m_fields[i].isLookup())
+            continue;
+        // Compare as the dataset would store it.
+        RowBuilder one(m_layout);
+        one.load(current);
+        QVariant v;
+        if (!answerLayout.isNull(fresh, j)) {
+            switch (answerFields[j].type) {
+            case FieldType::Integer:
+            case FieldType::AutoInc:
+                v = QVariant::fromValue(qint64(answerLayout.integer(fresh, j)));
+                break;
+            case FieldType::Float:
+                v = answerLayout.real(fresh, j);
+                break;
+            case FieldType::DateTime:
+                v = QVariant::fromValue(Rtl::DateTime::fromDays(answerLayout.real(fresh, j)));
+                break;
+            case FieldType::Boolean:
+                v = answerLayout.boolean(fresh, j);
+                break;
+            case FieldType::Blob:
+                v = answerLayout.bytes(fresh, j).toByteArray();
+                break;
+            default:
+                v = answerLayout.text(fresh, j);
+                break;
+            }
+        }
+        setConverted(one, m_fields[i], i, v);
+        const QByteArray candidate = one.take();
+        if (!m_layout.sameValue(candidate, current, i)) {
+            setConverted(b, m_fields[i], i, v);
+            changed = true;
+        }
+    }
+    if (changed)
+        replaceRowData(index, b.take());
+}
+
+QByteArray ClientDataSet::fetchBlob(const QString &sql)
+{
+    QCborMap request;
+    request.insert(QLatin1String("t"), QLatin1String("blob"));
+    request.insert(QLatin1String("sql"), sql);
+    const QCborValue answer = QCborValue::fromCbor(requestBytes(request));
+    const QCborValue value = answer.toMap().value(QLatin1String("value"));
+    if (value.isByteArray())
+        return value.toByteArray();
+    if (value.isString())
+        return value.toString().toUtf8();
+    return {};
+}
+
+// --- Provider broadcasts
+
+void ClientDataSet::handleBroadcast(const QString &provider, const QCborMap &message)
+{
+    if (!isActive() || m_kind != Kind::Provider ||
+        provider.compare(m_provider, Qt::CaseInsensitive) != 0)
+        return;
+    QList<FieldDef> fields;
+    try {
+        fields = fieldDefsFromCbor(message.value(QLatin1String("fields")).toArray());
+    } catch (const DataSetError &) {
+        return; // not ours to repair; the rows cannot be placed without their fields
+    }
+    QList<int> columns;
+    QList<int> present;
+    for (const FieldDef &f : fields) {
+        int i = fieldIndex(f.name);
+        if (i >= 0 && m_fields[i].isLookup())
+            i = -1;
+        columns.append(i);
+        if (i >= 0)
+            present.append(i);
+    }
+    const QCborArray changes = message.value(QLatin1String("changes")).toArray();
+    for (const QCborValue &c : changes) {
+        const QCborMap change = c.toMap();
+        const QString op = change.value(QLatin1String("op")).toString();
+        const QCborArray values = change.value(QLatin1String("row")).toArray();
+        if (values.size() != columns.size())
+            continue;
+        RowBuilder b(m_layout);
+        try {
+            for (int j = 0; j < columns.size(); ++j)
+                RowDecoder::setCell(b, m_layout, columns[j], values.at(j));
+        } catch (const DataSetError &) {
+            continue; // a value that does not fit: this row is left out
+        }
+        const RowOp rowOp = op == QLatin1String("d")   ? RowOp::Delete
+                            : op == QLatin1String("i") ? RowOp::Insert
+                                                       : RowOp::Update;
+        if (op != QLatin1String("d") && op != QLatin1String("i") && op != QLatin1String("u"))
+            continue;
+        mergeBroadcastRow(rowOp, b.take(), m_layout, present);
+        if (!isActive())
+            return; // a handler closed the dataset
+    }
+}
+
+void ClientDataSet::mergeBroadcastRow(RowOp op, const QByteArray &data, const RowLayout &layout,
+                                      const QList<int> &present)
+{
+    const QList<int> keys = keyFieldIndexes();
+    bool keysPresent = !keys.isEmpty();
+    for (int k : keys)
+        keysPresent = keysPresent && present.contains(k);
+    const int index = keysPresent ? findByKey(data, keys, keys, layout) : -1;
+
+    Bookmark target = 0;
+    if (op == RowOp::Delete) {
+        if (index < 0)
+            return;
+        const Bookmark id = m_rows[size_t(index)].id;
+        if (m_state == DataSetState::Edit && bookmark() == id)
+            cancel();
+        m_originals.remove(id);
+        removeRowAt(index);
+    } else if (index >= 0) {
+        RowBuilder b(m_layout);
+        b.load(m_rows[size_t(index)].data);
+        for (int i : present) {
+            QVariant v = readValue(data, i);
+            setConverted(b, m_fields[i], i, v);
+        }
+        target = m_rows[size_t(index)].id;
+        replaceRowData(index, b.take());
+    } else {
+        if (!keysPresent && op == RowOp::Update)
+            return; // nothing to place it by
+        Row row{data, m_nextId++, Status::Unmodified};
+        target = row.id;
+        m_rows.push_back(std::move(row));
+        const int newIndex = int(m_rows.size()) - 1;
+        if (passesFilter(m_rows.back().data)) {
+            const int pos = int(m_view.size());
+            if (m_disableCount == 0)
+                emit rowAboutToBeInserted(pos);
+            m_view.push_back(newIndex);
+            if (m_disableCount == 0)
+                emit rowInserted(pos);
+            if (m_cur < 0)
+                setCurrent(0);
+        }
+    }
+
+    // The applied row is current while the handlers run; the user's row is current again after.
+    if (m_state != DataSetState::Browse || target == 0) {
+        emit afterApplyRow(op);
+        return;
+    }
+    const Bookmark keep = bookmark();
+    const int before = m_cur;
+    const int pos = viewPositionOfRow(rowIndexOf(target));
+    if (pos >= 0)
+        m_cur = pos;
+    emit afterApplyRow(op);
+    if (!isActive())
+        return;
+    const int back = viewPositionOfRow(rowIndexOf(keep));
+    m_cur = -2;
+    setCurrent(back >= 0 ? back : before, false);
+    if (m_cur != before && m_disableCount == 0)
+        emit currentChanged(m_cur);
+}
+
+} // namespace Db

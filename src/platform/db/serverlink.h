@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QByteArray>
+#include <QCborMap>
+#include <QObject>
+#include <QString>
+
+namespace Db {
+
+// What a dataset needs of the connection to the application server: one blocking request and the
+// provider broadcasts. SocketLink puts it on Net::ClientSocket; tests may put it on anything.
+class ServerLink : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+    // Sends `message` (its "t" set) and returns the answer's CBOR. Throws (a std::exception
+    // whose what() is the server's error text, or a connection failure) when no answer comes.
+    virtual QByteArray request(const QCborMap &message) = 0;
+
+signals:
+    // A "rows" message: {t: "rows", provider, fields, changes: [{op, row}]}.
+    void providerBroadcast(const QString &provider, const QCborMap &message);
+};
+
+} // namespace Db
