@@ -33,9 +33,11 @@ void whenShown(std::function<void(TfrmWarningMessage &)> act)
     });
 }
 
+// Presses a key that must close the box.
 void press(TfrmWarningMessage &box, Qt::Key key, Qt::KeyboardModifiers modifiers = {})
 {
     QTest::keyClick(&box, key, modifiers);
+    EXPECT_FALSE(box.isVisible()) << "the key did not close the box";
 }
 
 void sendMouse(QWidget *target, QEvent::Type type, Qt::MouseButton button, QPoint at)
