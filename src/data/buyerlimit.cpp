@@ -2,13 +2,13 @@
 
 #include "data/rounding.h"
 
-std::optional<std::int64_t> eurosToCents(double euros)
+std::optional<qint64> eurosToCents(double euros)
 {
     return roundHalfEven(euros * 100.0);
 }
 
-bool buyerLimitLeft(double allowedEuros, double currentEuros, std::int64_t *allowedCents,
-                    std::int64_t *currentCents)
+bool buyerLimitLeft(double allowedEuros, double currentEuros, qint64 *allowedCents,
+                    qint64 *currentCents)
 {
     const auto allowed = eurosToCents(allowedEuros);
     const auto current = eurosToCents(currentEuros);

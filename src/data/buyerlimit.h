@@ -1,14 +1,15 @@
 #pragma once
 
-#include <cstdint>
+#include <QtGlobal>
+
 #include <optional>
 
 // The buyer-limit arithmetic: euros from the server become whole cents in 64 bits, halves going
 // to the even neighbour, so that 1500.00 against 1500.00 compares exactly.
 
 // Nothing when the amount is not a finite number or does not fit in 64-bit cents.
-std::optional<std::int64_t> eurosToCents(double euros);
+std::optional<qint64> eurosToCents(double euros);
 
 // True when the allowed amount lies above the current amount; false when either is unusable.
-bool buyerLimitLeft(double allowedEuros, double currentEuros, std::int64_t *allowedCents,
-                    std::int64_t *currentCents);
+bool buyerLimitLeft(double allowedEuros, double currentEuros, qint64 *allowedCents,
+                    qint64 *currentCents);

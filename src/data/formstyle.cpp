@@ -1,5 +1,7 @@
 #include "data/formstyle.h"
 
+#include "platform/ui/panel.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -115,8 +117,12 @@ void stylePanel(QWidget *panel)
         panel->setPalette(palette);
         panel->setAutoFillBackground(true);
     }
-    if (panel->property("tag").toInt() == 0)
+    if (panel->property("tag").toInt() == 0) {
         panel->setProperty("visualStyle", QStringLiteral("themed"));
+        // Themed means the desktop's plain look: a gradient set at design gives way.
+        if (auto *ourPanel = qobject_cast<Panel *>(panel))
+            ourPanel->clearGradient();
+    }
 }
 
 } // namespace

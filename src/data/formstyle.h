@@ -6,7 +6,8 @@ class QWidget;
 // that Qt has no property for as dynamic properties:
 //   "focusColor" (int, BGR number): background of an edit field while it has the focus; 255 is
 //                                   kept, every other value becomes 8454143;
-//   "tag" (int):                    a panel with tag 0 is drawn themed;
+//   "tag" (int):                    a panel with tag 0 is drawn themed (a Panel loses its
+//                                   gradient); give a panel another tag to keep its design;
 //   "visualStyle" (QString):        "themed", or whatever style the panel was designed with;
 //   "color" (int, BGR number):      a panel's colour, mirrored in its palette.
 namespace FormStyle {

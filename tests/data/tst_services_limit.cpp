@@ -20,7 +20,7 @@ TEST(BuyerLimit, ComparesWholeCents)
         {30000000.00, 0.0, true, 3000000000LL, 0}, // beyond 32-bit cents
     };
     for (const auto &c : cases) {
-        std::int64_t allowed = -1, current = -1;
+        qint64 allowed = -1, current = -1;
         EXPECT_EQ(buyerLimitLeft(c.allowed, c.current, &allowed, &current), c.left) << c.allowed;
         EXPECT_EQ(allowed, c.allowedCents);
         EXPECT_EQ(current, c.currentCents);

@@ -1,0 +1,279 @@
+#include "core/database.h"
+#include "core/servererror.h"
+#include "platform/rtl/datetime.h"
+#include "procedures/procedurecall.h"
+#include "procedures/procedures.h"
+
+#include <cmath>
+
+// Lots and bids: block statistics, buyer limits, photos, last prices, own bids, either-or links
+// and the server log.
+namespace Procedures {
+namespace {
+
+using Providers::parseFieldList;
+
+// Bids that still count: open ones. 6 (disabled by the auctioneer) still shows as an own bid.
+constexpr auto OpenBid = "bidactive = 1";
+constexpr auto OwnBidMark = "bidactive IN (1, 6)";
+
+QVariant columnOrNull(Server::Statement &st, int column)
+{
+    return st.isNull(column) ? QVariant() : st.columnValue(column);
+}
+
+// The block of a lot key among the lots of the current catalogue and later ones.
+void spGetBiedPercentage(Call &call)
+{
+    Server::Statement st = call.db().prepare(
+        QStringLiteral(
+            "WITH block AS (SELECT splid, splboxes, splboxesoriginal FROM TBLSUPPLY"
+            "   WHERE splsex = ?1 AND spldivision = ?2 AND splcultivar = ?3"
+            "     AND splcondition = ?4 AND splsize = ?5 AND splselldate >= ?6),"
+            " bids AS (SELECT b.bidamount, b.bidprice FROM TBLBIDS b JOIN block ON block.splid ="
+            "   b.bidsupplyid WHERE b.%1)"
+            " SELECT (SELECT SUM(splboxes) FROM block), (SELECT SUM(splboxesoriginal) FROM block),"
+            "  (SELECT SUM(bidamount) FROM bids),"
+            "  (SELECT SUM(bidamount * bidprice) / NULLIF(SUM(bidamount), 0) FROM bids),"
+            "  (SELECT MAX(bidprice) FROM bids), (SELECT MIN(bidprice) FROM bids),"
+            "  (SELECT SUM(sphprice * MAX(sphamount, 1)) / SUM(MAX(sphamount, 1))"
+            "     FROM TBLSALEPRICEHISTORY WHERE sphsex = ?1 AND sphdivision = ?2"
+            "       AND sphcultivar = ?3 AND sphcondition = ?4 AND sphsize = ?5"
+            "       AND CAST(sphdate AS INTEGER) = (SELECT MAX(CAST(sphdate AS INTEGER))"
+            "         FROM TBLSALEPRICEHISTORY WHERE sphsex = ?1 AND sphdivision = ?2"
+            "           AND sphcultivar = ?3 AND sphcondition = ?4 AND sphsize = ?5))")
+            .arg(QLatin1String(OpenBid)));
+    const QString keys[] = {QStringLiteral("@sex"), QStringLiteral("@division"),
+                            QStringLiteral("@cultivar"), QStringLiteral("@condition"),
+                            QStringLiteral("@size")};
+    for (int i = 0; i < 5; ++i)
+        st.bindText(i + 1, call.text(keys[i]));
+    st.bindFloat(6, std::floor(call.catalogDate()));
+    st.step();
+    const QVariant supply = columnOrNull(st, 0);
+    const QVariant bids = columnOrNull(st, 2);
+    call.setOutput(QStringLiteral("@totalboxessupply"), supply);
+    call.setOutput(QStringLiteral("@totalboxessupplyoriginal"), columnOrNull(st, 1));
+    call.setOutput(QStringLiteral("@totalboxesbids"), bids);
+    // No boxes on supply: no percentage at all, rather than a division by zero.
+    QVariant percentage;
+    if (supply.toLongLong() > 0)
+        percentage = bids.toDouble() * 100.0 / supply.toDouble();
+    call.setOutput(QStringLiteral("@percentage"), percentage);
+    call.setOutput(QStringLiteral("@blockavgprice"), columnOrNull(st, 3));
+    call.setOutput(QStringLiteral("@maxbidprice"), columnOrNull(st, 4));
+    call.setOutput(QStringLiteral("@minbidprice"), columnOrNull(st, 5));
+    call.setOutput(QStringLiteral("@blocklastavgprice"), columnOrNull(st, 6));
+}
+
+// Allowed: the buyer's day limit. Current: what he already bought today plus the value of his
+// open bids on the lots of the current catalogue and later ones. Both in euros.
+void spCheckBuyerLimit(Call &call)
+{
+    const qint64 buyer = call.requiredInteger(QStringLiteral("@buyerid"));
+    call.requireOwnOrEndBuyer(buyer);
+    Server::Statement st = call.db().prepare(
+        QStringLiteral("SELECT u.usrdaylimit, ROUND(IFNULL(u.usrdaytotal, 0) + IFNULL((SELECT"
+                       "   SUM(b.bidamount * IFNULL(s.splboxcontent, 0) * b.bidprice / 1000.0)"
+                       "   FROM TBLBIDS b JOIN TBLSUPPLY s ON s.splid = b.bidsupplyid"
+                       "   WHERE b.biduserid = u.usrid AND b.%1 AND s.splselldate >= ?2), 0), 2)"
+                       " FROM TBLUSERS u WHERE u.usrid = ?1")
+            .arg(QLatin1String(OpenBid)));
+    st.bindInteger(1, buyer);
+    st.bindFloat(2, std::floor(call.catalogDate()));
+    if (!st.step())
+        throw Server::ServerError(QStringLiteral("Koper %1 bestaat niet").arg(buyer));
+    call.setOutput(QStringLiteral("@amountallowed"),
+                   st.isNull(0) ? QVariant() : QVariant(st.columnFloat(0)));
+    call.setOutput(QStringLiteral("@amountcurrent"), st.columnFloat(1));
+}
+
+void spGetSupplyImages(Call &call)
+{
+    static const auto fields =
+        parseFieldList("pftID:a* pftSupplyID:i pftImage1:B pftImage2:B pftImage3:B");
+    Server::Statement st = call.db().prepare(QStringLiteral(
+        "SELECT pftID, pftSupplyID, pftImage1, pftImage2, pftImage3 FROM TBLSUPPLYPHOTOS"
+        " WHERE pftSupplyID = ?1 ORDER BY pftID LIMIT 1"));
+    st.bindInteger(1, call.integerOr0(QStringLiteral("@SupplyID")));
+    call.setRows(fields, st);
+}
+
+// The average realised prices of a cultivar and size per class on its last five sale days.
+void spGetLastPriceCultivarSize(Call &call)
+{
+    static const auto fields = parseFieldList(
+        "COLUMN1:d splCultivar:s32 cltDescription:s50 splSize:s32 szeDescription:s20 "
+        "splCondition:s32 cndDescription:s70 AvgPrice:f");
+    Server::Statement st = call.db().prepare(QStringLiteral(
+        "WITH history AS (SELECT CAST(sphdate AS INTEGER) AS day, sphcultivar, sphsize,"
+        "   sphcondition, sphprice, MAX(sphamount, 1) AS weight FROM TBLSALEPRICEHISTORY"
+        "   WHERE CAST(sphcultivar AS INTEGER) = ?1 AND CAST(sphsize AS INTEGER) = ?2),"
+        " days AS (SELECT DISTINCT day FROM history ORDER BY day DESC LIMIT 5)"
+        " SELECT h.day, h.sphcultivar, c.cltdescription, h.sphsize, z.szedescription,"
+        "  h.sphcondition, n.cnddescription, ROUND(SUM(h.sphprice * h.weight) / SUM(h.weight), 2)"
+        " FROM history h"
+        " LEFT JOIN TBLCULTIVARS c ON c.cltid = h.sphcultivar"
+        " LEFT JOIN TBLSIZE z ON z.szeid = h.sphsize"
+        " LEFT JOIN TBLCONDITIONS n ON n.cndid = h.sphcondition"
+        " WHERE h.day IN (SELECT day FROM days)"
+        " GROUP BY h.day, h.sphcultivar, h.sphsize, h.sphcondition"
+        " ORDER BY h.day DESC, n.cnddescription"));
+    st.bindInteger(1, call.integerOr0(QStringLiteral("@CultivarID")));
+    st.bindInteger(2, call.integerOr0(QStringLiteral("@SizeID")));
+    call.setRows(fields, st);
+}
+
+// The bids of a buyer, or of a commissionair (his end buyers' bids included), of every status.
+void spGetUserBids(Call &call)
+{
+    static const auto fields = parseFieldList(
+        "bidid:a* bidsupplyid:i bidproducerid:i biduserid:i bidamount:i bidprice:f bidifif:b "
+        "bidminamount:i bidactive:i biddeliveryaddress:s32 biddeliverypostcode:s32 "
+        "biddeliverycity:s32 biddeliverytelnumber:s32 bidprefered:b bidsendtoxbq:b "
+        "bidreason:s80 bidcommissionair:i splglobalid:s32 splid:a splproducerid:i splboxes:i "
+        "splboxcontent:i spltotalamount:i splboxesoriginal:i splcondition:s32 splcultivar:s32 "
+        "splunit:s32 splemballage:s32 splsex:s32 spldivision:s32 splsize:s32 splquality:s64 "
+        "splstatus:i spltransactionprice:f spllocationid:i splselldate:d spldeliverdate:d "
+        "spldatelogistics:d splhall:i splhalllocation:s32 splcatalognumber:i splauction:b "
+        "splremark:s50 splsaleprice:f splsendtoxbq:b splstartdate:d splminamount:i splexpect:b "
+        "splBackOffice:i splOriginCountry:s2 splcertificaatnr:s32 sploogstjaar:i "
+        "splLogistiekAantal:i Kweker:s64 Betrouwbaarheid:i conditionname:s70 cultivarname:s50 "
+        "sexname:s22 locationname:s32 divisionname:s20 sizename:s20 unitname:s20 "
+        "emballagename:s20 usrname:s64 TotalBoxesBlok:i TotalBoxesBids:i splBlind:b");
+    const qint64 user = call.requiredInteger(QStringLiteral("@UserID"));
+    call.requireOwnOrEndBuyer(user);
+    QStringList columns;
+    for (const Net::FieldDef &f : fields)
+        columns << f.name;
+    Server::Statement st = call.db().prepare(
+        QStringLiteral("SELECT %1 FROM VWALLBIDS WHERE biduserid = ?1 OR bidcommissionair = ?1"
+                       " ORDER BY splselldate DESC, bidid")
+            .arg(columns.join(QStringLiteral(", "))));
+    st.bindInteger(1, user);
+    call.setRows(fields, st);
+}
+
+// One row for the buyer's own bids on a lot: their amounts added up, sent only when all are.
+void spGetBidBySupplyBuyer(Call &call)
+{
+    static const auto fields = parseFieldList("bidAmount:i bidsendtoxbq:b");
+    const qint64 buyer = call.requiredInteger(QStringLiteral("@BuyerID"));
+    call.requireOwnOrEndBuyer(buyer);
+    Server::Statement st = call.db().prepare(
+        QStringLiteral("SELECT SUM(bidamount), MIN(bidsendtoxbq) FROM TBLBIDS"
+                       " WHERE bidsupplyid = ?1 AND (biduserid = ?2 OR bidcommissionair = ?2)"
+                       "   AND %1 HAVING COUNT(*) > 0")
+            .arg(QLatin1String(OwnBidMark)));
+    st.bindInteger(1, call.integerOr0(QStringLiteral("@SupplyID")));
+    st.bindInteger(2, buyer);
+    call.setRows(fields, st);
+}
+
+void spGetAllSupplyNumberByCommissionairBids(Call &call)
+{
+    static const auto fields = parseFieldList("bidSupplyID:i bidSendToXbq:b");
+    const qint64 user = call.requiredInteger(QStringLiteral("@UserID"));
+    call.requireOwnUser(user);
+    Server::Statement st =
+        call.db().prepare(QStringLiteral("SELECT bidsupplyid, bidsendtoxbq FROM TBLBIDS"
+                                         " WHERE bidcommissionair = ?1 AND %1 ORDER BY bidid")
+                              .arg(QLatin1String(OwnBidMark)));
+    st.bindInteger(1, user);
+    call.setRows(fields, st);
+}
+
+// Links a bid to the lot it is an either-or bid against, or with lot 0 takes it out again. The
+// client checks neither, so the server does: the bid must be the caller's (placed by him or for
+// one of his end buyers), the lot must exist and differ from the bid's own lot.
+void spUpdateBidIfIfSupply(Call &call)
+{
+    const qint64 lot = call.requiredInteger(QStringLiteral("@SupplyID"));
+    const qint64 bidId = call.requiredInteger(QStringLiteral("@BidID"));
+    Server::Statement bid = call.db().prepare(QStringLiteral(
+        "SELECT bidsupplyid, biduserid, bidcommissionair FROM TBLBIDS WHERE bidid = ?1"));
+    bid.bindInteger(1, bidId);
+    if (!bid.step())
+        throw Server::ServerError(QStringLiteral("Bod %1 bestaat niet").arg(bidId));
+    const qint64 ownLot = bid.columnInteger(0);
+    if (bid.columnInteger(2) != call.sessionUserId() && !call.isOwnOrEndBuyer(bid.columnInteger(1)))
+        throw Server::ServerError(QStringLiteral("Bod %1 is niet van u").arg(bidId));
+    if (lot < 0)
+        throw Server::ServerError(QStringLiteral("Partij %1 bestaat niet").arg(lot));
+    if (lot > 0) {
+        if (lot == ownLot)
+            throw Server::ServerError(
+                QStringLiteral("Een bod kan niet of-of zijn met zijn eigen partij"));
+        Server::Statement exists =
+            call.db().prepare(QStringLiteral("SELECT 1 FROM TBLSUPPLY WHERE splid = ?1"));
+        exists.bindInteger(1, lot);
+        if (!exists.step())
+            throw Server::ServerError(QStringLiteral("Partij %1 bestaat niet").arg(lot));
+    }
+    Server::Statement update = call.db().prepare(
+        QStringLiteral("UPDATE TBLBIDS SET bidififGroup = ?1, bidifif = ?2 WHERE bidid = ?3"));
+    update.bindInteger(1, lot);
+    update.bindInteger(2, lot > 0 ? 1 : 0);
+    update.bindInteger(3, bidId);
+    update.run();
+}
+
+// Total asked on a lot by all buyers and their average price; the average only for a user who
+// may see average bid prices.
+void spGetBidInfoPerSupply(Call &call)
+{
+    static const auto fields = parseFieldList("GEBODEN:i PRIJS:f");
+    const qint64 user = call.requiredInteger(QStringLiteral("@UserID"));
+    call.requireOwnOrEndBuyer(user);
+    Server::Statement st = call.db().prepare(
+        QStringLiteral(
+            "SELECT IFNULL(SUM(b.bidamount), 0),"
+            " CASE WHEN IFNULL((SELECT usrshowaveragebidprice FROM TBLUSERS WHERE usrid = ?2), 1)"
+            "   = 1 THEN IFNULL(ROUND(SUM(b.bidamount * b.bidprice) / NULLIF(SUM(b.bidamount), 0),"
+            "   2), 0) ELSE 0 END"
+            " FROM TBLBIDS b WHERE b.bidsupplyid = ?1 AND b.%1")
+            .arg(QLatin1String(OpenBid)));
+    st.bindInteger(1, call.integerOr0(QStringLiteral("@SupplyID")));
+    st.bindInteger(2, user);
+    call.setRows(fields, st);
+}
+
+void spInsertLog(Call &call)
+{
+    const qint64 user = call.integerOr0(QStringLiteral("@loguserid"));
+    const qint64 changer = call.integerOr0(QStringLiteral("@logusermutid"));
+    call.requireOwnOrEndBuyer(user);
+    call.requireOwnOrEndBuyer(changer);
+    // The client declares 50 characters but writes longer texts; keep them whole.
+    const QString description = call.text(QStringLiteral("@logomschrijving")).left(500);
+    Server::Statement st = call.db().prepare(
+        QStringLiteral("INSERT INTO TBLLOG (logtype, logactie, logpartij, loguserid, logusermutid,"
+                       " logomschrijving, logdatetime) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)"));
+    st.bindInteger(1, call.integerOr0(QStringLiteral("@logtype")));
+    st.bindInteger(2, call.integerOr0(QStringLiteral("@logactie")));
+    st.bindInteger(3, call.integerOr0(QStringLiteral("@logpartij")));
+    st.bindInteger(4, user);
+    st.bindInteger(5, changer);
+    st.bindText(6, description);
+    st.bindFloat(7, Rtl::DateTime::now().days);
+    st.run();
+}
+
+} // namespace
+
+void addLotProcedures(ProcedureTable &table)
+{
+    table.insert(QStringLiteral("spgetbiedpercentage"), &spGetBiedPercentage);
+    table.insert(QStringLiteral("spcheckbuyerlimit"), &spCheckBuyerLimit);
+    table.insert(QStringLiteral("spgetsupplyimages"), &spGetSupplyImages);
+    table.insert(QStringLiteral("spgetlastpricecultivarsize"), &spGetLastPriceCultivarSize);
+    table.insert(QStringLiteral("spgetuserbids"), &spGetUserBids);
+    table.insert(QStringLiteral("spgetbidbysupplybuyer"), &spGetBidBySupplyBuyer);
+    table.insert(QStringLiteral("spgetallsupplynumberbycommissionairbids"),
+                 &spGetAllSupplyNumberByCommissionairBids);
+    table.insert(QStringLiteral("spupdatebidififsupply"), &spUpdateBidIfIfSupply);
+    table.insert(QStringLiteral("spgetbidinfopersupply"), &spGetBidInfoPerSupply);
+    table.insert(QStringLiteral("spinsertlog"), &spInsertLog);
+}
+
+} // namespace Procedures

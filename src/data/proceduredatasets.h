@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+namespace Db {
+class ClientDataSet;
+class ServerLink;
+} // namespace Db
+
+// Declares a stored-procedure or query dataset: its parameters from a compact list and, when the
+// client reads declared fields, those fields.
+//
+//   parameters: blank-separated "@name:code", code i (integer), f (float), s (string),
+//               d (date-time), followed by "+" for input and output; "@RETURN_VALUE" (integer,
+//               result) comes first by itself.
+//   fields:     blank-separated "name:code", code i, a (auto-increment), f, b (Boolean),
+//               d, B (blob), m (memo), s<n> (string of n); "*" after the code marks a key.
+//
+// A malformed list is a programming error and throws std::invalid_argument.
+namespace ProcedureDataSets {
+
+Db::ClientDataSet *procedure(QObject *owner, const QString &objectName, const QString &procedure,
+                             const char *parameters, const char *fields);
+Db::ClientDataSet *query(QObject *owner, const QString &objectName, const char *fields);
+
+// Points every dataset among owner's direct children at link.
+void setLink(QObject *owner, Db::ServerLink *link);
+
+} // namespace ProcedureDataSets
