@@ -53,7 +53,12 @@ QPixmap warningIcon(int size)
     painter.setPen(QPen(QColor(170, 90, 0), 1.5));
     painter.setBrush(QColor(255, 150, 20));
     painter.drawPolygon(triangle);
-    drawMark(painter, QRectF(0, size * 0.3, size, size * 0.62), QStringLiteral("!"), Qt::black);
+    // The mark drawn as a bar and a dot, so it stays bold at any size.
+    const qreal w = size * 0.11;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::black);
+    painter.drawRoundedRect(QRectF(size / 2.0 - w / 2, size * 0.34, w, size * 0.34), w / 3, w / 3);
+    painter.drawEllipse(QPointF(size / 2.0, size * 0.79), w * 0.6, w * 0.6);
     return pixmap;
 }
 

@@ -213,18 +213,29 @@ TEST(WarningMessage, DraggingAMaximisedBoxDoesNothing)
     EXPECT_DOUBLE_EQ(box.windowOpacity(), 1.0);
 }
 
-TEST(WarningMessage, Screenshot)
+TEST(WarningMessage, Screenshots)
 {
-    const QString path = QDir::temp().filePath(QStringLiteral("brintal-warningmessage.png"));
-    bool saved = false;
+    const QString text =
+        QStringLiteral("Niet alle biedingen zijn naar Zelmar verstuurd!\r\nWenst u "
+                       "toch de applicatie af te sluiten? Café");
+    for (bool question : {true, false}) {
+        const QString path =
+            QDir::temp().filePath(question ? QStringLiteral("brintal-question.png")
+                                           : QStringLiteral("brintal-warning.png"));
+        bool saved = false;
+        whenShown([&](TfrmWarningMessage &box) {
+            saved = box.grab().save(path);
+            press(box, Qt::Key_Escape);
+        });
+        EXPECT_FALSE(ShowWarningMessage(text, question));
+        EXPECT_TRUE(saved);
+        std::printf("message box screenshot: %s\n", qPrintable(path));
+    }
+    const QString path = QDir::temp().filePath(QStringLiteral("brintal-info.png"));
     whenShown([&](TfrmWarningMessage &box) {
-        saved = box.grab().save(path);
-        press(box, Qt::Key_Escape);
+        EXPECT_TRUE(box.grab().save(path));
+        press(box, Qt::Key_F2);
     });
-    EXPECT_FALSE(ShowWarningMessage(
-        QStringLiteral("Niet alle biedingen zijn naar Zelmar verstuurd!\r\nWenst u toch de "
-                       "applicatie af te sluiten? Café"),
-        true));
-    EXPECT_TRUE(saved);
+    EXPECT_TRUE(ShowInfoMessage(QStringLiteral("De gegevens zijn opgeslagen.")));
     std::printf("message box screenshot: %s\n", qPrintable(path));
 }

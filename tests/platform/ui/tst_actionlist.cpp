@@ -90,8 +90,8 @@ TEST(ActionList, FirstCommandInTheListTakesASharedKey)
     Window w;
     int first = 0;
     int second = 0;
-    w.add(QStringLiteral("EINDGEBRUIKER"), {QKeySequence(Qt::Key_F8)}, &first);
-    w.add(QStringLiteral("F8 : VERVERSEN"), {QKeySequence(Qt::Key_F8)}, &second);
+    w.add(QStringLiteral("EINDGEBRUIKER"), {Qt::Key_F8}, &first);
+    w.add(QStringLiteral("F8 : VERVERSEN"), {Qt::Key_F2, Qt::Key_F8}, &second);
     QTest::keyClick(w.edit, Qt::Key_F8);
     EXPECT_EQ(first, 1);
     EXPECT_EQ(second, 0);
