@@ -2,10 +2,12 @@
 
 #include "platform/sys/appfolder.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -148,4 +150,49 @@ TEST_F(LocalLogTest, AFreedLogStartsAgainAtTheNextLine)
     EXPECT_EQ(frmLocalLog(), nullptr);
     LocalLog(QStringLiteral("twee"));
     EXPECT_EQ(files().size(), 2);
+}
+
+// Run by TwoRunningProgramsNeverOverwriteEachOthersFiles in child processes; skipped otherwise.
+TEST(LocalLogChild, LogsLinesIntoTheFolderItIsGiven)
+{
+    const QString folder = qEnvironmentVariable("BRINTAL_LOG_CHILD_FOLDER");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "only run as a child of another test";
+    Sys::setApplicationFolder(folder);
+    const QString name = qEnvironmentVariable("BRINTAL_LOG_CHILD_NAME");
+    for (int i = 0; i < 100; ++i)
+        LocalLog(QStringLiteral("%1 regel %2").arg(name).arg(i));
+    FreeLocalLog();
+    Sys::setApplicationFolder(QString());
+}
+
+TEST_F(LocalLogTest, TwoRunningProgramsNeverOverwriteEachOthersFiles)
+{
+    QList<QProcess *> children;
+    for (const char *name : {"A", "B"}) {
+        auto *child = new QProcess;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("BRINTAL_LOG_CHILD_FOLDER"), m_dir.path());
+        env.insert(QStringLiteral("BRINTAL_LOG_CHILD_NAME"), QString::fromLatin1(name));
+        child->setProcessEnvironment(env);
+        child->start(QCoreApplication::applicationFilePath(),
+                     {QStringLiteral("--gtest_filter=LocalLogChild.*")});
+        children.append(child);
+    }
+    for (QProcess *child : children) {
+        EXPECT_TRUE(child->waitForFinished(60000));
+        EXPECT_EQ(child->exitCode(), 0) << child->readAllStandardOutput().toStdString();
+        delete child;
+    }
+
+    const QStringList names = files();
+    EXPECT_EQ(names.size(), 200);
+    QSet<QString> lines;
+    for (const QString &name : names) {
+        const QByteArray content = read(logFolder() + u'/' + name);
+        EXPECT_EQ(content.count("\\par\r\n"), 1) << qPrintable(name);
+        const qsizetype start = content.indexOf(" : ") + 3;
+        lines.insert(QString::fromLatin1(content.mid(start, content.indexOf("\\par") - start)));
+    }
+    EXPECT_EQ(lines.size(), 200); // every line of both programs kept, none lost to the other
 }

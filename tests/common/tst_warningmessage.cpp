@@ -1,6 +1,7 @@
 #include "common/unWarningMessage.h"
 
 #include "platform/ui/actionbutton.h"
+#include "platform/ui/actionlist.h"
 #include "platform/ui/panel.h"
 
 #include <QApplication>
@@ -151,6 +152,32 @@ TEST(WarningMessage, TextShowsInCapitalsBelowAnEmptyFirstLine)
         EXPECT_EQ(shown, c.shown) << qPrintable(c.text);
         EXPECT_TRUE(empty) << qPrintable(c.text);
     }
+}
+
+TEST(WarningMessage, KeysInTheBoxNeverReachTheWindowThatAsked)
+{
+    QDialog window;
+    ActionList list(&window);
+    int windowEnters = 0;
+    bool answer = false;
+    Action *ask = list.addAction(QStringLiteral("F2 : VRAAG"), {Qt::Key_F2});
+    QObject::connect(ask, &QAction::triggered,
+                     [&] { answer = ShowWarningMessage(QStringLiteral("Zeker?"), true); });
+    QObject::connect(list.addAction(QStringLiteral("ENTER"), {Qt::Key_Return}), &QAction::triggered,
+                     [&] { ++windowEnters; });
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    whenShown([](TfrmWarningMessage &box) { press(box, Qt::Key_Return); });
+    QTest::keyClick(&window, Qt::Key_F2);
+    EXPECT_TRUE(answer);
+    EXPECT_EQ(windowEnters, 0);
+
+    whenShown([](TfrmWarningMessage &box) { press(box, Qt::Key_Escape); });
+    QTest::keyClick(&window, Qt::Key_F2);
+    EXPECT_FALSE(answer);
+    EXPECT_TRUE(window.isVisible()); // Esc closed the box, not the window behind it
 }
 
 TEST(WarningMessage, UpperCasingTouchesOnlyAToZ)
