@@ -509,7 +509,7 @@ private:
                                               "NIEUWE OOGST",
                                               "SNEL LEVEREN"};
 
-        const int total = std::clamp(m_options.lots, 1, 900000);
+        const int total = std::clamp(m_options.lots, 0, 900000);
         const int today = total * 6 / 10;
         qint64 id = 0;
         int catalogNumber = 0;
@@ -538,7 +538,9 @@ private:
                                     ? double(qRound((basePrice + pick(40)) * 100)) / 100.0
                                     : 0.0;
                 lot.boxes = 2 + pick(40);
-                const int status = chance(80) ? 1 : pick(9);
+                // Every fifth lot takes the next of the statuses 0 to 8 in turn, the others are
+                // open.
+                const int status = lot.id % 5 == 0 ? int(lot.id / 5 % 9) : 1;
                 const bool emptyLot = chance(2);
                 const int rest = chance(10) ? 1 + pick(lot.content - 1) : 0;
                 const int totalAmount = emptyLot   ? 0
@@ -549,9 +551,14 @@ private:
                 if (chance(40))
                     quality += QStringLiteral("%1;").arg(1 + pick(int(std::size(conditions))));
                 const bool blind = chance(15);
-                const QVariant confirmed = lot.auction && chance(3) ? QVariant(1)
-                                           : chance(50)             ? QVariant(0)
-                                                                    : QVariant();
+                // Some auction lots are confirmed already (the lot query leaves them out).
+                if (lot.id % 13 == 4) {
+                    lot.auction = true;
+                    lot.select = false;
+                }
+                const QVariant confirmed = lot.id % 13 == 4 ? QVariant(1)
+                                           : chance(50)     ? QVariant(0)
+                                                            : QVariant();
                 const int hall = 1 + pick(4);
                 supply.row({lot.id,
                             QStringLiteral("ZM%1").arg(lot.id, 10, 10, QLatin1Char('0')),

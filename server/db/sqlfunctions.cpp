@@ -13,21 +13,14 @@ namespace {
 
 constexpr int maxRemarkLength = 500; // characters, as the client declares HandHeldRemark
 
-// The remark statement is prepared once per connection: the lot query calls the function once
-// per lot, 50,000 times for a large catalogue.
-struct RemarkContext
+void finalizeStatement(void *stmt)
 {
-    sqlite3 *db = nullptr;
-    sqlite3_stmt *stmt = nullptr;
-};
-
-void destroyRemarkContext(void *p)
-{
-    auto *context = static_cast<RemarkContext *>(p);
-    sqlite3_finalize(context->stmt);
-    delete context;
+    sqlite3_finalize(static_cast<sqlite3_stmt *>(stmt));
 }
 
+// The remark statement is kept as auxiliary data of the user argument: the lot query calls the
+// function once per lot, 50,000 times for a large catalogue, with one user, and SQLite finalises
+// the statement with the query that called it.
 void handHeldRemark(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
     if (argc != 2 || sqlite3_value_type(argv[0]) == SQLITE_NULL ||
@@ -35,16 +28,25 @@ void handHeldRemark(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         sqlite3_result_text(ctx, "", 0, SQLITE_STATIC);
         return;
     }
-    auto *context = static_cast<RemarkContext *>(sqlite3_user_data(ctx));
-    if (!context->stmt &&
-        sqlite3_prepare_v3(context->db,
-                           "SELECT hhrremark FROM TBLHANDHELDREMARKS WHERE hhruserid = ?1 AND "
-                           "hhrsupplyid = ?2 AND IFNULL(hhrremark, '') <> '' ORDER BY hhrid",
-                           -1, SQLITE_PREPARE_PERSISTENT, &context->stmt, nullptr) != SQLITE_OK) {
-        sqlite3_result_error(ctx, sqlite3_errmsg(context->db), -1);
+    sqlite3 *db = sqlite3_context_db_handle(ctx);
+    auto *stmt = static_cast<sqlite3_stmt *>(sqlite3_get_auxdata(ctx, 0));
+    if (!stmt) {
+        if (sqlite3_prepare_v3(db,
+                               "SELECT hhrremark FROM TBLHANDHELDREMARKS WHERE hhruserid = ?1 AND "
+                               "hhrsupplyid = ?2 AND IFNULL(hhrremark, '') <> '' ORDER BY hhrid",
+                               -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK) {
+            sqlite3_result_error(ctx, sqlite3_errmsg(db), -1);
+            return;
+        }
+        sqlite3_set_auxdata(ctx, 0, stmt, finalizeStatement);
+        // SQLite drops (and finalises) it at once only when it runs out of memory.
+        if (sqlite3_get_auxdata(ctx, 0) != stmt)
+            stmt = nullptr;
+    }
+    if (!stmt) {
+        sqlite3_result_error_nomem(ctx);
         return;
     }
-    sqlite3_stmt *stmt = context->stmt;
     sqlite3_reset(stmt);
     sqlite3_bind_int64(stmt, 1, sqlite3_value_int64(argv[0]));
     sqlite3_bind_int64(stmt, 2, sqlite3_value_int64(argv[1]));
@@ -58,7 +60,7 @@ void handHeldRemark(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     }
     sqlite3_reset(stmt);
     if (rc != SQLITE_DONE) {
-        sqlite3_result_error(ctx, sqlite3_errmsg(context->db), -1);
+        sqlite3_result_error(ctx, sqlite3_errmsg(db), -1);
         return;
     }
     const QString remark = QString::fromUtf8(text.data(), qsizetype(text.size()));
@@ -85,9 +87,8 @@ void check(sqlite3 *db, int rc)
 
 void registerFunctions(sqlite3 *db)
 {
-    auto *context = new RemarkContext{db, nullptr};
-    check(db, sqlite3_create_function_v2(db, "fnGetHandHeldRemark", 2, SQLITE_UTF8, context,
-                                         handHeldRemark, nullptr, nullptr, destroyRemarkContext));
+    check(db, sqlite3_create_function_v2(db, "fnGetHandHeldRemark", 2, SQLITE_UTF8, nullptr,
+                                         handHeldRemark, nullptr, nullptr, nullptr));
     check(db, sqlite3_create_function_v2(db, "GETDATE", 0, SQLITE_UTF8, nullptr, getDate, nullptr,
                                          nullptr, nullptr));
 }
