@@ -441,8 +441,11 @@ void DataGrid::rebuild()
         }
     }
     if (current.isValid()) {
-        for (QModelIndex p = current.parent(); p.isValid(); p = p.parent())
-            m_view->setExpanded(p, true);
+        // A focused row inside a collapsed group gives the focus to that group's row.
+        for (QModelIndex p = current.parent(); p.isValid(); p = p.parent()) {
+            if (!m_view->isExpanded(p))
+                current = p;
+        }
     } else {
         current = m_viewModel->indexOfDisplayRow(0);
     }

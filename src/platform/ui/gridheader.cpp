@@ -50,12 +50,16 @@ void GridHeader::paintSection(QPainter *painter, const QRect &rect, int logicalI
     if (si.filterButton) {
         const QRect button(rect.right() - filterButtonWidth - 1, rect.top() + 2, filterButtonWidth,
                            rect.height() - 4);
-        const QColor mark = si.filterActive ? QColor(0, 90, 200) : palette().color(QPalette::Mid);
-        const QPoint c = button.center();
-        QPolygon arrow(
-            {QPoint(c.x() - 4, c.y() - 2), QPoint(c.x() + 4, c.y() - 2), QPoint(c.x(), c.y() + 2)});
+        // A small drop-down button; blue while the column is filtered.
+        const QRect frame = button.adjusted(1, 2, -1, -2);
+        painter->setPen(palette().color(QPalette::Mid));
+        painter->setBrush(si.filterActive ? QColor(0, 90, 200) : palette().color(QPalette::Base));
+        painter->drawRect(frame.adjusted(0, 0, -1, -1));
+        const QPoint c = frame.center();
+        const QPolygon arrow(
+            {QPoint(c.x() - 3, c.y() - 1), QPoint(c.x() + 3, c.y() - 1), QPoint(c.x(), c.y() + 2)});
         painter->setPen(Qt::NoPen);
-        painter->setBrush(mark);
+        painter->setBrush(si.filterActive ? QColor(Qt::white) : palette().color(QPalette::Dark));
         painter->drawPolygon(arrow);
         right = button.left() - 1;
     }
