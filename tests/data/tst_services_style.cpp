@@ -1,4 +1,5 @@
 #include "data/formstyle.h"
+#include "platform/ui/panel.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -101,6 +102,25 @@ TEST(ApplyFormStyle, PanelsGridsButtonsAndLabels)
     EXPECT_EQ(grid->frameShape(), QFrame::NoFrame);
     EXPECT_EQ(button->font().family(), "Arial");
     EXPECT_EQ(label->font().family(), "Arial");
+}
+
+TEST(ApplyFormStyle, UntaggedPanelsLoseTheirDesignedGradient)
+{
+    QDialog form;
+    auto *untagged = new Panel(&form);
+    untagged->setGradient(QColor(183, 183, 255), Qt::white);
+    auto *tagged = new Panel(&form);
+    tagged->setProperty("tag", 1);
+    tagged->setGradient(QColor(183, 183, 255), Qt::white);
+    auto *blue = new Panel(&form);
+    blue->setProperty("tag", 2);
+    blue->setColor(QColor(183, 183, 255));
+
+    FormStyle::applyFormStyle(&form);
+
+    EXPECT_FALSE(untagged->hasGradient());
+    EXPECT_TRUE(tagged->hasGradient());
+    EXPECT_EQ(blue->color(), QColor(221, 221, 255));
 }
 
 TEST(MaximizeForm, FillsTheScreen)
