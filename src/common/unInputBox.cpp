@@ -2,6 +2,7 @@
 
 #include "common/unWarningMessage.h"
 #include "data/formstyle.h"
+#include "data/unclientdatamodule.h"
 #include "platform/rtl/colors.h"
 #include "platform/ui/actionbutton.h"
 #include "platform/ui/actionlist.h"
@@ -150,7 +151,10 @@ bool OpenInputBox(const QString &Caption, const QString &Prompt, QString &Value)
         form.lblInput->setText(Prompt);
         form.layOutInput();
         form.edInput->setText(Value);
-        FormStyle::applyFormStyle(&form);
+        if (dmXBQClient)
+            dmXBQClient->ApplyFormStyle(&form);
+        else
+            FormStyle::applyFormStyle(&form); // the same look where no data module runs
         form.exec();
         Value = TrimControl(form.edInput->text());
         return form.confirmed();

@@ -2,6 +2,7 @@
 
 #include "common/unWarningMessage.h"
 #include "data/formstyle.h"
+#include "data/unclientdatamodule.h"
 #include "platform/rtl/colors.h"
 #include "platform/ui/actionbutton.h"
 #include "platform/ui/actionlist.h"
@@ -346,7 +347,10 @@ bool OpenInputBoxFloat(const QString &Caption, const QString &Prompt, bool Check
         form.setBounds(CheckMin, CheckMax, Min, Max);
         form.layOutInput();
         form.setInitialValue(Value);
-        FormStyle::applyFormStyle(&form);
+        if (dmXBQClient)
+            dmXBQClient->ApplyFormStyle(&form);
+        else
+            FormStyle::applyFormStyle(&form); // the same look where no data module runs
         form.exec();
         Value = ReadFloat(form.jveInput->text()).value_or(-1.0);
         return form.confirmed() && Value >= 0;
