@@ -63,6 +63,8 @@ TfrmProgress::TfrmProgress(QWidget *parent)
     barBox->addWidget(pbProgress);
 
     setCursor(Qt::WaitCursor);
+    // The caller's window keeps the keyboard while the work goes on.
+    setAttribute(Qt::WA_ShowWithoutActivating);
 }
 
 void ShowProgress(int Max, int Position, const QString &Text)
