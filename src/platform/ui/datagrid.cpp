@@ -159,7 +159,15 @@ DataGrid::DataGrid(QWidget *parent)
     updateGroupBox();
 }
 
-DataGrid::~DataGrid() = default;
+DataGrid::~DataGrid()
+{
+    // The parts still signal while QWidget's destructor deletes them; this grid is gone by then.
+    if (QAbstractItemModel *model = m_cells.model())
+        disconnect(model, nullptr, this, nullptr);
+    const QList<QObject *> parts = findChildren<QObject *>();
+    for (QObject *part : parts)
+        disconnect(part, nullptr, this, nullptr);
+}
 
 void DataGrid::setGroupByBoxText(const QString &text)
 {

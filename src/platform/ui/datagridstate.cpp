@@ -95,7 +95,8 @@ void DataGrid::applyLayoutState(const GridLayoutState &state)
         header->moveSection(header->visualIndex(positions.at(i).second), i);
     m_applyingWidths = false;
     syncHeader();
-    emit m_viewModel->headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+    if (columnCount() > 0)
+        emit m_viewModel->headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
     updateGroupBox();
     computeSummaries();
     if (groupingChanges)
@@ -162,6 +163,10 @@ GridSnapshot DataGrid::snapshot() const
         out.nativeType = column.nativeType;
         snap.columns.append(out);
     }
+    // Cell images only where the grid has an image column; reports fall back on the texts.
+    const bool hasImages = std::any_of(shown.cbegin(), shown.cend(), [this](int c) {
+        return m_cells.column(c).kind == GridColumn::DisplayKind::Image;
+    });
     const QVector<GridViewModel::Displayed> &rows = m_viewModel->displayed();
     snap.rows.reserve(rows.size());
     for (const GridViewModel::Displayed &d : rows) {
@@ -174,14 +179,17 @@ GridSnapshot DataGrid::snapshot() const
             row.expanded = g.expanded;
         } else {
             row.sourceRow = m_viewModel->order().at(d.orderPos);
+            row.texts.reserve(shown.size());
+            row.values.reserve(shown.size());
             for (int c : std::as_const(shown)) {
                 const GridColumn &column = m_cells.column(c);
                 const QVariant value = m_cells.value(row.sourceRow, c);
                 row.texts.append(m_cells.displayText(row.sourceRow, c));
                 row.values.append(snapshotValue(column, value));
-                row.images.append(column.kind == GridColumn::DisplayKind::Image
-                                      ? column.images.value(value.toString()).toImage()
-                                      : QImage());
+                if (hasImages)
+                    row.images.append(column.kind == GridColumn::DisplayKind::Image
+                                          ? column.images.value(value.toString()).toImage()
+                                          : QImage());
             }
         }
         snap.rows.append(std::move(row));

@@ -1,16 +1,20 @@
 #include "tst_gridlots.h"
 
+#include "platform/ui/gridcustomizedialog.h"
 #include "platform/ui/gridfilterpopup.h"
 #include "platform/ui/gridgroupbox.h"
 #include "platform/ui/gridheader.h"
 #include "platform/ui/gridviewmodel.h"
 
 #include <QAbstractItemModelTester>
+#include <QAction>
+#include <QApplication>
 #include <QHeaderView>
 #include <QListWidget>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QTreeView>
 
 #include <gtest/gtest.h>
@@ -423,4 +427,30 @@ TEST(DataGrid, FitToWidthFillsTheViewAndKeepsProportions)
     for (int c = 0; c < w.grid->columnCount(); ++c)
         total += w.grid->isColumnVisible(c) ? w.grid->columnWidth(c) : 0;
     EXPECT_EQ(total, view->viewport()->width());
+}
+
+TEST(DataGrid, AanpassenChoosesTheColumnsShown)
+{
+    GridLotWindow w;
+    EXPECT_EQ(w.grid->customizeAction()->text(), "Aanpassen");
+    w.grid->setHeadersVisible(false);
+    EXPECT_TRUE(w.grid->view()->isHeaderHidden());
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<GridCustomizeDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        seen = true;
+        EXPECT_EQ(dialog->windowTitle(), "Aanpassen");
+        const auto maat = dialog->list()->findItems("MAAT", Qt::MatchExactly);
+        ASSERT_EQ(maat.size(), 1);
+        maat.first()->setCheckState(Qt::Unchecked);
+        dialog->accept();
+    });
+    w.grid->customizeAction()->trigger();
+    EXPECT_TRUE(seen);
+    EXPECT_FALSE(w.grid->isColumnVisible(w.col("sizename")));
+    EXPECT_TRUE(w.grid->view()->header()->isSectionHidden(w.col("sizename")));
+    const GridSnapshot snap = w.grid->snapshot();
+    for (const GridSnapshot::Column &c : snap.columns)
+        EXPECT_NE(c.caption, "MAAT");
 }
