@@ -115,6 +115,15 @@ void ClientSocket::handleConnected()
 
 void ClientSocket::handleDisconnected()
 {
+    // What the server sent just before it closed still counts (a waiting request reads for itself).
+    if (!m_waiting && m_failText.isEmpty()) {
+        try {
+            readIncoming();
+            takeFrames(-1);
+        } catch (const ProtocolError &) {
+            // The connection is gone already; the drop is reported below.
+        }
+    }
     m_reader.clear();
     if (!m_reportedActive)
         return;
@@ -149,12 +158,11 @@ void ClientSocket::handleReadyRead()
     }
 }
 
-bool ClientSocket::readIncoming()
+void ClientSocket::readIncoming()
 {
     const QByteArray bytes = m_socket.readAll();
     if (!bytes.isEmpty())
         m_reader.append(bytes);
-    return true;
 }
 
 std::optional<QByteArray> ClientSocket::takeFrames(qint64 awaitedId)

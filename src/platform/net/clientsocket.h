@@ -79,8 +79,8 @@ private:
     void sendLogin();
     QString address() const;
     void send(const QCborMap &message);
-    // Reads what the socket holds into m_reader; false when the stream broke (reported then).
-    bool readIncoming();
+    // Moves what the socket holds into m_reader.
+    void readIncoming();
     // Takes complete frames off m_reader; the answer to `awaitedId` (if any) is returned raw,
     // every other message is queued. Throws ProtocolError.
     std::optional<QByteArray> takeFrames(qint64 awaitedId);

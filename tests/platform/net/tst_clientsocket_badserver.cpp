@@ -137,3 +137,20 @@ TEST(ClientSocketBadServer, TerminateIsHandledAndStrayAnswersAreIgnored)
     EXPECT_EQ(client.broadcasts, QStringList{QStringLiteral("MATCH;1")});
     EXPECT_TRUE(client.socket.isActive());
 }
+
+TEST(ClientSocketBadServer, MessagesSentJustBeforeTheServerClosesAreDelivered)
+{
+    FakeServer server;
+    RecordingClient client(server.port(), QStringLiteral("piet"), QStringLiteral("x"));
+    client.socket.open();
+    ASSERT_TRUE(server.waitForPeer());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return client.socket.isActive(); }, 5000));
+    QCborMap coded = message("coded");
+    coded.insert(QLatin1String("code"), 2);
+    coded.insert(QLatin1String("text"), QLatin1String("T;1;2"));
+    server.send(encodeFrame(coded));
+    server.peer->disconnectFromHost();
+    ASSERT_TRUE(client.waitForInactive());
+    QTest::qWait(50);
+    EXPECT_EQ(client.coded, (QList<std::pair<int, QString>>{{2, QStringLiteral("T;1;2")}}));
+}
