@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+class ProviderDataSets;
 class QLabel;
 class QTimer;
 class QWidget;
@@ -148,6 +149,29 @@ public:
 
     // ======== Provider datasets ========
 
+    // -- The eleven provider datasets (unclientdatamodule_datasets.cpp), created on first use on
+    // the socket; each registers for provider broadcasts when it opens, with its provider filter.
+    // Their broadcast and re-read handlers are in place (providerdatasets.cpp).
+    Db::ClientDataSet &tblSupplyFilteredKoper();
+    Db::ClientDataSet &tblBidsFilteredKoper();
+    Db::ClientDataSet &tblTransactionsFilteredKoper();
+    Db::ClientDataSet &tblSupplyRequestUser();
+    Db::ClientDataSet &tblBiedPercentage();
+    Db::ClientDataSet &tblNewsletter();
+    Db::ClientDataSet &tblUsers();
+    Db::ClientDataSet &tblCultivars();
+    Db::ClientDataSet &tblEmballage();
+    Db::ClientDataSet &tblSize();
+    Db::ClientDataSet &tblSex();
+    // The lot query that the start sets as the SQL text of tblSupplyFilteredKoper, and the query
+    // that re-reads one lot (the start's re-read and the broadcast handler use it), for the login
+    // id of the logged-in user.
+    static QString SupplyQuery(int LoginUserID);
+    static QString SupplyRowQuery(int LoginUserID);
+    // The login id whose remark column a lot re-read after a broadcast carries; the start sets it
+    // together with the lot query.
+    void SetSupplyLoginUserID(int LoginUserID);
+
     // ======== Services for the windows ========
 
     // -- Stored procedures and queries (unclientdatamodule_procedures.cpp). Created on first use
@@ -243,6 +267,10 @@ private:
     THelpdeskTextEvent m_onHelpdeskText;
 
     // ======== Provider datasets: members ========
+
+    ProviderDataSets &providerDataSets();
+    ProviderDataSets *m_providerDataSets = nullptr; // child, created on first use
+    Db::ServerLink *m_dataSetLink = nullptr;        // child, created with it
 
     // ======== Services for the windows: members ========
 

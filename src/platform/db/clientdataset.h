@@ -166,6 +166,8 @@ signals:
     void afterApplyRow(Db::RowOp op);
     // After an apply, an inserted row took the server's values (its key); the row is current.
     void afterInsertedRowReread();
+    // A handler of the two signals above threw; the dataset caught it and carried on.
+    void handlerFailed(const QString &message);
     // For item models; none while controls are disabled (dataReset follows enableControls).
     void dataReset();
     void rowChanged(int position);
@@ -229,6 +231,8 @@ private:
     void handleBroadcast(const QString &provider, const QCborMap &message);
     void mergeBroadcastRow(RowOp op, const QByteArray &data, const RowLayout &layout,
                            const QList<int> &present);
+    template<typename Emit>
+    void runHandler(Emit emitSignal);
 
     QPointer<ServerLink> m_link;
     QMetaObject::Connection m_broadcastConnection;

@@ -57,6 +57,20 @@ QString quoted(const QString &text)
 
 } // namespace
 
+// A handler's failure must not break the processing of the other rows, nor report a stored apply
+// as failed: it is caught here and reported.
+template<typename Emit>
+void ClientDataSet::runHandler(Emit emitSignal)
+{
+    try {
+        emitSignal();
+    } catch (const std::exception &e) {
+        emit handlerFailed(QString::fromUtf8(e.what()));
+    } catch (...) {
+        emit handlerFailed(QStringLiteral("Unknown failure"));
+    }
+}
+
 // Writes one value into a row, converting from any of the kinds Field::value() gives.
 void setConverted(RowBuilder &b, const FieldDef &def, int field, const QVariant &value);
 
@@ -441,7 +455,7 @@ void ClientDataSet::applyUpdates()
         const int pos = viewPositionOfRow(rowIndexOf(id));
         if (pos >= 0)
             setCurrent(pos);
-        emit afterInsertedRowReread();
+        runHandler([this] { emit afterInsertedRowReread(); });
     }
     if (!inserted.empty()) {
         const int pos = viewPositionOfRow(rowIndexOf(keep));
@@ -634,8 +648,11 @@ void ClientDataSet::mergeBroadcastRow(RowOp op, const QByteArray &data, const Ro
 
     Bookmark target = 0;
     if (op == RowOp::Delete) {
-        if (index < 0)
+        // A row this client deleted itself is gone already; the handlers still hear of it.
+        if (index < 0) {
+            runHandler([this, op] { emit afterApplyRow(op); });
             return;
+        }
         const Bookmark id = m_rows[size_t(index)].id;
         if (m_state == DataSetState::Edit && bookmark() == id)
             cancel();
@@ -671,7 +688,7 @@ void ClientDataSet::mergeBroadcastRow(RowOp op, const QByteArray &data, const Ro
 
     // The applied row is current while the handlers run; the user's row is current again after.
     if (m_state != DataSetState::Browse || target == 0) {
-        emit afterApplyRow(op);
+        runHandler([this, op] { emit afterApplyRow(op); });
         return;
     }
     const Bookmark keep = bookmark();
@@ -679,7 +696,7 @@ void ClientDataSet::mergeBroadcastRow(RowOp op, const QByteArray &data, const Ro
     const int pos = viewPositionOfRow(rowIndexOf(target));
     if (pos >= 0)
         m_cur = pos;
-    emit afterApplyRow(op);
+    runHandler([this, op] { emit afterApplyRow(op); });
     if (!isActive())
         return;
     const int back = viewPositionOfRow(rowIndexOf(keep));

@@ -1,0 +1,22 @@
+#include "platform/db/socketlink.h"
+
+#include "platform/db/dataseterror.h"
+#include "platform/net/clientsocket.h"
+
+namespace Db {
+
+SocketLink::SocketLink(Net::ClientSocket *socket, QObject *parent)
+    : ServerLink(parent)
+    , m_socket(socket)
+{
+    connect(socket, &Net::ClientSocket::providerBroadcast, this, &ServerLink::providerBroadcast);
+}
+
+QByteArray SocketLink::request(const QCborMap &message)
+{
+    if (!m_socket)
+        throw DataSetError(QStringLiteral("No connection"));
+    return m_socket->requestRaw(message);
+}
+
+} // namespace Db
