@@ -268,14 +268,17 @@ double ReportDocument::paintRow(QPainter &p, const Metrics &m, const GridSnapsho
         p.setPen(QPen(GridLine, m.line));
         p.drawLine(cell.bottomLeft(), cell.bottomRight());
         const QRectF inner = cell.adjusted(m.padding, m.padding / 2, -m.padding, -m.padding / 2);
-        const bool image = m_grid.columns.at(c).kind == GridSnapshot::DisplayKind::Image &&
-                           c < row.images.size() && !row.images.at(c).isNull();
-        if (image) {
-            const QImage img = row.images.at(c).scaled(inner.size().toSize(), Qt::KeepAspectRatio,
-                                                       Qt::SmoothTransformation);
-            const QPointF at(inner.center().x() - img.width() / 2.0,
-                             inner.center().y() - img.height() / 2.0);
-            p.drawImage(at, img);
+        // An image column whose pictures the grid gave shows them, or nothing where a value
+        // has none; without pictures it shows its display text.
+        if (m_grid.columns.at(c).kind == GridSnapshot::DisplayKind::Image &&
+            c < row.images.size()) {
+            if (!row.images.at(c).isNull()) {
+                const QImage img = row.images.at(c).scaled(
+                    inner.size().toSize(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+                p.drawImage(QPointF(inner.center().x() - img.width() / 2.0,
+                                    inner.center().y() - img.height() / 2.0),
+                            img);
+            }
             continue;
         }
         if (c >= row.texts.size())

@@ -175,6 +175,35 @@ TEST_F(PrintReportTest, EmptyGridAndUnwritableFile)
     EXPECT_FALSE(error.isEmpty());
 }
 
+TEST_F(PrintReportTest, ImageColumnsShowTheirPicturesOrElseTheirText)
+{
+    GridSnapshot grid;
+    grid.columns << column("PARTIJ", 60) << column("FOTO", 30);
+    grid.columns[1].kind = GridSnapshot::DisplayKind::Image;
+    QImage red(16, 16, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    for (int i = 0; i < 3; ++i) {
+        GridSnapshot::Row r;
+        r.texts = {QStringLiteral("P%1").arg(i), QStringLiteral("FOTO%1").arg(i)};
+        if (i < 2)
+            r.images = {QImage(), i == 0 ? red : QImage()}; // row 2 comes without pictures
+        grid.rows << r;
+    }
+    const QString file = m_dir.filePath("foto.pdf");
+    ASSERT_EQ(PrintReport::printToPdf(grid, ReportSettings(), file), 1);
+    const QString text = pdfPages(file).join('\n');
+    EXPECT_FALSE(text.contains("FOTO0"));
+    EXPECT_FALSE(text.contains("FOTO1")) << "a value without a picture shows nothing";
+    EXPECT_TRUE(text.contains("FOTO2"));
+
+    QProcess images;
+    images.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), file});
+    ASSERT_TRUE(images.waitForFinished(60000));
+    const QStringList lines =
+        QString::fromUtf8(images.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(lines.size(), 2 + 1) << "two heading lines and the one picture";
+}
+
 TEST(ReportDocument, PageTextPlaceholders)
 {
     ReportDocument doc{GridSnapshot(), ReportSettings()};
