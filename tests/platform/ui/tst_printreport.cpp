@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QProcess>
@@ -202,6 +203,33 @@ TEST_F(PrintReportTest, ImageColumnsShowTheirPicturesOrElseTheirText)
     const QStringList lines =
         QString::fromUtf8(images.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
     EXPECT_EQ(lines.size(), 2 + 1) << "two heading lines and the one picture";
+}
+
+TEST_F(PrintReportTest, WithoutAPrinterDirectPrintingWritesThePdfTheUserNames)
+{
+    if (PrintReport::hasPrinter())
+        GTEST_SKIP() << "this machine has a printer";
+    const QString chosen = m_dir.filePath("dagstaat"); // the extension is added
+    bool asked = false;
+    QTimer::singleShot(50, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        asked = true;
+        dialog->selectFile(chosen);
+        static_cast<QDialog *>(dialog)->accept(); // QFileDialog hides its accept()
+    });
+    EXPECT_TRUE(PrintReport::printDirect(lots(1, 3), catalogueSettings()));
+    EXPECT_TRUE(asked);
+    const QStringList pages = pdfPages(chosen + ".pdf");
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_TRUE(pages.first().contains("P00002"));
+
+    QTimer::singleShot(50, [] {
+        if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget()))
+            dialog->reject();
+    });
+    EXPECT_FALSE(PrintReport::printDirect(lots(1, 3), catalogueSettings()));
 }
 
 TEST(ReportDocument, PageTextPlaceholders)
