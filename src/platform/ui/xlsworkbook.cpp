@@ -23,6 +23,7 @@ constexpr quint16 RecStyle = 0x0293;
 constexpr quint16 RecBoundSheet = 0x0085;
 constexpr quint16 RecSst = 0x00FC;
 constexpr quint16 RecContinue = 0x003C;
+constexpr quint16 RecExtSst = 0x00FF;
 constexpr quint16 RecColInfo = 0x007D;
 constexpr quint16 RecDimensions = 0x0200;
 constexpr quint16 RecWindow2 = 0x023E;
@@ -192,8 +193,13 @@ QString cleanSheetName(const QString &name)
 
 // The shared string table, split over CONTINUE records as BIFF8 demands: a string's header
 // never splits, and a continued string starts its new record with its character-size flag.
+// Followed by its index (EXTSST): where the first string of every bucket of strings begins.
 void writeSst(QByteArray &out, const QStringList &strings, int references)
 {
+    const int perBucket = std::max<int>(8, int((strings.size() + 127) / 128));
+    QByteArray index;
+    Writer indexOut(index);
+    indexOut.u16(quint16(perBucket));
     QByteArray current;
     bool first = true;
     auto flush = [&] {
@@ -204,11 +210,18 @@ void writeSst(QByteArray &out, const QStringList &strings, int references)
     Writer w(current);
     w.u32(quint32(references));
     w.u32(quint32(strings.size()));
-    for (const QString &text : strings) {
+    for (qsizetype i = 0; i < strings.size(); ++i) {
+        const QString &text = strings.at(i);
         const bool wide = isWide(text);
         const int charSize = wide ? 2 : 1;
         if (current.size() + 3 + charSize > MaxRecordData)
             flush();
+        if (i % perBucket == 0) {
+            const qsizetype inRecord = 4 + current.size(); // after the record's header
+            indexOut.u32(quint32(out.size() + inRecord));
+            indexOut.u16(quint16(inRecord));
+            indexOut.u16(0);
+        }
         Writer h(current);
         h.u16(quint16(text.size()));
         h.u8(wide ? 1 : 0);
@@ -226,6 +239,7 @@ void writeSst(QByteArray &out, const QStringList &strings, int references)
         }
     }
     flush();
+    record(out, RecExtSst, index);
 }
 
 } // namespace
