@@ -302,7 +302,6 @@ void Workbook::setColumnWidth(int column, int pixels)
 
 void Workbook::addCell(Cell cell)
 {
-    Q_ASSERT(cell.row >= 0 && cell.row < MaxRows && cell.column >= 0 && cell.column < MaxColumns);
     if (cell.row < 0 || cell.row >= MaxRows || cell.column < 0 || cell.column >= MaxColumns)
         return;
     m_cells.append(cell);

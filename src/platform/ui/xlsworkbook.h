@@ -11,7 +11,7 @@ namespace Xls {
 // A workbook of one worksheet in the Excel 97-2003 format (BIFF8), written by hand because no
 // library at hand writes it. Cells are set in any order; each cell keeps its last value.
 // Limits of the format: 65536 rows, 256 columns, 32767 characters of text per cell (longer text is
-// cut); the caller checks rows and columns with fits().
+// cut); a cell outside the sheet is left out, so callers check their size with fits() first.
 class Workbook
 {
 public:
