@@ -215,7 +215,7 @@ private:
                                               .arg(m_provider.table, m_provider.keyColumn));
         bindWireValue(stmt.get(), 1, key);
         run(m_db, stmt.get());
-        result.answerRows.append(change.oldRow);
+        result.answerRows.append(QCborValue(nullptr));
         if (row)
             result.changedRows.append({'d', *row});
     }

@@ -41,8 +41,8 @@ struct ChangedRow
 struct ApplyResult
 {
     // Per change, in the apply's field order: the row as the server now holds it (the generated
-    // key filled in; a deleted row as sent).
-    QList<QCborArray> answerRows;
+    // key filled in); null for a deleted row.
+    QList<QCborValue> answerRows;
     QList<ChangedRow> changedRows;
 };
 

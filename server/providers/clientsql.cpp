@@ -45,6 +45,10 @@ int authorize(void *, int action, const char *arg1, const char *arg2, const char
             return SQLITE_IGNORE;
         if (isReadableObject(arg1) || isReadableObject(view))
             return SQLITE_OK;
+        // A table named without any of its columns being read (a join the view's query leaves
+        // out) yields no values.
+        if (arg2 && !*arg2)
+            return SQLITE_OK;
         return SQLITE_DENY;
     default:
         return SQLITE_DENY;

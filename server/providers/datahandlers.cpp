@@ -195,7 +195,7 @@ QCborMap handleApply(AppServer &server, Database &db, Session &session, const QC
         applyChanges(db.handle(), provider, applySession, fieldNames, changes);
 
     QCborArray rows;
-    for (const QCborArray &row : result.answerRows)
+    for (const QCborValue &row : result.answerRows)
         rows.append(row);
     QCborMap answer;
     answer.insert(QStringLiteral("rows"), rows);
