@@ -5,7 +5,6 @@
 
 #include <QAbstractItemModel>
 #include <QDateTime>
-#include <QLocale>
 
 void GridCells::setModel(QAbstractItemModel *model)
 {
@@ -15,6 +14,12 @@ void GridCells::setModel(QAbstractItemModel *model)
 
 void GridCells::mapFields()
 {
+    m_fieldColumns.clear();
+    const int count = m_model ? m_model->columnCount() : 0;
+    for (int c = count - 1; c >= 0; --c) {
+        const QString header = m_model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        m_fieldColumns.insert(header.toLower(), c); // the first of equal names wins
+    }
     m_modelColumns.clear();
     for (const GridColumn &c : std::as_const(m_columns))
         m_modelColumns.append(modelColumnOfField(c.fieldName));
@@ -64,13 +69,7 @@ int GridCells::modelColumnOfField(const QString &field) const
 {
     if (!m_model || field.isEmpty())
         return -1;
-    const int count = m_model->columnCount();
-    for (int c = 0; c < count; ++c) {
-        const QString header = m_model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
-        if (header.compare(field, Qt::CaseInsensitive) == 0)
-            return c;
-    }
-    return -1;
+    return m_fieldColumns.value(field.toLower(), -1);
 }
 
 QVariant GridCells::value(int sourceRow, int column) const
@@ -148,9 +147,11 @@ QString GridCells::formatValue(const GridColumn &column, const QVariant &value)
         break;
     case GridColumn::DisplayKind::Currency:
         if (isNumber(value)) {
-            if (!column.displayFormat.isEmpty())
-                return gridFormatNumber(column.displayFormat, value.toDouble());
-            return QLocale().toCurrencyString(value.toDouble());
+            // Without a format of its own: the euro amount as the program writes it elsewhere.
+            return gridFormatNumber(column.displayFormat.isEmpty()
+                                        ? QStringLiteral("\u20ac ,0.00;\u20ac -,0.00")
+                                        : column.displayFormat,
+                                    value.toDouble());
         }
         break;
     case GridColumn::DisplayKind::Text:

@@ -2,6 +2,7 @@
 
 #include "platform/ui/gridcolumn.h"
 
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QVariant>
@@ -45,4 +46,5 @@ private:
     QPointer<QAbstractItemModel> m_model;
     QList<GridColumn> m_columns;
     QList<int> m_modelColumns;
+    QHash<QString, int> m_fieldColumns; // header text in small letters -> model column
 };

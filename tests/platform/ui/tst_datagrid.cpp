@@ -53,6 +53,11 @@ TEST(DataGrid, ColumnsFindTheirFieldsAndShowTheirKinds)
     price.kind = GridColumn::DisplayKind::Currency;
     price.displayFormat = ",0.00;-,0.00";
     const int kost = w.grid->addColumn(price);
+    GridColumn euro;
+    euro.caption = "VERKOOPPRIJS";
+    euro.fieldName = "splsaleprice";
+    euro.kind = GridColumn::DisplayKind::Currency;
+    const int verkoop = w.grid->addColumn(euro);
     GridColumn missing;
     missing.caption = "GEVR";
     missing.fieldName = "bidaantal"; // not a field of the lots: an empty column
@@ -63,6 +68,7 @@ TEST(DataGrid, ColumnsFindTheirFieldsAndShowTheirKinds)
     EXPECT_EQ(w.grid->cellText(0, w.col("splselldate")), "14-06-2021");
     EXPECT_EQ(w.grid->cellText(1, kost), "12.50");
     EXPECT_EQ(w.grid->cellText(1, gevr), "");
+    EXPECT_EQ(w.grid->cellText(1, verkoop), QString::fromUtf8("\xe2\x82\xac 12.50"));
     EXPECT_EQ(w.grid->column(kost).name, "splsaleprice2"); // names stay unique
     // The view reads the same texts through its model.
     const QTreeView *view = w.grid->view();
