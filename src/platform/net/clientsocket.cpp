@@ -88,6 +88,9 @@ void ClientSocket::open()
         return;
     case QAbstractSocket::UnconnectedState:
         break;
+    case QAbstractSocket::ClosingState:
+        m_socket.abort(); // still flushing an old connection: a new attempt wins
+        break;
     default:
         return; // connecting; the login follows once connected
     }

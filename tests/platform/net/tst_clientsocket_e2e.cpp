@@ -230,6 +230,8 @@ TEST_F(ClientSocketE2E, BadInputClosesOnlyThatConnection)
         {"cbor but no map", frameOf(deflateBytes(QCborValue(42).toCbor()))},
         {"map without type", frameOf(deflateBytes(QCborValue(noType).toCbor()))},
         {"unknown message", encodeFrame(unknown)},
+        {"nested beyond reason", frameOf(deflateBytes(QByteArray::fromHex("a261746178616e") +
+                                                      QByteArray(200000, '\x81') + "\x01"))},
     };
     for (const Case &c : cases) {
         QTcpSocket raw;
