@@ -34,6 +34,18 @@ QString broadcastDateTime(Rtl::DateTime value)
     return value.toQDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
 }
 
+// Text from a client as it may appear in the log: short, and without line breaks or other
+// control characters that could forge log lines.
+QByteArray loggable(const QString &text, int max = 40)
+{
+    QString out = text.left(max);
+    for (QChar &c : out) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            c = QLatin1Char('?');
+    }
+    return out.toUtf8();
+}
+
 struct LoginUser
 {
     qint64 id = 0;
@@ -150,7 +162,7 @@ void AppServer::handleMessage(Session &session, const QCborMap &message)
         handleRequest(session, message);
     } else {
         qWarning("sessie %lld: onbekend bericht '%s', verbinding gesloten", session.number(),
-                 qPrintable(type.left(40)));
+                 loggable(type).constData());
         session.abort();
     }
 }
@@ -190,7 +202,8 @@ void AppServer::handleRequest(Session &session, const QCborMap &message)
         const QByteArray frame = Net::encodeFrame(answer.finish());
         session.sendFrame(frame);
     } catch (const std::exception &e) {
-        qInfo("sessie %lld: %s geweigerd: %s", session.number(), qPrintable(type), e.what());
+        qInfo("sessie %lld: %s geweigerd: %s", session.number(), loggable(type).constData(),
+              loggable(QString::fromUtf8(e.what()), 200).constData());
         sendError(QString::fromUtf8(e.what()));
     } catch (...) {
         sendError(QStringLiteral("Interne fout van de server"));
@@ -243,9 +256,9 @@ void AppServer::handleLogin(Session &session, const QCborMap &message)
     else
         session.setUser(found.id, user, found.level, found.kind);
     qInfo("sessie %lld: aanmelding '%s' (%s %s): resultaat %d", session.number(),
-          qPrintable(user.left(40)),
-          qPrintable(message.value(QLatin1String("app")).toString().left(40)),
-          qPrintable(message.value(QLatin1String("version")).toString().left(20)), result);
+          loggable(user).constData(),
+          loggable(message.value(QLatin1String("app")).toString()).constData(),
+          loggable(message.value(QLatin1String("version")).toString(), 20).constData(), result);
 
     // Every parameter, also for a refused login: the client reads the first ones before the result.
     QCborMap params;
