@@ -34,14 +34,16 @@ constexpr int codedKeepAlive = 100;
 
 const char passwordService[] = "Brintal";
 
-// A subscriber's failure must not disturb the module.
+// A subscriber's failure must not disturb the module. The call runs on a copy, so a subscriber
+// may replace or clear its own event while it runs.
 template<typename Handler, typename... Args>
 void fire(const Handler &handler, Args &&...args)
 {
     if (!handler)
         return;
     try {
-        handler(std::forward<Args>(args)...);
+        const Handler call = handler;
+        call(std::forward<Args>(args)...);
     } catch (...) {
     }
 }
@@ -399,7 +401,7 @@ void TdmXBQClient::tmrTijdVerhandelTimer()
     try {
         if (m_serverMode != 3 || !m_onTradePeriod)
             return;
-        // Whole milliseconds, so that a period and its parts divide exactly.
+        // Whole milliseconds, so that a period and its fractions divide exactly.
         const Rtl::DateTime current = now();
         const qint64 totalMs = qRound64((m_tradeEnd.days - m_tradeStart.days) * msPerDay);
         const qint64 elapsedMs = qRound64((current.days - m_tradeStart.days) * msPerDay);

@@ -198,7 +198,7 @@ TEST_F(MessagesTest, FailingSubscribersAreSwallowed)
     dm.SetConnected(true);
 
     dm.AstaClientSocket1ConnectStatusChange(false, QStringLiteral("weg"));
-    EXPECT_FALSE(dm.Connected()); // the module still did its own part
+    EXPECT_FALSE(dm.Connected()); // the module still did its own work
     dm.AstaClientSocket1CodedMessage(2, QStringLiteral("T;1;2"));
     EXPECT_TRUE(dm.BuyerLimitExceeded());
     dm.AstaClientSocket1LoginParamsAttempt(false, loginParams());
@@ -217,6 +217,19 @@ TEST_F(MessagesTest, AssigningAnEventReplacesTheSubscriber)
     dm.SetHelpdeskText(QStringLiteral("HELP"));
     EXPECT_EQ(first, 0);
     EXPECT_EQ(second, 1);
+}
+
+TEST_F(MessagesTest, SubscriberMayClearItsOwnEventWhileItRuns)
+{
+    TdmXBQClient &dm = module();
+    QString seen;
+    dm.SetOnLoginResult([&](QObject *, bool, const Net::ParamList &params, int, int) {
+        dm.SetOnLoginResult(nullptr); // as a login dialog that closes on its result
+        seen = params.paramByName(u"UserName").asString();
+    });
+    dm.AstaClientSocket1LoginParamsAttempt(false, loginParams());
+    EXPECT_EQ(seen, QStringLiteral("Jan Koper"));
+    EXPECT_TRUE(dm.tmrTijd().isActive());
 }
 
 } // namespace

@@ -167,7 +167,7 @@ protected:
         QString userName;
     };
 
-    // One server for the suite: its start with a demo database is the slow part.
+    // One server for the suite: starting it with a demo database takes seconds.
     static void SetUpTestSuite()
     {
         s_serverDir = new QTemporaryDir;
