@@ -33,14 +33,17 @@ using StreamingHandler =
 // is to be called on that thread.
 //
 // Handled here: "login", "coded" (3 and 100 are accepted; any message keeps a session alive).
-// A session that sends nothing for keepAliveTimeoutMs() is closed, so that a crashed client does
-// not keep its user "already logged in". Requests other than login need an accepted login.
+// A logged-in session that sends nothing for keepAliveTimeoutMs() is closed, so that a crashed
+// client does not keep its user "already logged in". Requests other than login need an accepted login.
 class AppServer : public QObject
 {
     Q_OBJECT
 
 public:
     static constexpr int DefaultKeepAliveTimeoutMs = 30000;
+    // A connection without an accepted login sends no keep-alive (the client sends it only while
+    // logged in): it may sit in the login dialog for a while before it is closed.
+    static constexpr int LoginTimeoutMs = 15 * 60 * 1000;
 
     explicit AppServer(Database &db, ServerState state = ServerState::demoDefaults(),
                        QObject *parent = nullptr);
