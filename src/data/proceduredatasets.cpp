@@ -1,6 +1,7 @@
 #include "data/proceduredatasets.h"
 
 #include "platform/db/clientdataset.h"
+#include "platform/db/fieldlist.h"
 
 #include <stdexcept>
 
@@ -50,48 +51,7 @@ void addParameters(Db::ClientDataSet *dataSet, const char *parameters)
 
 void addFields(Db::ClientDataSet *dataSet, const char *fields)
 {
-    for (const QString &item : items(fields)) {
-        auto [name, code] = split(item);
-        const bool key = code.endsWith(QLatin1Char('*'));
-        if (key)
-            code.chop(1);
-        int size = 0;
-        Db::FieldType type;
-        switch (code.at(0).toLatin1()) {
-        case 'i':
-            type = Db::FieldType::Integer;
-            break;
-        case 'a':
-            type = Db::FieldType::AutoInc;
-            break;
-        case 'f':
-            type = Db::FieldType::Float;
-            break;
-        case 'b':
-            type = Db::FieldType::Boolean;
-            break;
-        case 'd':
-            type = Db::FieldType::DateTime;
-            break;
-        case 'B':
-            type = Db::FieldType::Blob;
-            break;
-        case 'm':
-            type = Db::FieldType::Memo;
-            break;
-        case 's': {
-            bool ok = false;
-            size = code.mid(1).toInt(&ok);
-            if (!ok || size <= 0)
-                throw std::invalid_argument("bad string size: " + item.toStdString());
-            type = Db::FieldType::String;
-            break;
-        }
-        default:
-            throw std::invalid_argument("bad field type: " + item.toStdString());
-        }
-        dataSet->addField(name, type, size, key);
-    }
+    Db::declareFields(*dataSet, QString::fromLatin1(fields));
 }
 
 } // namespace

@@ -14,10 +14,9 @@ class ServerLink;
 //   parameters: blank-separated "@name:code", code i (integer), f (float), s (string),
 //               d (date-time), followed by "+" for input and output; "@RETURN_VALUE" (integer,
 //               result) comes first by itself.
-//   fields:     blank-separated "name:code", code i, a (auto-increment), f, b (Boolean),
-//               d, B (blob), m (memo), s<n> (string of n); "*" after the code marks a key.
+//   fields:     as Db::declareFields reads them.
 //
-// A malformed list is a programming error and throws std::invalid_argument.
+// A malformed list is a programming error and throws.
 namespace ProcedureDataSets {
 
 Db::ClientDataSet *procedure(QObject *owner, const QString &objectName, const QString &procedure,

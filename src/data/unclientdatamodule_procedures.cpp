@@ -3,30 +3,12 @@
 #include "data/proceduredatasets.h"
 #include "platform/db/clientdataset.h"
 #include "platform/db/dataseterror.h"
-#include "platform/db/serverlink.h"
+#include "platform/db/socketlink.h"
 #include "platform/net/clientsocket.h"
 
 // The stored-procedure and query datasets of the data module.
 
 namespace {
-
-// The data module's connection as the datasets see it.
-class ClientSocketLink : public Db::ServerLink
-{
-public:
-    ClientSocketLink(Net::ClientSocket &socket, QObject *parent)
-        : Db::ServerLink(parent)
-        , m_socket(socket)
-    {
-        connect(&socket, &Net::ClientSocket::providerBroadcast, this,
-                &Db::ServerLink::providerBroadcast);
-    }
-
-    QByteArray request(const QCborMap &message) override { return m_socket.requestRaw(message); }
-
-private:
-    Net::ClientSocket &m_socket;
-};
 
 void createProcedureDataSets(QObject *owner)
 {
@@ -125,7 +107,7 @@ void createProcedureDataSets(QObject *owner)
 Db::ServerLink *TdmXBQClient::ProcedureLink()
 {
     if (!m_procedureLink)
-        m_procedureLink = new ClientSocketLink(*m_socket, this);
+        m_procedureLink = new Db::SocketLink(m_socket.get(), this);
     return m_procedureLink;
 }
 
