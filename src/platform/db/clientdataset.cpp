@@ -186,6 +186,8 @@ const QByteArray &ClientDataSet::currentData() const
 {
     if (m_state == DataSetState::Edit || m_state == DataSetState::Insert)
         return m_editBuffer;
+    if (!isActive())
+        throw DataSetError(QStringLiteral("Cannot perform this operation on a closed dataset"));
     const QByteArray *row = rowAt(m_cur);
     if (!row)
         throw DataSetError(QStringLiteral("No current row"));
@@ -556,18 +558,16 @@ bool ClientDataSet::passesFilter(const QByteArray &data) const
 
 void ClientDataSet::rebuildView(Bookmark keep)
 {
-    const int keepPos = m_cur;
     m_view.clear();
     m_view.reserve(m_rows.size());
     for (size_t i = 0; i < m_rows.size(); ++i) {
         if (passesFilter(m_rows[i].data))
             m_view.push_back(int(i));
     }
+    // The kept row when it is still shown, else the first.
     const int pos = viewPositionOfRow(rowIndexOf(keep));
-    m_cur = m_view.empty() ? -1 : (pos >= 0 ? pos : std::clamp(keepPos, 0, int(m_view.size()) - 1));
+    m_cur = m_view.empty() ? -1 : std::max(pos, 0);
     m_bof = m_eof = m_view.empty();
-    if (!m_view.empty() && pos < 0)
-        m_cur = 0;
     notifyReset();
 }
 

@@ -195,7 +195,7 @@ private:
     // clientdataset.cpp: fields, navigation, filter
     void rebuildLayout();
     void requireActive() const;
-    const QByteArray &currentData() const; // edit buffer while editing
+    const QByteArray &currentData() const; // edit buffer while editing; throws without a row
     const QByteArray *rowAt(int position) const;
     int rowIndexOf(Bookmark id) const;
     int viewPositionOfRow(int rowIndex) const;
@@ -216,7 +216,7 @@ private:
 
     // clientdataset_edit.cpp: editing and cached updates
     void writeField(int field, const QVariant &value);
-    void insertRow(Row row, bool atEnd);
+    void insertRow(Row row); // at the end, current when shown
     void removeRowAt(int rowIndex);
     void replaceRowData(int rowIndex, const QByteArray &data);
 

@@ -164,7 +164,7 @@ void ClientDataSet::post()
         m_editBuffer.clear();
         m_modified = false;
         setState(DataSetState::Browse);
-        insertRow(std::move(row), true);
+        insertRow(std::move(row));
     } else if (m_state == DataSetState::Edit) {
         const int index = m_view[size_t(m_cur)];
         Row &row = m_rows[size_t(index)];
@@ -258,9 +258,8 @@ void ClientDataSet::cancelUpdates()
 
 // --- Keeping the view in step with single rows
 
-void ClientDataSet::insertRow(Row row, bool atEnd)
+void ClientDataSet::insertRow(Row row)
 {
-    Q_UNUSED(atEnd)
     m_rows.push_back(std::move(row));
     const int index = int(m_rows.size()) - 1;
     if (!passesFilter(m_rows.back().data))

@@ -24,6 +24,10 @@ const FieldDef &Field::def() const
 
 QVariant Field::value() const
 {
+    // An open dataset without rows reads as nulls, as the windows expect of an empty result.
+    if (m_dataSet->isActive() && m_dataSet->state() == DataSetState::Browse &&
+        m_dataSet->recNo() < 0)
+        return {};
     return m_dataSet->readValue(m_dataSet->currentData(), m_index);
 }
 

@@ -395,3 +395,18 @@ TEST(ClientDataSetControls, DisableNestsAndSignalsResumeWithOneReset)
     EXPECT_EQ(resets.count(), 1);
     EXPECT_EQ(moves.count(), 1);
 }
+
+TEST(ClientDataSetFields, AnEmptyResultReadsAsNullsAndAClosedDatasetThrows)
+{
+    FakeLink link;
+    ClientDataSet ds;
+    ds.addField(QStringLiteral("a"), FieldType::Integer);
+    EXPECT_THROW(ds.fieldByName(u"a").asInteger(), DataSetError);
+    openWith(ds, link, datasetAnswer(one(QCborArray{"a", "integer", 0, false}), {}));
+    EXPECT_TRUE(ds.isEmpty());
+    EXPECT_TRUE(ds.eof());
+    EXPECT_TRUE(ds.fieldByName(u"a").isNull());
+    EXPECT_EQ(ds.fieldByName(u"a").asInteger(), 0);
+    EXPECT_THROW(ds.edit(), DataSetError);
+    EXPECT_THROW(ds.deleteRecord(), DataSetError);
+}
