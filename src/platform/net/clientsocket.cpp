@@ -126,8 +126,8 @@ void ClientSocket::handleDisconnected()
         } catch (const ProtocolError &) {
             // The connection is gone already; the drop is reported below.
         }
+        m_reader.clear();
     }
-    m_reader.clear();
     if (!m_reportedActive)
         return;
     m_reportedActive = false;
