@@ -26,4 +26,3 @@ QVariant fromCbor(const QCborValue &value);
 
 } // namespace Net
 
-Q_DECLARE_METATYPE(Rtl::DateTime)
