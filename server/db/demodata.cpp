@@ -381,7 +381,7 @@ private:
                       250000,
                       0,
                       1 + id % 5,
-                      id == 1 ? 1 : 0, // the demo buyer may run two clients side by side
+                      0,
                       day(QDate(2020, 1, 1)),
                       day(QDate(2099, 12, 31)),
                       name,

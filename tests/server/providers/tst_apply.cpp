@@ -1,0 +1,222 @@
+#include "server/db/demodatabase.h"
+
+#include "providers/access.h"
+#include "providers/applyupdates.h"
+#include "providers/providers.h"
+
+#include "platform/net/values.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace Providers;
+
+// The bid columns the bid entry writes, in the order the client sends them here.
+const QStringList bidFields = {
+    QStringLiteral("bidid"),
+    QStringLiteral("bidsupplyid"),
+    QStringLiteral("bidproducerid"),
+    QStringLiteral("biduserid"),
+    QStringLiteral("bidamount"),
+    QStringLiteral("bidprice"),
+    QStringLiteral("bidsendtoxbq"),
+    QStringLiteral("bidcommissionair"),
+    QStringLiteral("biddeliverytelnumber"),
+    QStringLiteral("bidDateTime"),
+    QStringLiteral("splcultivar"), // a lot column: never written
+};
+
+class Apply : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_db = TestDb::demoCopy();
+        m_lot =
+            TestDb::count(m_db.get(), "SELECT MIN(splid) FROM TBLSUPPLY WHERE spltotalamount > 0");
+    }
+
+    ApplySession sessionOf(qint64 user)
+    {
+        ApplySession s;
+        s.context.sessionUser = user;
+        s.context.catalogDate = Rtl::DateTime::fromDate(TestDb::catalogDate).days;
+        s.users = accessibleUsers(m_db.get(), user);
+        return s;
+    }
+
+    QCborArray bidRow(const QCborValue &id, qint64 buyer, qint64 placedBy, qint64 amount,
+                      double price, bool sent = false) const
+    {
+        return QCborArray{id,
+                          m_lot,
+                          100,
+                          buyer,
+                          amount,
+                          price,
+                          sent,
+                          placedBy,
+                          QStringLiteral("0252123456"),
+                          Net::dateTimeValue(Rtl::DateTime::fromDays(46188.5)),
+                          QStringLiteral("999")};
+    }
+
+    ApplyResult apply(qint64 user, const QList<Change> &changes,
+                      const char *provider = "apBidsFilteredKoper",
+                      const QStringList &fields = bidFields)
+    {
+        return applyChanges(m_db.get(), *findProvider(QString::fromLatin1(provider)),
+                            sessionOf(user), fields, changes);
+    }
+
+    qint64 bidCount() { return TestDb::count(m_db.get(), "SELECT COUNT(*) FROM TBLBIDS"); }
+
+    TestDb::DbPtr m_db;
+    qint64 m_lot = 0;
+};
+
+TEST_F(Apply, InsertGeneratesTheKeyAndAnswersTheStoredRow)
+{
+    const qint64 before = bidCount();
+    const ApplyResult result = apply(1, {{'i', {}, bidRow(QCborValue(nullptr), 1, 1, 3, 125.5)}});
+    EXPECT_EQ(bidCount(), before + 1);
+    ASSERT_EQ(result.answerRows.size(), 1);
+    const qint64 key = result.answerRows.at(0).toArray().at(0).toInteger();
+    EXPECT_GT(key, 0);
+    // The lot column comes back as the server holds it, not as sent.
+    EXPECT_NE(result.answerRows.at(0).toArray().at(10).toString(), QStringLiteral("999"));
+    ASSERT_EQ(result.changedRows.size(), 1);
+    EXPECT_EQ(result.changedRows.at(0).op, 'i');
+    EXPECT_EQ(result.changedRows.at(0).row.values.at(0).toInteger(), key);
+    EXPECT_EQ(TestDb::count(m_db.get(), QByteArray("SELECT bidactive FROM TBLBIDS WHERE bidid = " +
+                                                   QByteArray::number(key))
+                                            .constData()),
+              1); // the table's default
+}
+
+TEST_F(Apply, UpdateWritesTheChangedColumnsAndDeleteRemovesTheRow)
+{
+    const ApplyResult inserted = apply(1, {{'i', {}, bidRow(QCborValue(nullptr), 1, 1, 3, 100)}});
+    const QCborValue key = inserted.answerRows.at(0).toArray().at(0);
+    const QCborArray stored = bidRow(key, 1, 1, 3, 100);
+    const ApplyResult updated = apply(1, {{'u', stored, bidRow(key, 1, 1, 5, 110, true)}});
+    const QByteArray where = " FROM TBLBIDS WHERE bidid = " + QByteArray::number(key.toInteger());
+    EXPECT_EQ(TestDb::count(m_db.get(), ("SELECT bidamount" + where).constData()), 5);
+    EXPECT_EQ(TestDb::count(m_db.get(), ("SELECT bidsendtoxbq" + where).constData()), 1);
+    EXPECT_EQ(updated.changedRows.at(0).op, 'u');
+
+    const ApplyResult deleted = apply(1, {{'d', bidRow(key, 1, 1, 5, 110, true), {}}});
+    EXPECT_EQ(TestDb::count(m_db.get(), ("SELECT COUNT(*)" + where).constData()), 0);
+    ASSERT_EQ(deleted.changedRows.size(), 1);
+    EXPECT_EQ(deleted.changedRows.at(0).op, 'd');
+    // The deleted row as it stood, for the filter of the broadcast.
+    EXPECT_EQ(deleted.changedRows.at(0).row.values.at(0), key);
+}
+
+TEST_F(Apply, CommissionairWritesBidsForHisEndBuyers)
+{
+    const ApplyResult result = apply(2, {{'i', {}, bidRow(QCborValue(nullptr), 4, 2, 1, 90)}});
+    EXPECT_EQ(result.answerRows.size(), 1);
+}
+
+TEST_F(Apply, RefusedChangesLeaveTheDatabaseUnchanged)
+{
+    const qint64 otherBid = TestDb::count(m_db.get(), "SELECT MIN(bidid) FROM TBLBIDS WHERE "
+                                                      "bidcommissionair = 2");
+    const QCborArray other = bidRow(otherBid, 4, 2, 1, 50);
+    const QCborArray good = bidRow(QCborValue(nullptr), 1, 1, 2, 80);
+    QCborArray tooLong = good;
+    tooLong[8] = QStringLiteral("x").repeated(33);
+    QCborArray noLot = good;
+    noLot[1] = 987654;
+    QCborArray shortRow = good;
+    shortRow.removeLast();
+    const struct
+    {
+        const char *what;
+        qint64 user;
+        QList<Change> changes;
+        const char *error; // a part of the error text
+    } cases[] = {
+        {"bid for another buyer",
+         1,
+         {{'i', {}, bidRow(QCborValue(nullptr), 4, 1, 1, 50)}},
+         "biduserid"},
+        {"bid placed in another user's name",
+         4,
+         {{'i', {}, bidRow(QCborValue(nullptr), 4, 2, 1, 50)}},
+         "bidcommissionair"},
+        {"update of another user's bid",
+         1,
+         {{'u', other, bidRow(otherBid, 4, 2, 9, 50)}},
+         "another user"},
+        {"delete of another user's bid", 1, {{'d', other, {}}}, "another user"},
+        {"end buyer taking his commissionair's bid",
+         1,
+         {{'u', other, bidRow(otherBid, 1, 1, 1, 50)}},
+         "another user"},
+        {"text longer than declared", 1, {{'i', {}, tooLong}}, "too long"},
+        {"lot that does not exist", 1, {{'i', {}, noLot}}, "FOREIGN KEY"},
+        {"row shorter than the field list", 1, {{'i', {}, shortRow}}, "field list"},
+        {"missing key", 1, {{'d', bidRow(QCborValue(nullptr), 1, 1, 1, 1), {}}}, "Key"},
+        {"key not there", 1, {{'d', bidRow(99999999, 1, 1, 1, 1), {}}}, "not found"},
+        {"unknown operation", 1, {{'x', {}, good}}, "operation"},
+        // A good change before a refused one is rolled back with it.
+        {"good then refused", 1, {{'i', {}, good}, {'d', other, {}}}, "another user"},
+    };
+    const qint64 before = bidCount();
+    const QString beforeSum = TestDb::scalar(m_db.get(), "SELECT SUM(bidamount) FROM TBLBIDS");
+    for (const auto &c : cases) {
+        try {
+            apply(c.user, c.changes);
+            ADD_FAILURE() << c.what << ": not refused";
+        } catch (const ApplyError &e) {
+            EXPECT_TRUE(
+                QString::fromUtf8(e.what()).contains(QLatin1String(c.error), Qt::CaseInsensitive))
+                << c.what << ": " << e.what();
+        }
+        EXPECT_EQ(bidCount(), before) << c.what;
+        EXPECT_EQ(TestDb::scalar(m_db.get(), "SELECT SUM(bidamount) FROM TBLBIDS"), beforeSum)
+            << c.what;
+    }
+    // The database is usable afterwards: no transaction was left open.
+    EXPECT_NO_THROW(apply(1, {{'i', {}, good}}));
+}
+
+TEST_F(Apply, ReadOnlyProvidersRefuseEveryChange)
+{
+    for (const char *provider : {"apSupplyFilteredKoper", "apUsers", "apCultivars", "apNewsletter",
+                                 "apTransactionsFilteredKoper", "apBiedPercentage"}) {
+        EXPECT_THROW(apply(1, {{'d', QCborArray{1}, {}}}, provider, {QStringLiteral("x")}),
+                     ApplyError)
+            << provider;
+    }
+}
+
+TEST_F(Apply, DemandsOfTheUserAndHisEndBuyers)
+{
+    const QStringList fields = {QStringLiteral("srqid"),       QStringLiteral("srquserid"),
+                                QStringLiteral("srqcultivar"), QStringLiteral("srqsex"),
+                                QStringLiteral("srqsize"),     QStringLiteral("srqPrice"),
+                                QStringLiteral("srqLocation")};
+    const QCborArray demand{
+        QCborValue(nullptr), 4,     QStringLiteral("3"),     QStringLiteral("1"),
+        QStringLiteral("6"), 120.0, QStringLiteral("LOSWAL")};
+    const ApplyResult result = apply(2, {{'i', {}, demand}}, "apSupplyRequestUser", fields);
+    ASSERT_EQ(result.changedRows.size(), 1);
+    const ProviderRow &row = result.changedRows.at(0).row;
+    EXPECT_EQ(row.values.at(indexOfField(row.fields, u"cltdescription")).toString(),
+              QStringLiteral("PINK IMPRESSION"));
+    EXPECT_EQ(row.values.at(indexOfField(row.fields, u"sexdescription")).toString(),
+              QStringLiteral("TULP"));
+
+    QCborArray foreign = demand;
+    foreign[1] = 1; // the koper is not the commissionair's end buyer
+    EXPECT_THROW(apply(2, {{'i', {}, foreign}}, "apSupplyRequestUser", fields), ApplyError);
+    QCborArray longLocation = demand;
+    longLocation[6] = QStringLiteral("L").repeated(129);
+    EXPECT_THROW(apply(2, {{'i', {}, longLocation}}, "apSupplyRequestUser", fields), ApplyError);
+}
+
+} // namespace

@@ -1,0 +1,345 @@
+#include "server/providers/datasetcapture.h"
+
+#include "platform/net/clientsocket.h"
+#include "platform/net/errors.h"
+#include "platform/net/paramlist.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// The data requests against the real appserver over TCP, as raw protocol messages.
+namespace {
+
+class Server
+{
+public:
+    explicit Server(const QString &folder)
+    {
+        m_process.start(QStringLiteral(BRINTAL_APPSERVER),
+                        {QStringLiteral("--db"), folder + QStringLiteral("/server.db"),
+                         QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--demo"),
+                         QStringLiteral("--lots"), QStringLiteral("40")});
+        QElapsedTimer timer;
+        timer.start();
+        while (!m_process.canReadLine() && timer.elapsed() < 60000)
+            m_process.waitForReadyRead(100);
+        const QString line = QString::fromUtf8(m_process.readLine()).trimmed();
+        if (line.startsWith(QLatin1String("listening on port ")))
+            m_port = quint16(line.mid(18).toUInt());
+    }
+    ~Server()
+    {
+        m_process.closeWriteChannel();
+        m_process.terminate();
+        if (!m_process.waitForFinished(5000))
+            m_process.kill();
+        m_process.waitForFinished(2000);
+    }
+    quint16 port() const { return m_port; }
+
+private:
+    QProcess m_process;
+    quint16 m_port = 0;
+};
+
+class Client
+{
+public:
+    Client(quint16 port, const QString &user)
+    {
+        m_socket.setPort(port);
+        m_socket.setUserName(user);
+        m_socket.setPassword(user);
+        m_socket.setApplication(QStringLiteral("xbqserver"), QStringLiteral("5.4"));
+        QObject::connect(&m_socket, &Net::ClientSocket::loginAnswer,
+                         [this](bool verified, const Net::ParamList &params) {
+                             m_verified = verified;
+                             m_answered = true;
+                             if (const Net::Param *id = params.find(u"UserID"))
+                                 m_userId = id->asInteger();
+                         });
+        QObject::connect(&m_socket, &Net::ClientSocket::providerBroadcast,
+                         [this](const QString &, const QCborMap &m) { m_broadcasts.append(m); });
+        m_socket.open();
+        (void)QTest::qWaitFor([this] { return m_answered; }, 15000);
+    }
+
+    bool verified() const { return m_verified; }
+    qint64 userId() const { return m_userId; }
+    QList<QCborMap> &broadcasts() { return m_broadcasts; }
+
+    CapturedDataset open(const QString &provider, std::optional<qint64> userid,
+                         std::optional<QString> filter = {}, const QString &sql = {})
+    {
+        QCborMap m{{QStringLiteral("t"), QStringLiteral("open")},
+                   {QStringLiteral("provider"), provider}};
+        Net::ParamList params;
+        if (userid)
+            params.add(QStringLiteral("userid"), Net::DataType::Integer).setInteger(*userid);
+        m.insert(QStringLiteral("params"), params.toCbor());
+        if (filter)
+            m.insert(QStringLiteral("filter"), *filter);
+        if (!sql.isEmpty())
+            m.insert(QStringLiteral("sql"), sql);
+        return read(m);
+    }
+
+    CapturedDataset sql(const QString &text)
+    {
+        return read({{QStringLiteral("t"), QStringLiteral("sql")}, {QStringLiteral("sql"), text}});
+    }
+
+    QCborMap request(const QCborMap &m) { return m_socket.request(m); }
+
+private:
+    CapturedDataset read(const QCborMap &m)
+    {
+        CapturedDataset data;
+        Net::readDataset(m_socket.requestRaw(m), data);
+        return data;
+    }
+
+    Net::ClientSocket m_socket;
+    bool m_answered = false;
+    bool m_verified = false;
+    qint64 m_userId = 0;
+    QList<QCborMap> m_broadcasts;
+};
+
+QCborArray bidFields()
+{
+    QCborArray fields;
+    for (const char *name : {"bidid", "bidsupplyid", "biduserid", "bidamount", "bidprice",
+                             "bidsendtoxbq", "bidcommissionair", "bidactive"})
+        fields.append(QCborArray{QString::fromLatin1(name), QStringLiteral("integer"), 0, false});
+    return fields;
+}
+
+QCborMap applyBid(char op, const QCborArray &oldRow, const QCborArray &newRow)
+{
+    QCborMap change{
+        {QStringLiteral("op"), QString(QChar::fromLatin1(op))},
+        {QStringLiteral("old"), oldRow.isEmpty() ? QCborValue(nullptr) : QCborValue(oldRow)},
+        {QStringLiteral("new"), newRow.isEmpty() ? QCborValue(nullptr) : QCborValue(newRow)}};
+    return {{QStringLiteral("t"), QStringLiteral("apply")},
+            {QStringLiteral("provider"), QStringLiteral("dmXBQ.apBidsFilteredKoper")},
+            {QStringLiteral("fields"), bidFields()},
+            {QStringLiteral("changes"), QCborArray{change}}};
+}
+
+// One server for the suite: starting one fills its demo data, which takes seconds under the
+// sanitizers. Each test uses its own sessions and rows.
+class Wire : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_dir = std::make_unique<QTemporaryDir>();
+        s_server = std::make_unique<Server>(s_dir->path());
+    }
+    static void TearDownTestSuite()
+    {
+        s_server.reset();
+        s_dir.reset();
+    }
+
+    void SetUp() override { ASSERT_NE(s_server->port(), 0) << "appserver did not start"; }
+
+    std::unique_ptr<Client> logIn(const char *user)
+    {
+        auto client = std::make_unique<Client>(s_server->port(), QString::fromLatin1(user));
+        EXPECT_TRUE(client->verified()) << user;
+        return client;
+    }
+
+    qint64 someLot(Client &client)
+    {
+        const CapturedDataset lots = client.open(QStringLiteral("dmXBQ.apSupplyFilteredKoper"), {});
+        return lots.value(0, QStringLiteral("splid")).toInteger();
+    }
+
+    static inline std::unique_ptr<QTemporaryDir> s_dir;
+    static inline std::unique_ptr<Server> s_server;
+};
+
+TEST_F(Wire, AnAppliedBidReachesEverySessionWhoseFilterMatches)
+{
+    auto koper = logIn("koper");
+    auto commissionair = logIn("commissionair");
+    const QString bids = QStringLiteral("dmXBQ.apBidsFilteredKoper");
+    const qint64 k = koper->userId();
+    koper->open(bids, k, QStringLiteral(" bidcommissionair=%1").arg(k));
+    commissionair->open(bids, commissionair->userId(),
+                        QStringLiteral(" bidcommissionair=%1").arg(commissionair->userId()));
+
+    const qint64 lot = someLot(*koper);
+    const QCborMap answer =
+        koper->request(applyBid('i', {}, QCborArray{nullptr, lot, k, 2, 120.0, false, k, 1}));
+    const QCborArray row = answer.value(QStringLiteral("rows")).toArray().at(0).toArray();
+    const qint64 bidId = row.at(0).toInteger();
+    EXPECT_GT(bidId, 0);
+
+    for (Client *c : {koper.get()}) {
+        ASSERT_TRUE(QTest::qWaitFor([c] { return !c->broadcasts().isEmpty(); }, 5000));
+        const QCborMap message = c->broadcasts().first();
+        EXPECT_EQ(message.value(QStringLiteral("provider")).toString(), bids);
+        const QCborMap change = message.value(QStringLiteral("changes")).toArray().at(0).toMap();
+        EXPECT_EQ(change.value(QStringLiteral("op")).toString(), QStringLiteral("i"));
+        EXPECT_EQ(change.value(QStringLiteral("row")).toArray().at(0).toInteger(), bidId);
+        EXPECT_EQ(message.value(QStringLiteral("fields")).toArray().size(), 71);
+    }
+    QTest::qWait(300);
+    EXPECT_TRUE(commissionair->broadcasts().isEmpty());
+
+    // The commissionair's bid for an end buyer reaches him, not the koper.
+    koper->broadcasts().clear();
+    const qint64 c = commissionair->userId();
+    commissionair->request(applyBid('i', {}, QCborArray{nullptr, lot, 4, 1, 99.0, false, c, 1}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !commissionair->broadcasts().isEmpty(); }, 5000));
+    QTest::qWait(300);
+    EXPECT_TRUE(koper->broadcasts().isEmpty());
+
+    // A delete is broadcast too, with the row as it stood.
+    koper->broadcasts().clear();
+    koper->request(applyBid('d', QCborArray{bidId, lot, k, 2, 120.0, false, k, 1}, {}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !koper->broadcasts().isEmpty(); }, 5000));
+    const QCborMap change =
+        koper->broadcasts().first().value(QStringLiteral("changes")).toArray().at(0).toMap();
+    EXPECT_EQ(change.value(QStringLiteral("op")).toString(), QStringLiteral("d"));
+}
+
+TEST_F(Wire, RefusedRequestsAnswerAnErrorAndChangeNothing)
+{
+    auto koper = logIn("koper");
+    auto commissionair = logIn("commissionair");
+    const QString bids = QStringLiteral("dmXBQ.apBidsFilteredKoper");
+    const CapturedDataset before = commissionair->open(bids, commissionair->userId());
+    ASSERT_FALSE(before.rows.isEmpty());
+    const QCborArray theirs{before.value(0, QStringLiteral("bidid")),
+                            before.value(0, QStringLiteral("bidsupplyid")),
+                            before.value(0, QStringLiteral("biduserid")),
+                            before.value(0, QStringLiteral("bidamount")),
+                            before.value(0, QStringLiteral("bidprice")),
+                            before.value(0, QStringLiteral("bidsendtoxbq")),
+                            before.value(0, QStringLiteral("bidcommissionair")),
+                            before.value(0, QStringLiteral("bidactive"))};
+    QCborArray changed = theirs;
+    changed[3] = 99;
+
+    const struct
+    {
+        const char *what;
+        std::function<void()> call;
+        const char *error;
+    } cases[] = {
+        {"update of another user's bid", [&] { koper->request(applyBid('u', theirs, changed)); },
+         "another user"},
+        {"delete of another user's bid", [&] { koper->request(applyBid('d', theirs, {})); },
+         "another user"},
+        {"bids of another user", [&] { koper->open(bids, commissionair->userId()); },
+         "Access denied"},
+        {"filter on another user",
+         [&] {
+             koper->open(bids, koper->userId(),
+                         QStringLiteral(" bidcommissionair=%1").arg(commissionair->userId()));
+         },
+         "Access denied"},
+        {"filter of another shape",
+         [&] { koper->open(bids, koper->userId(), QStringLiteral("1=1")); }, "provider filter"},
+        {"unknown provider", [&] { koper->open(QStringLiteral("dmXBQ.apNothing"), {}); },
+         "Unknown provider"},
+        {"userid missing", [&] { koper->open(bids, {}); }, "userid"},
+        {"SQL that writes", [&] { koper->sql(QStringLiteral("DELETE FROM TBLBIDS")); }, "SELECT"},
+        {"SQL on a table of the server",
+         [&] { koper->sql(QStringLiteral("select * from TBLBIDS")); }, "prohibited"},
+    };
+    for (const auto &c : cases) {
+        try {
+            c.call();
+            ADD_FAILURE() << c.what << ": no error";
+        } catch (const Net::ServerError &e) {
+            EXPECT_TRUE(
+                QString::fromUtf8(e.what()).contains(QLatin1String(c.error), Qt::CaseInsensitive))
+                << c.what << ": " << e.what();
+        }
+    }
+    const CapturedDataset after = commissionair->open(bids, commissionair->userId());
+    EXPECT_EQ(after.rows, before.rows);
+    QTest::qWait(200);
+    EXPECT_TRUE(commissionair->broadcasts().isEmpty());
+}
+
+TEST_F(Wire, SqlTextsAndBlobFetchAnswerTheClientsRowsOnly)
+{
+    auto koper = logIn("koper");
+    const qint64 k = koper->userId();
+    const CapturedDataset user = koper->sql(
+        QStringLiteral("SELECT TOP 1 * FROM TBLUSERS WITH (NOLOCK) where usrid = %1").arg(k));
+    ASSERT_EQ(user.rows.size(), 1);
+    EXPECT_TRUE(user.value(0, QStringLiteral("usrpassword")).isNull());
+    EXPECT_EQ(user.value(0, QStringLiteral("usrloginname")).toString(), QStringLiteral("koper"));
+
+    // Another user's record and all transactions: only what is the koper's comes back.
+    EXPECT_TRUE(
+        koper->sql(QStringLiteral("SELECT * FROM TBLUSERS where usrid = 2")).rows.isEmpty());
+    const CapturedDataset transactions = koper->sql(
+        QStringLiteral("select * from vwTransactions with (nolock)  where (traamount > 0)"));
+    ASSERT_FALSE(transactions.rows.isEmpty());
+    for (int r = 0; r < transactions.rows.size(); ++r)
+        EXPECT_EQ(transactions.value(r, QStringLiteral("trabuyerid")).toInteger(), k);
+
+    const CapturedDataset letters =
+        koper->open(QStringLiteral("dmXBQ.apNewsletter"), {}, QString());
+    qint64 active = 0;
+    for (int r = 0; r < letters.rows.size(); ++r) {
+        if (letters.value(r, QStringLiteral("nwlactive")).toBool())
+            active = letters.value(r, QStringLiteral("nwlid")).toInteger();
+    }
+    ASSERT_GT(active, 0);
+    const QCborMap blob = koper->request(
+        {{QStringLiteral("t"), QStringLiteral("blob")},
+         {QStringLiteral("sql"),
+          QStringLiteral("select nwlmessage from TBLNEWSLETTER where nwlid = %1").arg(active)}});
+    EXPECT_TRUE(
+        blob.value(QStringLiteral("value")).toString().startsWith(QLatin1String("NIEUWSBRIEF")));
+}
+
+TEST_F(Wire, DemandBroadcastsFollowTheOwnerFilter)
+{
+    auto commissionair = logIn("commissionair");
+    auto endBuyer = logIn("eindkoper1");
+    const QString demands = QStringLiteral("dmXBQ.apSupplyRequestUser");
+    commissionair->open(demands, 4, QStringLiteral("srquserid=4"));
+    endBuyer->open(demands, 4, QStringLiteral("srquserid=4"));
+    QCborArray fields;
+    for (const char *name : {"srqid", "srquserid", "srqcultivar", "srqsize", "srqPrice"})
+        fields.append(QString::fromLatin1(name));
+    const auto apply = [&](qint64 owner) {
+        QCborMap change{{QStringLiteral("op"), QStringLiteral("i")},
+                        {QStringLiteral("old"), nullptr},
+                        {QStringLiteral("new"), QCborArray{nullptr, owner, QStringLiteral("3"),
+                                                           QStringLiteral("6"), 80.0}}};
+        commissionair->request({{QStringLiteral("t"), QStringLiteral("apply")},
+                                {QStringLiteral("provider"), demands},
+                                {QStringLiteral("fields"), fields},
+                                {QStringLiteral("changes"), QCborArray{change}}});
+    };
+    apply(5); // another end buyer: stored, but not for this filter
+    QTest::qWait(300);
+    EXPECT_TRUE(commissionair->broadcasts().isEmpty());
+    EXPECT_TRUE(endBuyer->broadcasts().isEmpty());
+    // The sender and the end buyer's own session both have the filter of this owner.
+    apply(4);
+    for (Client *c : {commissionair.get(), endBuyer.get()}) {
+        ASSERT_TRUE(QTest::qWaitFor([c] { return !c->broadcasts().isEmpty(); }, 5000));
+        EXPECT_EQ(c->broadcasts().size(), 1);
+    }
+}
+
+} // namespace
