@@ -41,12 +41,11 @@ void setError(QString *error, const QString &text)
 
 bool writeGridLayout(const QString &fileName, const GridLayoutState &state, QString *error)
 {
-    if (QFileInfo::exists(fileName) && !QFile::remove(fileName)) {
-        setError(error, QStringLiteral("cannot replace %1").arg(fileName));
-        return false;
-    }
+    // Written beside the old file first, so a failed write keeps the old layout.
+    const QString fresh = fileName + QStringLiteral(".new");
+    QFile::remove(fresh);
     {
-        QSettings ini(fileName, QSettings::IniFormat);
+        QSettings ini(fresh, QSettings::IniFormat);
         ini.setValue(formatKey, formatVersion);
         ini.beginWriteArray(QStringLiteral("Columns"), int(state.columns.size()));
         for (int i = 0; i < state.columns.size(); ++i) {
@@ -92,10 +91,17 @@ bool writeGridLayout(const QString &fileName, const GridLayoutState &state, QStr
         }
         ini.endArray();
         ini.sync();
-        if (ini.status() != QSettings::NoError) {
+        if (ini.status() != QSettings::NoError || !QFileInfo::exists(fresh)) {
+            QFile::remove(fresh);
             setError(error, QStringLiteral("cannot write %1").arg(fileName));
             return false;
         }
+    }
+    if ((QFileInfo::exists(fileName) && !QFile::remove(fileName)) ||
+        !QFile::rename(fresh, fileName)) {
+        QFile::remove(fresh);
+        setError(error, QStringLiteral("cannot replace %1").arg(fileName));
+        return false;
     }
     return true;
 }

@@ -34,8 +34,8 @@ struct GridLayoutState
     GridFilter filter;
 };
 
-// Writes the state to an INI-form file, replacing any file of that name. False, with a reason in
-// error, when the file cannot be written.
+// Writes the state to an INI-form file, replacing any file of that name; a failed write leaves
+// that file as it was and returns false with a reason in error.
 bool writeGridLayout(const QString &fileName, const GridLayoutState &state, QString *error);
 // Reads a file written by writeGridLayout. Empty, with a reason in error, when the file is missing,
 // unreadable or not a grid layout.

@@ -199,10 +199,9 @@ void GridViewModel::sortRows(const Setup &setup)
     m_groupRanks.clear();
     m_groupTexts.clear();
     for (int column : std::as_const(m_groupColumns)) {
-        const QVector<double> raw = sortKeys(m_cells, column, m_order);
         QHash<QString, int> uniqueIndex;
         QStringList uniques;
-        QVector<double> uniqueKey;
+        QVector<int> firstRows; // the source row where each text was met first
         QVector<int> ids(m_order.size());
         for (qsizetype i = 0; i < m_order.size(); ++i) {
             const QString text = m_cells.displayText(m_order.at(i), column);
@@ -210,10 +209,11 @@ void GridViewModel::sortRows(const Setup &setup)
             if (it == uniqueIndex.constEnd()) {
                 it = uniqueIndex.insert(text, int(uniques.size()));
                 uniques.append(text);
-                uniqueKey.append(raw.at(i));
+                firstRows.append(m_order.at(i));
             }
             ids[i] = it.value();
         }
+        const QVector<double> uniqueKey = sortKeys(m_cells, column, firstRows);
         QVector<int> byKey(uniques.size());
         std::iota(byKey.begin(), byKey.end(), 0);
         std::sort(byKey.begin(), byKey.end(), [&](int a, int b) {
