@@ -461,6 +461,7 @@ void DataGrid::rebuild()
         m_view->selectionModel()->setCurrentIndex(current, QItemSelectionModel::ClearAndSelect |
                                                                QItemSelectionModel::Rows);
     m_view->verticalScrollBar()->setValue(scroll);
+    emit rowsRebuilt(); // receivers may move the focus; it is reported once, below
     m_rebuilding = false;
     onCurrentChanged();
     updateGroupBox();

@@ -178,6 +178,9 @@ signals:
     void groupingChanged();
     void sortingChanged();
     void filterChanged();
+    // The rows were laid out anew (new rows, filter, order or grouping). A receiver may set the
+    // focus; focusedRowChanged then reports the change once, after this signal.
+    void rowsRebuilt();
 
 private:
     friend class GridDelegate;

@@ -12,15 +12,16 @@ void linkGridToDataSet(DataGrid *grid, Db::DataSetModel *model)
             grid->setFocusedSourceRow(row);
     };
     QObject::connect(grid, &DataGrid::focusedRowChanged, model,
-                     [model](const GridRowRef &, const GridRowRef &current) {
-                         if (current.isData() && current.sourceRow != model->currentRow())
+                     [grid, model](const GridRowRef &, const GridRowRef &current) {
+                         if (grid->model() == model && current.isData() &&
+                             current.sourceRow != model->currentRow())
                              model->setCurrentRow(current.sourceRow);
                      });
     QObject::connect(model, &Db::DataSetModel::currentRowChanged, grid, followDataSet);
-    // The grid rebuilds on these first (it connected when given the model), then takes the
-    // dataset's current row, since row numbers of the old rows mean nothing after a reload.
-    QObject::connect(model, &QAbstractItemModel::modelReset, grid, followDataSet);
-    QObject::connect(model, &QAbstractItemModel::rowsInserted, grid, followDataSet);
-    QObject::connect(model, &QAbstractItemModel::rowsRemoved, grid, followDataSet);
+    // Row numbers mean nothing after the grid laid out new rows: the dataset says which is current.
+    QObject::connect(grid, &DataGrid::rowsRebuilt, model, [grid, model, followDataSet] {
+        if (grid->model() == model)
+            followDataSet();
+    });
     followDataSet();
 }

@@ -460,3 +460,24 @@ TEST(DataGrid, AanpassenChoosesTheColumnsShown)
     for (const GridSnapshot::Column &c : snap.columns)
         EXPECT_NE(c.caption, "MAAT");
 }
+
+TEST(DataGrid, AFocusSetWhileRowsAreRebuiltIsReportedOnce)
+{
+    GridLotWindow w;
+    w.grid->setFocusedSourceRow(2);
+    int wanted = 6; // as a dataset would say after reloading its rows
+    QObject::connect(w.grid, &DataGrid::rowsRebuilt, [&] { w.grid->setFocusedSourceRow(wanted); });
+    QSignalSpy focus(w.grid, &DataGrid::focusedRowChanged);
+    w.model->removeRows(0, 1);
+    ASSERT_EQ(focus.count(), 1);
+    EXPECT_EQ(focus.at(0).at(0).value<GridRowRef>().sourceRow, 2);
+    EXPECT_EQ(focus.at(0).at(1).value<GridRowRef>().sourceRow, 6);
+    // Unbound and bound again, as the catalogue does around its bid entry.
+    wanted = 4;
+    w.grid->setModel(nullptr);
+    EXPECT_EQ(w.grid->dataRowCount(), 0);
+    EXPECT_EQ(w.grid->focusedSourceRow(), -1);
+    w.grid->setModel(w.model.get());
+    EXPECT_EQ(w.grid->dataRowCount(), 7);
+    EXPECT_EQ(w.grid->focusedSourceRow(), 4);
+}
