@@ -2,17 +2,14 @@
 
 #include "platform/ui/griddelegate.h"
 #include "platform/ui/gridfilterbox.h"
-#include "platform/ui/gridfilterpopup.h"
 #include "platform/ui/gridfooter.h"
 #include "platform/ui/gridgroupbox.h"
 #include "platform/ui/gridheader.h"
-#include "platform/ui/gridnumberformat.h"
 #include "platform/ui/gridtreeview.h"
 #include "platform/ui/gridviewmodel.h"
 
 #include <QAbstractItemModel>
 #include <QAction>
-#include <QListWidget>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -31,9 +28,6 @@ QString &customizeCaptionStorage()
 }
 
 constexpr int groupIndentation = 16; // pixels per group level
-constexpr int maxAutoWidth = 400;    // pixels; a column sized to its content stays below this
-constexpr int autoWidthSample = 200; // rows measured for a column sized to its content
-constexpr int minFitWidth = 20;      // pixels; fit to width never makes a column narrower
 
 bool sameRow(const GridRowRef &a, const GridRowRef &b)
 {
@@ -491,103 +485,6 @@ void DataGrid::updateTreePosition()
     }
 }
 
-int DataGrid::contentWidth(int column) const
-{
-    const QFontMetrics fm = m_view->fontMetrics();
-    const QFontMetrics hfm = m_view->header()->fontMetrics();
-    int width = hfm.horizontalAdvance(m_cells.column(column).caption) + 34;
-    const QVector<GridViewModel::Displayed> &rows = m_viewModel->displayed();
-    for (int i = 0, n = 0; i < rows.size() && n < autoWidthSample; ++i) {
-        if (rows.at(i).group >= 0)
-            continue;
-        ++n;
-        const int source = m_viewModel->order().at(rows.at(i).orderPos);
-        width = qMax(width, fm.horizontalAdvance(m_cells.displayText(source, column)) + 10);
-    }
-    return qMin(width, maxAutoWidth);
-}
-
-void DataGrid::applyWidths()
-{
-    QHeaderView *header = m_view->header();
-    if (header->count() != columnCount())
-        return;
-    QList<int> visible;
-    for (int visual = 0; visual < header->count(); ++visual) {
-        const int logical = header->logicalIndex(visual);
-        if (m_cells.column(logical).visible)
-            visible.append(logical);
-    }
-    QList<int> widths;
-    int total = 0;
-    for (int c : std::as_const(visible)) {
-        const int w = m_nominalWidths.value(c) > 0 ? m_nominalWidths.value(c) : contentWidth(c);
-        widths.append(w);
-        total += w;
-    }
-    if (m_fitToWidth && total > 0) {
-        // The tree column also holds the group indentation.
-        const int available = qMax(int(visible.size()) * minFitWidth, m_view->viewport()->width());
-        int used = 0;
-        for (int i = 0; i < widths.size(); ++i) {
-            widths[i] = i + 1 == widths.size()
-                            ? qMax(minFitWidth, available - used)
-                            : qMax(minFitWidth, int(qint64(widths.at(i)) * available / total));
-            used += widths.at(i);
-        }
-    }
-    m_applyingWidths = true;
-    for (int i = 0; i < visible.size(); ++i) {
-        if (header->sectionSize(visible.at(i)) != widths.at(i))
-            header->resizeSection(visible.at(i), widths.at(i));
-    }
-    m_applyingWidths = false;
-    m_footer->update();
-}
-
-void DataGrid::onSectionResized(int logical, int, int newSize)
-{
-    if (m_applyingWidths || logical < 0 || logical >= columnCount())
-        return;
-    m_userResizedColumn = logical;
-    if (!m_fitToWidth) {
-        m_nominalWidths[logical] = newSize;
-        m_cells.column(logical).width = newSize;
-        m_footer->update();
-        return;
-    }
-    // The columns right of the resized one share what is left of the width; the ones on its left
-    // stay as they are.
-    QHeaderView *header = m_view->header();
-    QList<int> visible;
-    for (int visual = 0; visual < header->count(); ++visual) {
-        const int l = header->logicalIndex(visual);
-        if (m_cells.column(l).visible)
-            visible.append(l);
-    }
-    const int at = int(visible.indexOf(logical));
-    const QList<int> right = visible.mid(at + 1);
-    int left = 0;
-    for (int i = 0; i < at; ++i)
-        left += header->sectionSize(visible.at(i));
-    const int available = m_view->viewport()->width();
-    const int maxSize = available - left - int(right.size()) * minFitWidth;
-    const int size = qBound(minFitWidth, newSize, qMax(minFitWidth, maxSize));
-    int rightTotal = 0;
-    for (int c : right)
-        rightTotal += qMax(1, header->sectionSize(c));
-    for (int c : std::as_const(visible))
-        m_nominalWidths[c] = header->sectionSize(c);
-    m_nominalWidths[logical] = size;
-    const int remaining = qMax(int(right.size()) * minFitWidth, available - left - size);
-    for (int c : right)
-        m_nominalWidths[c] = qMax(minFitWidth, int(qint64(qMax(1, header->sectionSize(c))) *
-                                                   remaining / qMax(1, rightTotal)));
-    for (int c : std::as_const(visible))
-        m_cells.column(c).width = m_nominalWidths.at(c);
-    applyWidths();
-}
-
 void DataGrid::onSectionMoved(int logical)
 {
     updateTreePosition();
@@ -762,133 +659,6 @@ void DataGrid::sortBy(int column, Qt::SortOrder order, bool addToKeys)
     setSortKeys(keys);
 }
 
-void DataGrid::setFilter(const GridFilter &filter)
-{
-    if (filter == m_filter)
-        return;
-    m_filter = filter;
-    requestRebuild();
-    m_view->header()->viewport()->update();
-    emit filterChanged();
-}
-
-void DataGrid::setColumnFilterValues(int column, const QStringList &values)
-{
-    if (column < 0 || column >= columnCount())
-        return;
-    GridFilter filter = m_filter;
-    const QString name = m_cells.column(column).name;
-    filter.removeColumn(name);
-    for (const QString &v : values)
-        filter.conditions.append({name, GridFilterCondition::Op::Equal, v});
-    setFilter(filter);
-}
-
-void DataGrid::clearFilter()
-{
-    setFilter(GridFilter{m_filter.join, {}});
-}
-
-QStringList DataGrid::filterValues(int column) const
-{
-    if (column < 0 || column >= columnCount())
-        return {};
-    struct Entry
-    {
-        QString text;
-        QVariant raw;
-    };
-    QHash<QString, int> seen;
-    QList<Entry> entries;
-    const int rows = m_cells.rowCount();
-    for (int r = 0; r < rows; ++r) {
-        QString text = m_cells.displayText(r, column);
-        if (text.isEmpty() || seen.contains(text))
-            continue;
-        seen.insert(text, int(entries.size()));
-        entries.append({std::move(text), m_cells.value(r, column)});
-    }
-    const auto numeric = [](const QVariant &v) {
-        const int t = v.typeId();
-        return t == QMetaType::Int || t == QMetaType::LongLong || t == QMetaType::Double ||
-               t == QMetaType::UInt || t == QMetaType::ULongLong || t == QMetaType::QDate ||
-               t == QMetaType::QDateTime;
-    };
-    std::sort(entries.begin(), entries.end(), [&](const Entry &a, const Entry &b) {
-        if (numeric(a.raw) && numeric(b.raw) && a.raw.typeId() == b.raw.typeId() && a.raw != b.raw)
-            return QVariant::compare(a.raw, b.raw) == QPartialOrdering::Less;
-        const int c = a.text.compare(b.text, Qt::CaseInsensitive);
-        return c != 0 ? c < 0 : a.text < b.text;
-    });
-    QStringList values;
-    for (const Entry &e : std::as_const(entries))
-        values.append(e.text);
-    if (m_filterValues) {
-        try {
-            m_filterValues(column, values);
-        } catch (...) {
-            // A window's handler that fails leaves the list as the grid made it.
-        }
-    }
-    return values;
-}
-
-QString DataGrid::filterValueText(int column, const QString &value) const
-{
-    if (!m_filterDisplayText)
-        return value;
-    try {
-        return m_filterDisplayText(column, value);
-    } catch (...) {
-        return value;
-    }
-}
-
-QString DataGrid::filterText() const
-{
-    QStringList parts;
-    for (const QString &name : m_filter.columns()) {
-        const int column = columnByName(name);
-        const QString caption = column >= 0 ? m_cells.column(column).caption : name;
-        QStringList alternatives;
-        for (const GridFilterCondition &c : m_filter.conditionsOn(name)) {
-            const QString shown = column >= 0 ? filterValueText(column, c.value) : c.value;
-            alternatives.append(c.op == GridFilterCondition::Op::Like
-                                    ? caption + QStringLiteral(" zoals '") + c.value + u'\''
-                                    : caption + QStringLiteral(" = '") + shown + u'\'');
-        }
-        parts.append(alternatives.size() > 1
-                         ? u'(' + alternatives.join(QStringLiteral(" of ")) + u')'
-                         : alternatives.join(QString()));
-    }
-    return parts.join(m_filter.join == GridFilter::Join::Or ? QStringLiteral(" of ")
-                                                            : QStringLiteral(" en "));
-}
-
-void DataGrid::showFilterPopup(int column)
-{
-    if (column < 0 || column >= columnCount() || !m_cells.column(column).filterable)
-        return;
-    const QStringList values = filterValues(column);
-    QStringList shown;
-    for (const QString &v : values)
-        shown.append(filterValueText(column, v));
-    auto *popup = new GridFilterPopup(values, shown, this);
-    connect(popup, &GridFilterPopup::valueChosen, this,
-            [this, column](const QString &v) { setColumnFilterValues(column, {v}); });
-    connect(popup, &GridFilterPopup::allChosen, this,
-            [this, column] { setColumnFilterValues(column, {}); });
-    const QHeaderView *header = m_view->header();
-    const QPoint below =
-        header->mapToGlobal(QPoint(header->sectionViewportPosition(column), header->height()));
-    const int rowHeight = popup->fontMetrics().height() + 4;
-    popup->resize(qMax(header->sectionSize(column), 180),
-                  qBound(3 * rowHeight, int(values.size() + 1) * rowHeight + 8, 320));
-    popup->move(below);
-    popup->show();
-    popup->list()->setFocus();
-}
-
 void DataGrid::updateGroupBox()
 {
     QList<GridGroupBox::Item> items;
@@ -905,49 +675,6 @@ void DataGrid::updateGroupBox()
     }
     m_groupBox->setItems(items);
     m_groupBox->setVisible(m_groupBoxVisible);
-}
-
-void DataGrid::updateFilterBox()
-{
-    const bool show = m_filterBoxVisible && !m_filter.isEmpty();
-    if (show)
-        m_filterBox->setText(filterText());
-    m_filterBox->setVisible(show);
-}
-
-void DataGrid::computeSummaries()
-{
-    m_summaries = QList<double>(columnCount(), 0.0);
-    const QVector<int> &order = m_viewModel->order();
-    for (int c = 0; c < columnCount(); ++c) {
-        const GridSummary::Kind kind = m_cells.column(c).summary.kind;
-        if (kind == GridSummary::Kind::None)
-            continue;
-        const bool bound = m_cells.modelColumn(c) >= 0;
-        double total = 0;
-        for (int row : order) {
-            const QVariant v = m_cells.value(row, c);
-            const bool present = v.isValid() && !v.isNull();
-            if (kind == GridSummary::Kind::Count)
-                total += (present || !bound) ? 1 : 0;
-            else if (present)
-                total += v.toDouble();
-        }
-        m_summaries[c] = total;
-    }
-}
-
-double DataGrid::summaryValue(int column) const
-{
-    return m_summaries.value(column);
-}
-
-QString DataGrid::footerText(int column) const
-{
-    if (column < 0 || column >= columnCount() ||
-        m_cells.column(column).summary.kind == GridSummary::Kind::None)
-        return QString();
-    return gridFormatNumber(m_cells.column(column).summary.format, summaryValue(column));
 }
 
 int DataGrid::dataRowCount() const
