@@ -46,6 +46,15 @@ QByteArray loggable(const QString &text, int max = 40)
     return out.toUtf8();
 }
 
+bool hasColumn(Database &db, const QString &table, const QString &column)
+{
+    Statement st = db.prepare(QStringLiteral("SELECT 1 FROM pragma_table_info(?1) WHERE name = ?2 "
+                                             "COLLATE NOCASE"));
+    st.bindText(1, table);
+    st.bindText(2, column);
+    return st.step();
+}
+
 struct LoginUser
 {
     qint64 id = 0;
@@ -221,10 +230,15 @@ void AppServer::handleLogin(Session &session, const QCborMap &message)
             result = SystemInactive;
         } else {
             // BINARY: user codes are case-sensitive whatever collation the column declares.
-            Statement st = m_db.prepare(QStringLiteral(
-                "SELECT usrid, usrpasswordhash, usrname, usrinitials, usrLevel, usraccounttype, "
-                "usrActive, usrVervallen, usrstatus FROM TBLUSERS "
-                "WHERE usrloginname = ?1 COLLATE BINARY"));
+            // usrmultilogin is optional: without it nobody may log in twice.
+            Statement st = m_db.prepare(
+                QStringLiteral("SELECT usrid, usrpasswordhash, usrname, usrinitials, usrLevel, "
+                               "usraccounttype, usrActive, usrVervallen, usrstatus, %1 "
+                               "FROM TBLUSERS WHERE usrloginname = ?1 COLLATE BINARY")
+                    .arg(
+                        hasColumn(m_db, QStringLiteral("TBLUSERS"), QStringLiteral("usrmultilogin"))
+                            ? QStringLiteral("usrmultilogin")
+                            : QStringLiteral("0")));
             st.bindText(1, user);
             if (!st.step()) {
                 result = UnknownUser;
@@ -239,11 +253,13 @@ void AppServer::handleLogin(Session &session, const QCborMap &message)
                 found.initials = st.columnText(3);
                 found.level = int(st.columnInteger(4));
                 found.kind = int(st.columnInteger(5));
+                const bool multiLogin = st.columnInteger(9) != 0;
                 const auto live = sessions();
-                const bool elsewhere = std::any_of(live.begin(), live.end(), [&](Session *s) {
-                    return s != &session && s->userId() == found.id &&
-                           s->idleMs() <= m_keepAliveTimeoutMs;
-                });
+                const bool elsewhere =
+                    !multiLogin && std::any_of(live.begin(), live.end(), [&](Session *s) {
+                        return s != &session && s->userId() == found.id &&
+                               s->idleMs() <= m_keepAliveTimeoutMs;
+                    });
                 result = elsewhere ? AlreadyLoggedIn : LoginOk;
             }
         }

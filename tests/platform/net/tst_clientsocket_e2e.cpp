@@ -109,6 +109,16 @@ TEST_F(ClientSocketE2E, ASecondLoginOfTheSameUserIsRefusedUntilTheFirstIsGone)
     EXPECT_TRUE(QTest::qWaitFor([&] { return second.logIn() && second.loginResult() == 0; }, 5000));
 }
 
+TEST_F(ClientSocketE2E, AUserWithMultiLoginMayLogInTwice)
+{
+    RecordingClient first(port(), QStringLiteral("dubbel"), QStringLiteral("Geheim6"));
+    RecordingClient second(port(), QStringLiteral("dubbel"), QStringLiteral("Geheim6"));
+    ASSERT_TRUE(first.logIn());
+    ASSERT_TRUE(second.logIn());
+    EXPECT_EQ(first.loginResult(), 0);
+    EXPECT_EQ(second.loginResult(), 0);
+}
+
 TEST_F(ClientSocketE2E, AnInactiveSystemRefusesLoginsWithCode5)
 {
     ASSERT_EQ(server->command(QStringLiteral("system off")), QStringLiteral("ok: system off"));

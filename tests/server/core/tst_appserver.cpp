@@ -79,6 +79,30 @@ TEST(AppServer, ALoginThatCannotBeCheckedAnswersGeneralError)
     EXPECT_EQ(client.params.count(), 13);
 }
 
+TEST(AppServer, WithoutAMultiLoginColumnNobodyLogsInTwice)
+{
+    QTemporaryDir dir;
+    const QString db = dir.filePath(QStringLiteral("m.db"));
+    {
+        Server::Database d(db);
+        d.exec(QStringLiteral(
+            "CREATE TABLE TBLUSERS (usrid INTEGER PRIMARY KEY, usrloginname TEXT, "
+            "usrpasswordhash TEXT, usrname TEXT, usrinitials TEXT, usrLevel INTEGER, "
+            "usraccounttype INTEGER, usrActive INTEGER, usrVervallen INTEGER, usrstatus INTEGER)"));
+        Server::Statement st = d.prepare(QStringLiteral(
+            "INSERT INTO TBLUSERS VALUES (1, 'jan', ?1, 'Jan', 'j', 1, 4, NULL, NULL, NULL)"));
+        st.bindText(1, Server::hashPassword(QStringLiteral("x"), 10));
+        st.run();
+    }
+    auto host = startServer(db);
+    RecordingClient first(host->port(), QStringLiteral("jan"), QStringLiteral("x"));
+    RecordingClient second(host->port(), QStringLiteral("jan"), QStringLiteral("x"));
+    ASSERT_TRUE(first.logIn());
+    ASSERT_TRUE(second.logIn());
+    EXPECT_EQ(first.loginResult(), 0) << "null status columns block nobody";
+    EXPECT_EQ(second.loginResult(), 4);
+}
+
 TEST(AppServer, ConsoleCommandsCheckTheirArguments)
 {
     QTemporaryDir dir;
