@@ -7,6 +7,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
+#include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -97,6 +98,9 @@ int main(int argc, char **argv)
     }
     printLine(QStringLiteral("listening on port %1").arg(host.port()));
 
+    // Started in the background of an interactive shell, a read of the terminal would stop the
+    // whole server; ignored, the read fails and only the console ends.
+    std::signal(SIGTTIN, SIG_IGN);
     // The console blocks on standard input; it must not hold up the process when it ends.
     std::thread(runConsole, std::ref(host)).detach();
     return app.exec();
