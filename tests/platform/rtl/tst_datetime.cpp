@@ -24,8 +24,9 @@ TEST(DateTime, ParsesDayMonthYearAndRefusesImpossibleDates)
     for (const Case &c : cases) {
         const auto parsed = Rtl::parseDate(QString::fromLatin1(c.text));
         ASSERT_EQ(parsed.has_value(), c.days.has_value()) << c.text;
-        if (c.days)
+        if (c.days) {
             EXPECT_EQ(parsed->days, *c.days) << c.text;
+        }
     }
 }
 
