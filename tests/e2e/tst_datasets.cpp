@@ -121,13 +121,21 @@ TEST_F(DataSetsTest, RefetchCopiesTheChangedColumns)
     EXPECT_EQ(changed.count(), 1);
     EXPECT_FALSE(lots.hasPendingUpdates());
 
-    // A dataset without key fields cannot re-read.
-    Db::ClientDataSet &transactions = m_buyer.module->tblTransactionsFilteredKoper();
-    transactions.params().paramByName(u"userid").setInteger(m_buyer.userId);
-    transactions.open();
-    if (!transactions.hasKeyFields() && !transactions.isEmpty())
-        EXPECT_THROW(transactions.refetchRow(QStringLiteral("select * from vwTransactions")),
-                     Db::DataSetError);
+    // A query without key fields cannot re-read, and sends nothing for it.
+    Db::SocketLink link(&m_buyer.module->AstaClientSocket1());
+    Db::ClientDataSet query;
+    query.setLink(&link);
+    query.setSqlText(
+        QStringLiteral("SELECT usrid, usrname FROM TBLUSERS WITH (NOLOCK) where usrid = 1"));
+    query.open();
+    ASSERT_EQ(query.recordCount(), 1);
+    ASSERT_FALSE(query.hasKeyFields());
+    try {
+        query.refetchRow(QStringLiteral("SELECT usrid, usrname FROM TBLUSERS WITH (NOLOCK)"));
+        ADD_FAILURE() << "no error";
+    } catch (const Db::DataSetError &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Prime Fields required"));
+    }
 }
 
 // A demand this client inserts gets its generated key.
@@ -230,6 +238,42 @@ TEST_F(DataSetsTest, CatalogueAndBlockFiltersOnTheRealLots)
         EXPECT_TRUE(users.fieldByName(u"usrActive").asBoolean());
         EXPECT_TRUE(users.fieldByName(u"usrpassword").isNull());
     }
+}
+
+} // namespace
+
+namespace {
+
+// The reference datasets open as declared; a lookup field is empty while its source is closed;
+// the newsletter's text comes through the blob fetch.
+TEST_F(DataSetsTest, ReferenceDatasetsLookupsAndBlobFetch)
+{
+    TdmXBQClient &m = *m_buyer.module;
+    Db::ClientDataSet &cultivars = m.tblCultivars();
+    cultivars.open();
+    ASSERT_GT(cultivars.recordCount(), 0);
+    EXPECT_TRUE(cultivars.isReadOnly());
+    for (cultivars.first(); !cultivars.eof(); cultivars.next())
+        EXPECT_TRUE(cultivars.fieldByName(u"sexname").asString().isEmpty());
+    m.tblSex().open();
+    cultivars.first();
+    EXPECT_FALSE(cultivars.fieldByName(u"sexname").asString().isEmpty());
+    EXPECT_TRUE(cultivars.fieldByName(u"divisionname").isNull()); // tblDivision stays closed
+    for (Db::ClientDataSet *ds : {&m.tblSize(), &m.tblEmballage(), &m.tblBiedPercentage()}) {
+        ds->open();
+        EXPECT_TRUE(ds->isActive()) << ds->objectName().toStdString();
+    }
+
+    Db::ClientDataSet &news = m.tblNewsletter();
+    news.open();
+    ASSERT_TRUE(news.locate(QStringLiteral("nwlActive"), {true}));
+    const QByteArray text =
+        news.fetchBlob(QStringLiteral("select nwlmessage from TBLNEWSLETTER where nwlid = ") +
+                       news.fieldByName(u"nwlid").asString());
+    EXPECT_FALSE(text.trimmed().isEmpty());
+    EXPECT_THROW(news.fetchBlob(QStringLiteral("delete from TBLNEWSLETTER")), std::exception);
+    cultivars.first();
+    EXPECT_THROW(cultivars.edit(), Db::DataSetError); // read only
 }
 
 } // namespace

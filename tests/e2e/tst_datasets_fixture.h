@@ -4,6 +4,7 @@
 
 #include "platform/db/clientdataset.h"
 #include "platform/db/dataseterror.h"
+#include "platform/db/socketlink.h"
 
 #include <QSignalSpy>
 
