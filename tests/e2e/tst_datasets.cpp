@@ -277,3 +277,83 @@ TEST_F(DataSetsTest, ReferenceDatasetsLookupsAndBlobFetch)
 }
 
 } // namespace
+
+namespace {
+
+// A demand of a commissionair's end buyer reaches the commissionair once his demands' filter is
+// the end buyer's, and no longer his own.
+TEST_F(DataSetsTest, EndBuyerDemandFollowsTheSwitchedFilter)
+{
+    Client endBuyer;
+    logIn(endBuyer, QStringLiteral("eindkoper1"), 4);
+    Db::ClientDataSet &mine = m_commissionair.module->tblSupplyRequestUser();
+    auto openFor = [&](int owner) {
+        mine.close();
+        mine.params().paramByName(u"userid").setInteger(owner);
+        mine.setProviderFilter(QStringLiteral("srquserid=") + QString::number(owner));
+        mine.open();
+    };
+    auto insertDemand = [&](Db::ClientDataSet &ds, int owner) {
+        ds.append();
+        ds.fieldByName(u"srquserid").setInteger(owner);
+        ds.fieldByName(u"srqsex").setString(QStringLiteral("1"));
+        ds.fieldByName(u"srqcultivar").setString(QStringLiteral("1"));
+        ds.fieldByName(u"srqsize").setString(QStringLiteral("1"));
+        ds.fieldByName(u"srqstatus").setInteger(1);
+        ds.fieldByName(u"srqrequestdate").setDateTime(Rtl::DateTime::now());
+        ds.post();
+        ds.applyUpdates();
+    };
+    Db::ClientDataSet &theirs = endBuyer.module->tblSupplyRequestUser();
+    theirs.params().paramByName(u"userid").setInteger(4);
+    theirs.setProviderFilter(QStringLiteral("srquserid=4"));
+    theirs.open();
+
+    openFor(m_commissionair.userId);
+    QSignalSpy arrived(&mine, &Db::ClientDataSet::afterApplyRow);
+    insertDemand(theirs, 4);
+    QTest::qWait(400);
+    EXPECT_EQ(arrived.count(), 0);
+
+    openFor(4); // the end buyer is chosen
+    const int before = mine.recordCount();
+    insertDemand(theirs, 4);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return arrived.count() == 1; }, 5000));
+    EXPECT_EQ(mine.recordCount(), before + 1);
+
+    insertDemand(mine, 4); // the commissionair's own demand for the end buyer arrives there too
+    ASSERT_TRUE(QTest::qWaitFor([&] { return theirs.recordCount() == before + 2; }, 5000));
+}
+
+// Bad requests are refused with a clear error and leave the dataset as it was.
+TEST_F(DataSetsTest, BadRequestsAreRefused)
+{
+    TdmXBQClient &m = *m_buyer.module;
+    Db::SocketLink link(&m.AstaClientSocket1());
+    Db::ClientDataSet unknown;
+    unknown.setLink(&link);
+    unknown.setProviderName(QStringLiteral("dmXBQ.apNoSuchProvider"));
+    EXPECT_THROW(unknown.open(), std::exception);
+    EXPECT_FALSE(unknown.isActive());
+
+    Db::ClientDataSet writer;
+    writer.setLink(&link);
+    writer.setSqlText(QStringLiteral("delete from TBLBIDS"));
+    EXPECT_THROW(writer.open(), std::exception);
+    EXPECT_FALSE(writer.isActive());
+
+    Db::ClientDataSet procedure;
+    procedure.setLink(&link);
+    procedure.setProcedureName(QStringLiteral("spNoSuchProcedure"));
+    EXPECT_THROW(procedure.execute(), std::exception);
+
+    // Someone else's bids are not handed out.
+    Db::ClientDataSet &bids = m.tblBidsFilteredKoper();
+    bids.params().paramByName(u"userid").setInteger(2);
+    bids.setProviderFilter(QStringLiteral(" bidcommissionair=2"));
+    EXPECT_THROW(bids.open(), std::exception);
+    EXPECT_FALSE(bids.isActive());
+    EXPECT_GT(serverCount(QStringLiteral("select count(*) from TBLBIDS")), 0);
+}
+
+} // namespace
