@@ -60,36 +60,38 @@ Net::DataType typeOfValue(sqlite3_stmt *stmt, int column)
     }
 }
 
+// One column API call per value: each takes the connection's mutex, the value calls do not.
 void writeValue(Net::MessageWriter &out, sqlite3_stmt *stmt, int column, Net::DataType type)
 {
-    if (sqlite3_column_type(stmt, column) == SQLITE_NULL) {
+    sqlite3_value *value = sqlite3_column_value(stmt, column);
+    if (sqlite3_value_type(value) == SQLITE_NULL) {
         out.writeNull();
         return;
     }
     switch (type) {
     case Net::DataType::Integer:
     case Net::DataType::AutoInc:
-        out.writeInteger(sqlite3_column_int64(stmt, column));
+        out.writeInteger(sqlite3_value_int64(value));
         break;
     case Net::DataType::Float:
-        out.writeFloat(sqlite3_column_double(stmt, column));
+        out.writeFloat(sqlite3_value_double(value));
         break;
     case Net::DataType::Boolean:
-        out.writeBoolean(sqlite3_column_int64(stmt, column) != 0);
+        out.writeBoolean(sqlite3_value_int64(value) != 0);
         break;
     case Net::DataType::DateTime:
-        out.writeDateTime(sqlite3_column_double(stmt, column));
+        out.writeDateTime(sqlite3_value_double(value));
         break;
     case Net::DataType::Blob: {
-        const void *data = sqlite3_column_blob(stmt, column);
-        const int size = sqlite3_column_bytes(stmt, column);
+        const void *data = sqlite3_value_blob(value);
+        const int size = sqlite3_value_bytes(value);
         out.writeBytes(QByteArrayView(static_cast<const char *>(data), size));
         break;
     }
     case Net::DataType::String:
     case Net::DataType::Memo: {
-        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, column));
-        out.writeUtf8Text(text, sqlite3_column_bytes(stmt, column));
+        const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(value));
+        out.writeUtf8Text(text, sqlite3_value_bytes(value));
         break;
     }
     }
