@@ -4,10 +4,10 @@
 #include "data/unclientdatamodule.h"
 #include "platform/db/clientdataset.h"
 #include "platform/db/dataseterror.h"
+#include "platform/ui/datagrid.h"
 
-#include <QAbstractItemView>
 #include <QItemSelectionModel>
-#include <QWidget>
+#include <QTreeView>
 
 #include <cmath>
 #include <exception>
@@ -180,20 +180,18 @@ bool SetDataSetFilter(Db::ClientDataSet *DataSet, const QString &Filter, bool En
     return false;
 }
 
-void FocusQuantumGrid(QWidget *Grid, QAbstractItemView *View, bool GoToFirst, bool SelectFocused)
+void FocusQuantumGrid(DataGrid *Grid, DataGrid *View, bool GoToFirst, bool SelectFocused)
 {
     try {
-        if (Grid && Grid->isEnabled() && Grid->isVisible() && Grid->focusPolicy() != Qt::NoFocus)
-            Grid->setFocus(Qt::OtherFocusReason);
-        if (!View || !View->model())
+        if (Grid && Grid->isEnabled() && Grid->isVisible() && Grid->view()->isEnabled())
+            Grid->view()->setFocus(Qt::OtherFocusReason);
+        if (!View)
             return;
-        QAbstractItemModel *model = View->model();
-        if (GoToFirst && model->rowCount() > 0) {
-            const int column = View->currentIndex().isValid() ? View->currentIndex().column() : 0;
-            View->setCurrentIndex(model->index(0, column));
-        }
-        if (SelectFocused && View->selectionModel() && View->currentIndex().isValid())
-            View->selectionModel()->select(View->currentIndex(),
+        if (GoToFirst)
+            View->goToFirstRow();
+        QAbstractItemView *view = View->view();
+        if (SelectFocused && view->selectionModel() && view->currentIndex().isValid())
+            view->selectionModel()->select(view->currentIndex(),
                                            QItemSelectionModel::ClearAndSelect |
                                                QItemSelectionModel::Rows);
     } catch (const std::exception &e) {

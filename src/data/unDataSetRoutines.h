@@ -5,8 +5,7 @@
 #include <QString>
 #include <QVariant>
 
-class QAbstractItemView;
-class QWidget;
+class DataGrid;
 
 namespace Db {
 class ClientDataSet;
@@ -26,9 +25,9 @@ bool LocateKey(Db::ClientDataSet *DataSet, const QString &FieldName, const QVari
 // Sets the local filter and switches filtering on (Enable) or off; nothing changes when the same
 // filter text is already in force.
 bool SetDataSetFilter(Db::ClientDataSet *DataSet, const QString &Filter, bool Enable);
-// Focuses the grid when it can take the focus; moves the view to its first row (GoToFirst) and
-// selects the focused row (SelectFocused).
-void FocusQuantumGrid(QWidget *Grid, QAbstractItemView *View, bool GoToFirst, bool SelectFocused);
+// Focuses the grid when it can take the focus; moves the view (our grid is its own view) to its
+// first row (GoToFirst) and selects the focused row (SelectFocused). Either may be none.
+void FocusQuantumGrid(DataGrid *Grid, DataGrid *View, bool GoToFirst, bool SelectFocused);
 // The buyer's own amount on a lot: positive when sent to the auction system, negative while not
 // yet sent, 0 without a bid.
 int BidAmountBySupplyBuyer(int SupplyID, int BuyerID);

@@ -4,15 +4,18 @@
 #include "platform/db/clientdataset.h"
 #include "platform/db/serverlink.h"
 #include "platform/sys/appfolder.h"
+#include "platform/ui/datagrid.h"
 
 #include <QCborArray>
 #include <QCborMap>
 #include <QCborValue>
 #include <QDir>
+#include <QLineEdit>
 #include <QStandardItemModel>
-#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeView>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -178,19 +181,35 @@ TEST_F(DataSetRoutinesTest, RefreshDataSetFailureIsLoggedAndEnablesControls)
 
 TEST_F(DataSetRoutinesTest, FocusQuantumGridFocusesMovesToTheFirstRowAndSelects)
 {
-    QStandardItemModel model(3, 2);
-    QTableView grid;
-    grid.setModel(&model);
-    grid.show();
-    grid.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&grid));
-    grid.setCurrentIndex(model.index(2, 1));
-    grid.clearSelection();
+    QStandardItemModel model(3, 1);
+    model.setHorizontalHeaderLabels({"naam"});
+    for (int r = 0; r < 3; ++r)
+        model.setItem(r, 0, new QStandardItem(QString::number(r)));
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *other = new QLineEdit(&window);
+    auto *grid = new DataGrid(&window);
+    layout->addWidget(other);
+    layout->addWidget(grid);
+    GridColumn column;
+    column.fieldName = "naam";
+    grid->addColumn(column);
+    grid->setModel(&model);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    other->setFocus();
+    grid->setFocusedDisplayRow(2);
+    grid->view()->clearSelection();
 
-    FocusQuantumGrid(&grid, &grid, true, true);
-    EXPECT_TRUE(grid.hasFocus());
-    EXPECT_EQ(grid.currentIndex(), model.index(0, 1));
-    EXPECT_TRUE(grid.selectionModel()->isRowSelected(0, {}));
+    FocusQuantumGrid(grid, grid, true, true);
+    EXPECT_TRUE(grid->view()->hasFocus());
+    EXPECT_EQ(grid->focusedSourceRow(), 0);
+    EXPECT_TRUE(grid->view()->selectionModel()->isSelected(grid->view()->currentIndex()));
 
     FocusQuantumGrid(nullptr, nullptr, true, true); // none: nothing
+    grid->setEnabled(false);
+    other->setFocus();
+    FocusQuantumGrid(grid, nullptr, false, false); // a disabled grid cannot take the focus
+    EXPECT_TRUE(other->hasFocus());
 }
