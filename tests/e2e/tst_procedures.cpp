@@ -231,6 +231,19 @@ TEST_F(ProceduresTest, RefusalsReachTheCallerAsExceptions)
              set(dmBids->spUpdateBidIfIfSupply(), "@BidID", 217);
              dmBids->spUpdateBidIfIfSupply().execute();
          }},
+        {"an unknown procedure",
+         [&] {
+             DataSet unknown;
+             unknown.setLink(dm.ProcedureLink());
+             unknown.setProcedureName(QStringLiteral("spDropEverything"));
+             unknown.execute();
+         }},
+        {"a text where a number belongs",
+         [&] {
+             dm.spGetValidSizes().close();
+             set(dm.spGetValidSizes(), "@CultivarID", QStringLiteral("16 OR 1=1"));
+             dm.spGetValidSizes().open();
+         }},
         {"either-or on another buyer's bid",
          [&] {
              set(dmBids->spUpdateBidIfIfSupply(), "@SupplyID", 1);
