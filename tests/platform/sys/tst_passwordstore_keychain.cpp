@@ -73,7 +73,7 @@ Result waitFor(const std::function<void(Sys::PasswordStore::Done)> &call)
         r.ok = ok;
         r.error = error;
     });
-    if (!QTest::qWaitFor([&] { return r.done; }, 10000))
+    if (!QTest::qWaitFor([&] { return r.done; }, 15000))
         r.error = QStringLiteral("no answer in time");
     return r;
 }
@@ -87,7 +87,7 @@ TEST(KeychainPasswordStore, SavesReadsAndForgetsInARealStore)
     Sys::KeychainPasswordStore store(QStringLiteral("Brintal test"));
     // The keyring daemon takes a moment to claim its name on the bus.
     Result written;
-    const QDeadlineTimer deadline(10000);
+    const QDeadlineTimer deadline(30000); // generous: a loaded machine starts it slowly
     do {
         written = waitFor([&](auto done) {
             store.writePassword(QStringLiteral("jan"), QStringLiteral("geheim"), done);
