@@ -87,6 +87,9 @@ void setText(RowBuilder &b, int field, FieldType type, const QString &text)
 void readCell(QCborStreamReader &r, RowBuilder &b, const RowLayout &layout, int field)
 {
     if (field < 0) {
+        // next() on a tag only steps onto the tagged item; skip that too.
+        while (r.isTag())
+            r.next();
         r.next();
         return;
     }

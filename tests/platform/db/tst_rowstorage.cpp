@@ -72,9 +72,11 @@ TEST(RowStorage, DecoderReadsRowsStraightIntoTheLayout)
 {
     QCborArray fields{QCborArray{"id", "integer", 0, true}, QCborArray{"name", "string", 20, false},
                       QCborArray{"extra", "string", 10, false},
-                      QCborArray{"day", "datetime", 0, false}};
-    QCborArray rows{QCborArray{1, "één", "skip", dateCbor(44561.5)},
-                    QCborArray{2, nullptr, "x", nullptr}};
+                      QCborArray{"day", "datetime", 0, false},
+                      QCborArray{"stamp", "datetime", 0, false}};
+    // A skipped date column is a tag and its value: both must be passed over.
+    QCborArray rows{QCborArray{1, "één", "skip", dateCbor(44561.5), dateCbor(1.0)},
+                    QCborArray{2, nullptr, "x", nullptr, nullptr}};
     QCborMap m = datasetAnswer(fields, rows);
     m.insert(QLatin1String("t"), QLatin1String("answer"));
     m.insert(QLatin1String("outputs"), QCborMap{{QLatin1String("@x"), 5}});
@@ -87,7 +89,7 @@ TEST(RowStorage, DecoderReadsRowsStraightIntoTheLayout)
         QList<FieldDef> mine{answer[0], answer[1], answer[3]};
         layout = RowLayout(mine);
         used = &layout;
-        return DecodeTarget{&layout, {0, 1, -1, 2}};
+        return DecodeTarget{&layout, {0, 1, -1, 2, -1}};
     });
     std::vector<QByteArray> out;
     const QCborMap rest = decoder.decode(QCborValue(m).toCbor(), &out);
