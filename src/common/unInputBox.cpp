@@ -119,28 +119,17 @@ void TfrmInputBox::acCancelExecute()
 
 void TfrmInputBox::pnlTitleMouseDown(Qt::MouseButton button, QPoint position)
 {
-    m_dragging = button == Qt::LeftButton;
-    if (m_dragging) {
-        m_dragStartY = position.y();
-        m_dragStartX = position.x();
-    }
+    m_titleDrag.mouseDown(button, position);
 }
 
 void TfrmInputBox::pnlTitleMouseMove(QPoint position)
 {
-    if (!m_dragging || isMaximized())
-        return;
-    if (windowOpacity() >= 1.0)
-        setWindowOpacity(kTranslucentOpacity / 255.0);
-    move(x() + position.x() - m_dragStartX, y() + position.y() - m_dragStartY);
+    m_titleDrag.mouseMove(position);
 }
 
 void TfrmInputBox::pnlTitleMouseUp(Qt::MouseButton button)
 {
-    if (button != Qt::LeftButton)
-        return;
-    m_dragging = false;
-    setWindowOpacity(1.0);
+    m_titleDrag.mouseUp(button);
 }
 
 bool OpenInputBox(const QString &Caption, const QString &Prompt, QString &Value)

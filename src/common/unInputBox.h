@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/titlebardrag.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -17,14 +19,13 @@ class TfrmInputBox : public QDialog
     Q_OBJECT
 
 public:
-    static constexpr int kWidth = 636;              // client pixels
-    static constexpr int kHeight = 115;             // client pixels
-    static constexpr int kTranslucentOpacity = 150; // of 255, while dragged
+    static constexpr int kWidth = 636;  // client pixels
+    static constexpr int kHeight = 115; // client pixels
 
     explicit TfrmInputBox(QWidget *parent = nullptr);
 
     bool confirmed() const { return m_confirmed; }
-    bool dragging() const { return m_dragging; }
+    bool dragging() const { return m_titleDrag.dragging(); }
 
     // Places the field right of the prompt, ending 30 pixels before the right edge.
     void layOutInput();
@@ -47,9 +48,7 @@ public:
 
 private:
     bool m_confirmed = false;
-    bool m_dragging = false;
-    int m_dragStartY = 0; // pointer position inside the title bar when the drag began
-    int m_dragStartX = 0;
+    TitleBarDrag m_titleDrag{this};
 };
 
 // Blanks and control characters removed at both ends.

@@ -181,28 +181,17 @@ void TfrmWarningMessage::acCancelExecute()
 
 void TfrmWarningMessage::pnlTitleMouseDown(Qt::MouseButton button, QPoint position)
 {
-    m_dragging = button == Qt::LeftButton;
-    if (m_dragging) {
-        m_dragStartY = position.y();
-        m_dragStartX = position.x();
-    }
+    m_titleDrag.mouseDown(button, position);
 }
 
 void TfrmWarningMessage::pnlTitleMouseMove(QPoint position)
 {
-    if (!m_dragging || isMaximized())
-        return;
-    if (windowOpacity() >= 1.0)
-        setWindowOpacity(kTranslucentOpacity / 255.0);
-    move(x() + position.x() - m_dragStartX, y() + position.y() - m_dragStartY);
+    m_titleDrag.mouseMove(position);
 }
 
 void TfrmWarningMessage::pnlTitleMouseUp(Qt::MouseButton button)
 {
-    if (button != Qt::LeftButton)
-        return;
-    m_dragging = false;
-    setWindowOpacity(1.0);
+    m_titleDrag.mouseUp(button);
 }
 
 bool ShowWarningMessage(const QString &Text, bool AskQuestion)

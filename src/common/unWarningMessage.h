@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/titlebardrag.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -18,15 +20,14 @@ class TfrmWarningMessage : public QDialog
     Q_OBJECT
 
 public:
-    static constexpr int kWidth = 667;              // client pixels
-    static constexpr int kHeight = 264;             // client pixels
-    static constexpr int kTranslucentOpacity = 150; // of 255, while dragged
+    static constexpr int kWidth = 667;  // client pixels
+    static constexpr int kHeight = 264; // client pixels
 
     explicit TfrmWarningMessage(QWidget *parent = nullptr);
 
     // True once OK was chosen, False again after cancel; False when closed any other way.
     bool confirmed() const { return m_confirmed; }
-    bool dragging() const { return m_dragging; }
+    bool dragging() const { return m_titleDrag.dragging(); }
 
     // Shows the text below an empty first line, with a to z in capitals.
     void setMessage(const QString &text);
@@ -53,9 +54,7 @@ public:
 
 private:
     bool m_confirmed = false;
-    bool m_dragging = false;
-    int m_dragStartY = 0; // pointer position inside the title bar when the drag began
-    int m_dragStartX = 0;
+    TitleBarDrag m_titleDrag{this};
 };
 
 // Upper-cases the ASCII letters a to z only; every other character stays as it is.
