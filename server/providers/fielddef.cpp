@@ -6,10 +6,10 @@
 
 namespace Providers {
 
-FieldList parseFieldList(const char *spec)
+FieldList parseFieldList(const char *declaration)
 {
     FieldList fields;
-    const QList<QByteArray> items = QByteArray(spec).simplified().split(' ');
+    const QList<QByteArray> items = QByteArray(declaration).simplified().split(' ');
     for (const QByteArray &item : items) {
         if (item.isEmpty())
             continue;

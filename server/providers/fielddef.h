@@ -12,7 +12,7 @@ using FieldList = Net::FieldDefs;
 // f (float), b (Boolean), d (date-time), B (blob), m (memo), s<n> (string of n characters); a
 // trailing "*" marks a key column. Throws std::invalid_argument on a malformed list, which is a
 // programming error in the declarations.
-FieldList parseFieldList(const char *spec);
+FieldList parseFieldList(const char *declaration);
 
 // Index of the field named `name` (ASCII case-insensitive), or -1.
 int indexOfField(const FieldList &fields, QStringView name);
