@@ -34,7 +34,8 @@ using StreamingHandler =
 //
 // Handled here: "login", "coded" (3 and 100 are accepted; any message keeps a session alive).
 // A logged-in session that sends nothing for keepAliveTimeoutMs() is closed, so that a crashed
-// client does not keep its user "already logged in". Requests other than login need an accepted login.
+// client does not keep its user "already logged in". Requests other than login need an accepted
+// login.
 class AppServer : public QObject
 {
     Q_OBJECT

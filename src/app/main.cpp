@@ -66,7 +66,7 @@ int main(int argc, char *argv[])
                                  &StartWindow::updateStatus);
                 statusTimer.start(1000);
                 dataModule->MaximizeForm(window.get());
-            window->show();
+                window->show();
             });
         });
     dataModule->SetOnConnectStatusChange([&](QObject *, bool active, const QString &) {

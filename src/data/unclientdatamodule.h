@@ -275,7 +275,7 @@ private:
     // ======== Services for the windows: members ========
 
     Db::ClientDataSet &procedureDataSet(const QString &name);
-    QObject *m_procedureDataSets = nullptr; // child; holds the procedure datasets
+    QObject *m_procedureDataSets = nullptr;    // child; holds the procedure datasets
     Db::ServerLink *m_procedureLink = nullptr; // child; created with the procedure datasets
 };
 

@@ -25,4 +25,3 @@ QCborValue toCbor(const QVariant &value);
 QVariant fromCbor(const QCborValue &value);
 
 } // namespace Net
-

@@ -26,7 +26,8 @@ DateTime DateTime::fromDate(QDate date)
 DateTime DateTime::fromQDateTime(const QDateTime &dt)
 {
     const QDateTime local = dt.toLocalTime();
-    return DateTime{double(epoch().daysTo(local.date())) + local.time().msecsSinceStartOfDay() / msPerDay};
+    return DateTime{double(epoch().daysTo(local.date())) +
+                    local.time().msecsSinceStartOfDay() / msPerDay};
 }
 
 DateTime DateTime::now()
@@ -65,7 +66,8 @@ QString formatDateTime(DateTime value)
 
 std::optional<DateTime> parseDate(const QString &text)
 {
-    static const QRegularExpression re(QStringLiteral("^\\s*(\\d{1,2})[-/](\\d{1,2})[-/](\\d{4})\\s*$"));
+    static const QRegularExpression re(
+        QStringLiteral("^\\s*(\\d{1,2})[-/](\\d{1,2})[-/](\\d{4})\\s*$"));
     const auto m = re.match(text);
     if (!m.hasMatch())
         return std::nullopt;
@@ -77,8 +79,8 @@ std::optional<DateTime> parseDate(const QString &text)
 
 std::optional<DateTime> parseDateTime(const QString &text)
 {
-    static const QRegularExpression re(QStringLiteral(
-        "^\\s*(\\S+)\\s+(\\d{1,2}):(\\d{1,2})(?::(\\d{1,2}))?\\s*$"));
+    static const QRegularExpression re(
+        QStringLiteral("^\\s*(\\S+)\\s+(\\d{1,2}):(\\d{1,2})(?::(\\d{1,2}))?\\s*$"));
     const auto m = re.match(text);
     if (!m.hasMatch())
         return std::nullopt;

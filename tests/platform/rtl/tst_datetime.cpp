@@ -15,11 +15,15 @@ TEST(DateTime, DayNumbersCountFromTheLastDaysOf1899)
 
 TEST(DateTime, ParsesDayMonthYearAndRefusesImpossibleDates)
 {
-    struct Case { const char *text; std::optional<double> days; };
+    struct Case
+    {
+        const char *text;
+        std::optional<double> days;
+    };
     const Case cases[] = {
-        {"05/06/2021", 44352.0}, {"05-06-2021", 44352.0}, {"5-6-2021", 44352.0},
+        {"05/06/2021", 44352.0},      {"05-06-2021", 44352.0},      {"5-6-2021", 44352.0},
         {"31/02/2021", std::nullopt}, {"29-02-2021", std::nullopt}, {"29-02-2020", 43890.0},
-        {"2021-06-05", std::nullopt}, {"", std::nullopt}, {"05-13-2021", std::nullopt},
+        {"2021-06-05", std::nullopt}, {"", std::nullopt},           {"05-13-2021", std::nullopt},
     };
     for (const Case &c : cases) {
         const auto parsed = Rtl::parseDate(QString::fromLatin1(c.text));
