@@ -1,3 +1,4 @@
+#include "app/application.h"
 #include "app/startwindow.h"
 #include "common/unProgress.h"
 #include "common/unWarningMessage.h"
@@ -28,7 +29,7 @@ QString commandLineValue(const QStringList &arguments, const QString &what)
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ZELMAR BLOEMBOLLENVEILING - BRINTAL"));
 
     auto dataModule = std::make_unique<TdmXBQClient>();

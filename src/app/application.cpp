@@ -1,0 +1,26 @@
+#include "app/application.h"
+
+#include "common/unLocalLog.h"
+
+#include <exception>
+
+Application::Application(int &argc, char **argv)
+    : QApplication(argc, argv)
+{}
+
+bool Application::notify(QObject *receiver, QEvent *event)
+{
+    return deliverLogged([&] { return QApplication::notify(receiver, event); });
+}
+
+bool Application::deliverLogged(const std::function<bool()> &deliver)
+{
+    try {
+        return deliver();
+    } catch (const std::exception &e) {
+        LocalLog(QStringLiteral("Application : ") + QString::fromUtf8(e.what()));
+    } catch (...) {
+        LocalLog(QStringLiteral("Application : unknown exception"));
+    }
+    return false;
+}
