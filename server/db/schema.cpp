@@ -87,7 +87,48 @@ CREATE TABLE IF NOT EXISTS TBLUSERS (
 );
 )SQL";
 
-const char *const schemaSql = R"SQL(
+// The lot columns, descriptions and joins that vwSUPPLY and VWALLBIDS share, written once so
+// that the two views cannot drift apart.
+const char *const lotColumns =
+    R"SQL(s.splglobalid AS splglobalid, s.splid AS splid, s.splproducerid AS splproducerid,
+       s.splboxes AS splboxes, s.splboxcontent AS splboxcontent,
+       s.spltotalamount AS spltotalamount, s.splboxesoriginal AS splboxesoriginal,
+       s.splcondition AS splcondition, s.splcultivar AS splcultivar, s.splunit AS splunit,
+       s.splemballage AS splemballage, s.splsex AS splsex, s.spldivision AS spldivision,
+       s.splsize AS splsize, s.splquality AS splquality, s.splstatus AS splstatus,
+       s.spltransactionprice AS spltransactionprice, s.spllocationid AS spllocationid,
+       s.splselldate AS splselldate, s.spldeliverdate AS spldeliverdate,
+       s.spldatelogistics AS spldatelogistics, s.splhall AS splhall,
+       s.splhalllocation AS splhalllocation, s.splcatalognumber AS splcatalognumber,
+       s.splauction AS splauction, s.splremark AS splremark, s.splsaleprice AS splsaleprice,
+       s.splsendtoxbq AS splsendtoxbq, s.splstartdate AS splstartdate,
+       s.splminamount AS splminamount, s.splexpect AS splexpect,
+       s.splBackOffice AS splBackOffice, s.splOriginCountry AS splOriginCountry,
+       s.splcertificaatnr AS splcertificaatnr, s.sploogstjaar AS sploogstjaar,
+       s.splLogistiekAantal AS splLogistiekAantal,
+)SQL";
+
+const char *const lotDescriptions =
+    R"SQL(cnd.cnddescription AS conditionname, clt.cltdescription AS cultivarname,
+       sex.sexdescription AS sexname, loc.locdescription AS locationname,
+       dvs.dvsdescription AS divisionname, sze.szedescription AS sizename,
+       unt.untdescription AS unitname, emb.embdescription AS emballagename,
+)SQL";
+
+const char *const lotJoins = R"SQL(LEFT JOIN TBLUSERS g ON g.usrid = s.splproducerid
+LEFT JOIN TBLCONDITIONS cnd ON cnd.cndid = s.splcondition
+LEFT JOIN TBLCULTIVARS clt ON clt.cltid = s.splcultivar
+LEFT JOIN TBLSEX sex ON sex.sexid = s.splsex
+LEFT JOIN TBLLOCATIONS loc ON loc.locid = s.spllocationid
+LEFT JOIN TBLDIVISION dvs ON dvs.dvsid = s.spldivision
+LEFT JOIN TBLSIZE sze ON sze.szeid = s.splsize
+LEFT JOIN TBLUNITS unt ON unt.untid = s.splunit
+LEFT JOIN TBLEMBALLAGE emb ON emb.embid = s.splemballage)SQL";
+
+std::string schemaScript()
+{
+    std::string sql;
+    sql += R"SQL(
 CREATE TABLE IF NOT EXISTS TBLSUBNUMBERS (
     snrid INTEGER PRIMARY KEY,
     snruserid INTEGER NOT NULL REFERENCES TBLUSERS(usrid),
@@ -383,42 +424,21 @@ CREATE TABLE IF NOT EXISTS TBLLOGINS (
 
 -- The lots as the catalogue shows them. No HandHeldRemark column: the lot query adds it.
 CREATE VIEW IF NOT EXISTS vwSUPPLY AS
-SELECT s.splglobalid AS splglobalid, s.splid AS splid, s.splproducerid AS splproducerid,
-       s.splboxes AS splboxes, s.splboxcontent AS splboxcontent,
-       s.spltotalamount AS spltotalamount, s.splboxesoriginal AS splboxesoriginal,
-       s.splcondition AS splcondition, s.splcultivar AS splcultivar, s.splunit AS splunit,
-       s.splemballage AS splemballage, s.splsex AS splsex, s.spldivision AS spldivision,
-       s.splsize AS splsize, s.splquality AS splquality, s.splstatus AS splstatus,
-       s.spltransactionprice AS spltransactionprice, s.spllocationid AS spllocationid,
-       s.splselldate AS splselldate, s.spldeliverdate AS spldeliverdate,
-       s.spldatelogistics AS spldatelogistics, s.splhall AS splhall,
-       s.splhalllocation AS splhalllocation, s.splcatalognumber AS splcatalognumber,
-       s.splauction AS splauction, s.splremark AS splremark, s.splsaleprice AS splsaleprice,
-       s.splsendtoxbq AS splsendtoxbq, s.splstartdate AS splstartdate,
-       s.splminamount AS splminamount, s.splexpect AS splexpect,
-       s.splBackOffice AS splBackOffice, s.splOriginCountry AS splOriginCountry,
-       s.splcertificaatnr AS splcertificaatnr, s.sploogstjaar AS sploogstjaar,
-       s.splLogistiekAantal AS splLogistiekAantal,
-       NULL AS splPhoto,
+SELECT )SQL";
+    sql += lotColumns;
+    sql += R"SQL(       NULL AS splPhoto,
        EXISTS (SELECT 1 FROM TBLSUPPLYPHOTOS p WHERE p.pftSupplyID = s.splid) AS FotoGrootte,
        g.usrname AS Kweker, g.usrname AS Kweker2, g.usrthrustworthid AS Betrouwbaarheid,
-       cnd.cnddescription AS conditionname, clt.cltdescription AS cultivarname,
-       sex.sexdescription AS sexname, loc.locdescription AS locationname,
-       dvs.dvsdescription AS divisionname, sze.szedescription AS sizename,
-       unt.untdescription AS unitname, emb.embdescription AS emballagename,
-       s.splRest AS splRest, s.splBookedBy AS splBookedBy, s.splChangedBy AS splChangedBy,
+       )SQL";
+    sql += lotDescriptions;
+    sql +=
+        R"SQL(       s.splRest AS splRest, s.splBookedBy AS splBookedBy, s.splChangedBy AS splChangedBy,
        (SELECT COUNT(*) FROM TBLBIDS b WHERE b.bidsupplyid = s.splid) AS TotalBids,
        s.splBlind AS splBlind, s.splIsSelect AS splIsSelect, s.splIsConfirmed AS splIsConfirmed
 FROM TBLSUPPLY s
-LEFT JOIN TBLUSERS g ON g.usrid = s.splproducerid
-LEFT JOIN TBLCONDITIONS cnd ON cnd.cndid = s.splcondition
-LEFT JOIN TBLCULTIVARS clt ON clt.cltid = s.splcultivar
-LEFT JOIN TBLSEX sex ON sex.sexid = s.splsex
-LEFT JOIN TBLLOCATIONS loc ON loc.locid = s.spllocationid
-LEFT JOIN TBLDIVISION dvs ON dvs.dvsid = s.spldivision
-LEFT JOIN TBLSIZE sze ON sze.szeid = s.splsize
-LEFT JOIN TBLUNITS unt ON unt.untid = s.splunit
-LEFT JOIN TBLEMBALLAGE emb ON emb.embid = s.splemballage;
+)SQL";
+    sql += lotJoins;
+    sql += R"SQL(;
 
 -- Bids with the columns of their lot. A block is the lots of one sell date with the same sex,
 -- division, cultivar, condition and size.
@@ -430,28 +450,12 @@ SELECT b.bidid AS bidid, b.bidsupplyid AS bidsupplyid, b.bidproducerid AS bidpro
        b.biddeliverycity AS biddeliverycity, b.biddeliverytelnumber AS biddeliverytelnumber,
        b.bidprefered AS bidprefered, b.bidsendtoxbq AS bidsendtoxbq, b.bidreason AS bidreason,
        b.bidcommissionair AS bidcommissionair,
-       s.splglobalid AS splglobalid, s.splid AS splid, s.splproducerid AS splproducerid,
-       s.splboxes AS splboxes, s.splboxcontent AS splboxcontent,
-       s.spltotalamount AS spltotalamount, s.splboxesoriginal AS splboxesoriginal,
-       s.splcondition AS splcondition, s.splcultivar AS splcultivar, s.splunit AS splunit,
-       s.splemballage AS splemballage, s.splsex AS splsex, s.spldivision AS spldivision,
-       s.splsize AS splsize, s.splquality AS splquality, s.splstatus AS splstatus,
-       s.spltransactionprice AS spltransactionprice, s.spllocationid AS spllocationid,
-       s.splselldate AS splselldate, s.spldeliverdate AS spldeliverdate,
-       s.spldatelogistics AS spldatelogistics, s.splhall AS splhall,
-       s.splhalllocation AS splhalllocation, s.splcatalognumber AS splcatalognumber,
-       s.splauction AS splauction, s.splremark AS splremark, s.splsaleprice AS splsaleprice,
-       s.splsendtoxbq AS splsendtoxbq, s.splstartdate AS splstartdate,
-       s.splminamount AS splminamount, s.splexpect AS splexpect,
-       s.splBackOffice AS splBackOffice, s.splOriginCountry AS splOriginCountry,
-       s.splcertificaatnr AS splcertificaatnr, s.sploogstjaar AS sploogstjaar,
-       s.splLogistiekAantal AS splLogistiekAantal,
-       g.usrname AS Kweker, g.usrthrustworthid AS Betrouwbaarheid,
-       cnd.cnddescription AS conditionname, clt.cltdescription AS cultivarname,
-       sex.sexdescription AS sexname, loc.locdescription AS locationname,
-       dvs.dvsdescription AS divisionname, sze.szedescription AS sizename,
-       unt.untdescription AS unitname, emb.embdescription AS emballagename,
-       u.usrname AS usrname,
+       )SQL";
+    sql += lotColumns;
+    sql += R"SQL(       g.usrname AS Kweker, g.usrthrustworthid AS Betrouwbaarheid,
+       )SQL";
+    sql += lotDescriptions;
+    sql += R"SQL(       u.usrname AS usrname,
        (SELECT SUM(k.splboxes) FROM TBLSUPPLY k
          WHERE k.splsex = s.splsex AND k.spldivision = s.spldivision
            AND k.splcultivar = s.splcultivar AND k.splcondition = s.splcondition
@@ -467,15 +471,9 @@ SELECT b.bidid AS bidid, b.bidsupplyid AS bidsupplyid, b.bidproducerid AS bidpro
 FROM TBLBIDS b
 JOIN TBLSUPPLY s ON s.splid = b.bidsupplyid
 LEFT JOIN TBLUSERS u ON u.usrid = b.biduserid
-LEFT JOIN TBLUSERS g ON g.usrid = s.splproducerid
-LEFT JOIN TBLCONDITIONS cnd ON cnd.cndid = s.splcondition
-LEFT JOIN TBLCULTIVARS clt ON clt.cltid = s.splcultivar
-LEFT JOIN TBLSEX sex ON sex.sexid = s.splsex
-LEFT JOIN TBLLOCATIONS loc ON loc.locid = s.spllocationid
-LEFT JOIN TBLDIVISION dvs ON dvs.dvsid = s.spldivision
-LEFT JOIN TBLSIZE sze ON sze.szeid = s.splsize
-LEFT JOIN TBLUNITS unt ON unt.untid = s.splunit
-LEFT JOIN TBLEMBALLAGE emb ON emb.embid = s.splemballage;
+)SQL";
+    sql += lotJoins;
+    sql += R"SQL(;
 
 -- Transactions with their lot. Units bought: whole boxes, the last one holding traRestAmount
 -- units when that is above 0; TOTAALBEDRAG is units times the price per 1000.
@@ -529,6 +527,8 @@ LEFT JOIN TBLSEX sex ON sex.sexudb = r.srqsex
 LEFT JOIN TBLSIZE sze ON sze.szeid = r.srqsize
 LEFT JOIN TBLCONDITIONS cnd ON cnd.cndid = r.srqcondition;
 )SQL";
+    return sql;
+}
 
 // A TBLUSERS made before this schema (the login's own columns only) gets the missing columns.
 void addMissingUserColumns(sqlite3 *db)
@@ -596,7 +596,7 @@ void createSchema(sqlite3 *db)
     try {
         execSql(db, usersTableSql);
         addMissingUserColumns(db);
-        execSql(db, schemaSql);
+        execSql(db, schemaScript().c_str());
         execSql(db, "COMMIT");
     } catch (...) {
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
