@@ -1,6 +1,6 @@
 #include "app/application.h"
 
-#include "common/unLocalLog.h"
+#include "data/unLocalLog.h"
 
 #include <exception>
 

@@ -1,5 +1,6 @@
 #include "app/application.h"
 #include "app/startwindow.h"
+#include "common/formstyle.h"
 #include "common/unProgress.h"
 #include "common/unWarningMessage.h"
 #include "data/unclientdatamodule.h"
@@ -35,6 +36,7 @@ int main(int argc, char *argv[])
     auto dataModule = std::make_unique<TdmXBQClient>();
     dmXBQClient = dataModule.get();
     dataModule->SetClientMode(1);
+    dataModule->SetShowProgress(&ShowProgress);
 
     const QStringList arguments = QApplication::arguments();
     const QString userName = commandLineValue(arguments, QStringLiteral("user"));
@@ -66,7 +68,7 @@ int main(int argc, char *argv[])
                 QObject::connect(&statusTimer, &QTimer::timeout, window.get(),
                                  &StartWindow::updateStatus);
                 statusTimer.start(1000);
-                dataModule->MaximizeForm(window.get());
+                MaximizeForm(window.get());
                 window->show();
             });
         });

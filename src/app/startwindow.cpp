@@ -1,11 +1,12 @@
 #include "app/startwindow.h"
 
+#include "common/palette.h"
 #include "data/unclientdatamodule.h"
 #include "platform/db/clientdataset.h"
 #include "platform/db/datasetmodel.h"
-#include "platform/rtl/colors.h"
 #include "platform/ui/actionlist.h"
 #include "platform/ui/datagrid.h"
+#include "platform/ui/gridcolumntable.h"
 #include "platform/ui/griddatasetlink.h"
 #include "platform/ui/panel.h"
 
@@ -28,19 +29,6 @@ QString stateText(quint8 state)
     }
 }
 
-void addColumn(DataGrid *grid, const QString &caption, const QString &field, int width,
-               GridColumn::DisplayKind kind = GridColumn::DisplayKind::Text)
-{
-    GridColumn c;
-    c.caption = caption;
-    c.fieldName = field;
-    c.width = width;
-    c.kind = kind;
-    if (kind == GridColumn::DisplayKind::Currency)
-        c.alignment = Qt::AlignRight | Qt::AlignVCenter;
-    grid->addColumn(c);
-}
-
 } // namespace
 
 StartWindow::StartWindow(TdmXBQClient *dataModule, const QString &userName, QWidget *parent)
@@ -53,33 +41,36 @@ StartWindow::StartWindow(TdmXBQClient *dataModule, const QString &userName, QWid
     layout->setSpacing(0);
 
     m_header = new Panel(this);
-    m_header->setGradient(Rtl::windowsColor(16758711), Rtl::windowsColor(16768477));
+    m_header->setGradient(Palette::color(Palette::TitleBlue), Palette::color(Palette::LightBlue));
     m_header->setCaption(QApplication::applicationName() + QStringLiteral("   -   ") + userName);
     m_header->setMinimumHeight(48);
-    QFont headerFont(QStringLiteral("Arial"), 14, QFont::Bold);
+    const QFont headerFont = Palette::arialPoints(Palette::HeaderPoints, true);
     m_header->setFont(headerFont);
     layout->addWidget(m_header);
 
     m_status = new Panel(this);
-    m_status->setColor(Rtl::windowsColor(16768477));
+    m_status->setColor(Palette::color(Palette::LightBlue));
     m_status->setMinimumHeight(32);
     m_status->setBorderSides(Panel::Bottom);
     layout->addWidget(m_status);
 
     m_grid = new DataGrid(this);
-    addColumn(m_grid, QStringLiteral("KAVEL"), QStringLiteral("splcatalognumber"), 70);
-    addColumn(m_grid, QStringLiteral("GEWAS"), QStringLiteral("sexname"), 110);
-    addColumn(m_grid, QStringLiteral("CULTIVAR"), QStringLiteral("cultivarname"), 200);
-    addColumn(m_grid, QStringLiteral("MAAT"), QStringLiteral("sizename"), 70);
-    addColumn(m_grid, QStringLiteral("KWALITEIT"), QStringLiteral("conditionname"), 150);
-    addColumn(m_grid, QStringLiteral("KWEKER"), QStringLiteral("Kweker"), 160);
-    addColumn(m_grid, QStringLiteral("FUSTEN"), QStringLiteral("splboxes"), 70);
-    addColumn(m_grid, QStringLiteral("INHOUD"), QStringLiteral("splboxcontent"), 70);
-    addColumn(m_grid, QStringLiteral("AANTAL"), QStringLiteral("spltotalamount"), 90);
-    addColumn(m_grid, QStringLiteral("PRIJS"), QStringLiteral("splsaleprice"), 80,
-              GridColumn::DisplayKind::Currency);
-    addColumn(m_grid, QStringLiteral("VERKOOPDATUM"), QStringLiteral("splselldate"), 110,
-              GridColumn::DisplayKind::Date);
+    using Kind = GridColumn::DisplayKind;
+    addGridColumns(
+        m_grid,
+        {
+            {QStringLiteral("KAVEL"), QStringLiteral("splcatalognumber"), 70},
+            {QStringLiteral("GEWAS"), QStringLiteral("sexname"), 110},
+            {QStringLiteral("CULTIVAR"), QStringLiteral("cultivarname"), 200},
+            {QStringLiteral("MAAT"), QStringLiteral("sizename"), 70},
+            {QStringLiteral("KWALITEIT"), QStringLiteral("conditionname"), 150},
+            {QStringLiteral("KWEKER"), QStringLiteral("Kweker"), 160},
+            {QStringLiteral("FUSTEN"), QStringLiteral("splboxes"), 70},
+            {QStringLiteral("INHOUD"), QStringLiteral("splboxcontent"), 70},
+            {QStringLiteral("AANTAL"), QStringLiteral("spltotalamount"), 90},
+            {QStringLiteral("PRIJS"), QStringLiteral("splsaleprice"), 80, Kind::Currency},
+            {QStringLiteral("VERKOOPDATUM"), QStringLiteral("splselldate"), 110, Kind::Date},
+        });
     m_grid->setFitToWidth(true);
     m_grid->setGroupByBoxVisible(true);
     layout->addWidget(m_grid, 1);

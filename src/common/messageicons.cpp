@@ -1,5 +1,7 @@
 #include "common/messageicons.h"
 
+#include "common/palette.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -14,10 +16,7 @@ QPixmap blank(int size)
 
 void drawMark(QPainter &painter, const QRectF &box, const QString &mark, const QColor &color)
 {
-    QFont font(QStringLiteral("Arial"));
-    font.setBold(true);
-    font.setPixelSize(qMax(6, int(box.height() * 0.8)));
-    painter.setFont(font);
+    painter.setFont(Palette::arial(qMax(6, int(box.height() * 0.8)), true));
     painter.setPen(color);
     painter.drawText(box, Qt::AlignCenter, mark);
 }

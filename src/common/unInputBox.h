@@ -1,20 +1,14 @@
 #pragma once
 
-#include "common/titlebardrag.h"
+#include "common/dialogframe.h"
 
-#include <QDialog>
 #include <QString>
 
-class Action;
-class ActionButton;
-class ActionList;
-class Panel;
 class QLabel;
 class QLineEdit;
-class ToolBar;
 
 // A modal box asking for one line of text: a title bar that drags the box, a prompt and a field.
-class TfrmInputBox : public QDialog
+class TfrmInputBox : public DialogFrame
 {
     Q_OBJECT
 
@@ -24,31 +18,11 @@ public:
 
     explicit TfrmInputBox(QWidget *parent = nullptr);
 
-    bool confirmed() const { return m_confirmed; }
-    bool dragging() const { return m_titleDrag.dragging(); }
-
     // Places the field right of the prompt, ending 30 pixels before the right edge.
     void layOutInput();
 
-    void acOKExecute();
-    void acCancelExecute();
-    void pnlTitleMouseDown(Qt::MouseButton button, QPoint position);
-    void pnlTitleMouseMove(QPoint position);
-    void pnlTitleMouseUp(Qt::MouseButton button);
-
-    Panel *pnlTitle = nullptr;
-    ToolBar *tbBranchMarket = nullptr;
-    ActionButton *btnOk = nullptr;
-    ActionButton *btnCancel = nullptr;
     QLabel *lblInput = nullptr;
     QLineEdit *edInput = nullptr;
-    ActionList *ActionList1 = nullptr;
-    Action *acOK = nullptr;
-    Action *acCancel = nullptr;
-
-private:
-    bool m_confirmed = false;
-    TitleBarDrag m_titleDrag{this};
 };
 
 // Blanks and control characters removed at both ends.

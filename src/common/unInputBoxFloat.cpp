@@ -1,13 +1,10 @@
 #include "common/unInputBoxFloat.h"
 
+#include "common/openwindow.h"
+#include "common/palette.h"
 #include "common/unWarningMessage.h"
-#include "data/formstyle.h"
-#include "data/unclientdatamodule.h"
-#include "platform/rtl/colors.h"
-#include "platform/ui/actionbutton.h"
-#include "platform/ui/actionlist.h"
+#include "platform/ui/action.h"
 #include "platform/ui/panel.h"
-#include "platform/ui/toolbar.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -15,8 +12,6 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QRegularExpression>
-#include <QScreen>
-#include <QStyle>
 #include <QToolButton>
 
 #include <cmath>
@@ -24,25 +19,14 @@
 
 namespace {
 
-constexpr int kTitleHeight = 37;   // pixels
-constexpr int kToolBarHeight = 29; // pixels
-constexpr int kPromptLeft = 12;    // pixels
-constexpr int kFieldGap = 30;      // pixels between prompt and field
-constexpr int kFieldWidth = 110;   // pixels
-constexpr int kFieldHeight = 24;   // pixels
-constexpr int kSpinGap = 3;        // pixels between field and spin buttons
-constexpr int kSpinWidth = 18;     // pixels
-constexpr int kTitleColor = 16758711;
-constexpr int kFocusColor = 8454143;
+constexpr int kTitleHeight = 37; // pixels, the frame line included
+constexpr int kPromptLeft = 12;  // pixels
+constexpr int kFieldGap = 30;    // pixels between prompt and field
+constexpr int kFieldWidth = 110; // pixels
+constexpr int kFieldHeight = 24; // pixels
+constexpr int kSpinGap = 3;      // pixels between field and spin buttons
+constexpr int kSpinWidth = 18;   // pixels
 constexpr std::int64_t kHundredthsLimit = 100'000'000'000'000'000LL; // 10^17
-
-QFont arial(int pixels, bool bold = false)
-{
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
 
 QString decimalSeparator()
 {
@@ -165,49 +149,21 @@ std::optional<std::int64_t> ReadHundredths(const QString &text)
 }
 
 TfrmInputBoxFloat::TfrmInputBoxFloat(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+    : DialogFrame(Design{.size = QSize(kWidth, kHeight),
+                         .frameWidth = 1,
+                         .titleHeight = kTitleHeight - 1,
+                         .titlePixels = Palette::TitlePixels,
+                         .draggable = false,
+                         // Enter confirms only from the number field (see eventFilter).
+                         .ok = {QStringLiteral("F2 : &OK"), {QKeySequence(Qt::Key_F2)}, {}},
+                         .cancel = {QStringLiteral("F12 : &CANCEL"),
+                                    {QKeySequence(Qt::Key_F12), QKeySequence(Qt::Key_Escape)},
+                                    {}}},
+                  parent)
 {
-    setFixedSize(kWidth, kHeight);
-    if (QScreen *s = screen())
-        move(s->geometry().center() - QPoint(kWidth / 2, kHeight / 2));
-
-    auto *frame = new Panel(this); // the 1-pixel black frame around everything
-    frame->setGeometry(0, 0, kWidth, kHeight);
-    frame->setBorderSides(Panel::AllSides);
-    frame->setBorderColor(Qt::black);
-    frame->setProperty("tag", 1);
-
-    pnlTitle = new Panel(this);
-    pnlTitle->setGeometry(1, 1, kWidth - 2, kTitleHeight - 1);
-    pnlTitle->setFont(arial(21));
-    pnlTitle->setCaptionColor(Qt::black);
-    pnlTitle->setColor(Rtl::windowsColor(kTitleColor));
-    pnlTitle->setBorderSides(Panel::Bottom);
-
-    ActionList1 = new ActionList(this);
-    // Enter confirms only from the number field (see eventFilter).
-    acOK = new Action(QStringLiteral("F2 : &OK"), {QKeySequence(Qt::Key_F2)}, ActionList1);
-    acOK->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
-    connect(acOK, &QAction::triggered, this, &TfrmInputBoxFloat::acOKExecute);
-    acCancel = new Action(QStringLiteral("F12 : &CANCEL"),
-                          {QKeySequence(Qt::Key_F12), QKeySequence(Qt::Key_Escape)}, ActionList1);
-    acCancel->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
-    connect(acCancel, &QAction::triggered, this, &TfrmInputBoxFloat::acCancelExecute);
-
-    tbMain = new ToolBar(this);
-    tbMain->setGeometry(1, kTitleHeight, kWidth - 2, kToolBarHeight);
-    btnOk = tbMain->addButton(acOK);
-    tbMain->addSpacer(12);
-    btnCancel = tbMain->addButton(acCancel);
-
-    lblInput = new QLabel(this);
-    lblInput->setFont(arial(11, true));
-    jveInput = new QLineEdit(this);
-    jveInput->setFont(arial(11));
-    jveInput->setProperty("focusColor", kFocusColor);
-    jveInput->setStyleSheet(
-        QStringLiteral("QLineEdit { border: 1px solid rgb(128,128,128); }"
-                       " QLineEdit:focus { background-color: rgb(255,255,128); }"));
+    tbMain = tbBranchMarket;
+    lblInput = addPrompt();
+    jveInput = addEntryField();
 
     spValue = new QWidget(this);
     auto *spinRow = new QHBoxLayout(spValue);
@@ -245,7 +201,7 @@ void TfrmInputBoxFloat::setInitialValue(double value)
 
 void TfrmInputBoxFloat::layOutInput()
 {
-    const int contentTop = kTitleHeight + kToolBarHeight;
+    const int contentTop = contentRect().top();
     const int contentHeight = kHeight - contentTop;
     lblInput->adjustSize();
     lblInput->move(kPromptLeft, contentTop + (contentHeight - lblInput->height()) / 2);
@@ -317,14 +273,7 @@ void TfrmInputBoxFloat::acOKExecute()
         return;
     if (m_checkMaximum && !passesBound(false))
         return;
-    m_confirmed = true;
-    close();
-}
-
-void TfrmInputBoxFloat::acCancelExecute()
-{
-    m_confirmed = false;
-    close();
+    confirm();
 }
 
 void TfrmInputBoxFloat::spValueDownClick()
@@ -340,21 +289,19 @@ void TfrmInputBoxFloat::spValueUpClick()
 bool OpenInputBoxFloat(const QString &Caption, const QString &Prompt, bool CheckMin, bool CheckMax,
                        double Min, double Max, double &Value)
 {
-    try {
-        TfrmInputBoxFloat form;
-        form.pnlTitle->setCaption(Caption);
-        form.lblInput->setText(Prompt);
-        form.setBounds(CheckMin, CheckMax, Min, Max);
-        form.layOutInput();
-        form.setInitialValue(Value);
-        if (dmXBQClient)
-            dmXBQClient->ApplyFormStyle(&form);
-        else
-            FormStyle::applyFormStyle(&form); // the same look where no data module runs
-        form.exec();
-        Value = ReadFloat(form.jveInput->text()).value_or(-1.0);
-        return form.confirmed() && Value >= 0;
-    } catch (...) {
-        return false;
-    }
+    bool confirmed = false;
+    OpenModal<TfrmInputBoxFloat>(
+        QStringLiteral("OpenInputBoxFloat"), OpenAs::Normal,
+        [&](TfrmInputBoxFloat &form) {
+            form.pnlTitle->setCaption(Caption);
+            form.lblInput->setText(Prompt);
+            form.setBounds(CheckMin, CheckMax, Min, Max);
+            form.layOutInput();
+            form.setInitialValue(Value);
+        },
+        [&](const TfrmInputBoxFloat &form) {
+            Value = ReadFloat(form.jveInput->text()).value_or(-1.0);
+            confirmed = form.confirmed() && Value >= 0;
+        });
+    return confirmed;
 }

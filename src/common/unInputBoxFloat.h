@@ -1,15 +1,12 @@
 #pragma once
 
-#include <QDialog>
+#include "common/dialogframe.h"
+
 #include <QString>
 
 #include <cstdint>
 #include <optional>
 
-class Action;
-class ActionButton;
-class ActionList;
-class Panel;
 class QLabel;
 class QLineEdit;
 class QToolButton;
@@ -17,7 +14,7 @@ class ToolBar;
 
 // A modal box asking for a number with two decimals, with optional lower and upper bounds that
 // OK enforces. The number is typed with the system's decimal separator; "," and "." both give it.
-class TfrmInputBoxFloat : public QDialog
+class TfrmInputBoxFloat : public DialogFrame
 {
     Q_OBJECT
 
@@ -26,8 +23,6 @@ public:
     static constexpr int kHeight = 115; // client pixels
 
     explicit TfrmInputBoxFloat(QWidget *parent = nullptr);
-
-    bool confirmed() const { return m_confirmed; }
 
     // Bounds are kept rounded to two decimals; a bound that is not a finite number is not checked.
     void setBounds(bool checkMin, bool checkMax, double min, double max);
@@ -42,23 +37,17 @@ public:
     // Places the field right of the prompt and the spin buttons right of the field.
     void layOutInput();
 
-    void acOKExecute();
-    void acCancelExecute();
+    // The bound checks, then confirmed := True and close.
+    void acOKExecute() override;
     void spValueDownClick();
     void spValueUpClick();
 
-    Panel *pnlTitle = nullptr;
-    ToolBar *tbMain = nullptr;
-    ActionButton *btnOk = nullptr;
-    ActionButton *btnCancel = nullptr;
+    ToolBar *tbMain = nullptr; // the frame's tool bar
     QLabel *lblInput = nullptr;
     QLineEdit *jveInput = nullptr;
     QWidget *spValue = nullptr; // holds the two spin buttons
     QToolButton *spValueDown = nullptr;
     QToolButton *spValueUp = nullptr;
-    ActionList *ActionList1 = nullptr;
-    Action *acOK = nullptr;
-    Action *acCancel = nullptr;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -68,7 +57,6 @@ private:
     // Checks one bound; false (after the message) when the entry breaks it or is unreadable.
     bool passesBound(bool isMinimum);
 
-    bool m_confirmed = false;
     double m_initialValue = 0.0;
     bool m_checkMinimum = false;
     bool m_checkMaximum = false;

@@ -1,5 +1,6 @@
 #include "common/unProgress.h"
 
+#include "common/palette.h"
 #include "platform/rtl/colors.h"
 #include "platform/ui/panel.h"
 #include "platform/ui/progressbar.h"
@@ -43,10 +44,7 @@ TfrmProgress::TfrmProgress(QWidget *parent)
     pnlTitle->setFixedHeight(kTitleHeight);
     pnlTitle->setColor(Rtl::windowsColor(16759739));
     pnlTitle->setGradient(Rtl::windowsColor(16765650), Rtl::windowsColor(16756398));
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(12);
-    font.setBold(true);
-    pnlTitle->setFont(font);
+    pnlTitle->setFont(Palette::arial(Palette::MessagePixels, true));
     column->addWidget(pnlTitle);
 
     pnlProgress = new Panel(this);

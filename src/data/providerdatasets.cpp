@@ -1,6 +1,6 @@
 #include "data/providerdatasets.h"
 
-#include "common/unLocalLog.h"
+#include "data/unLocalLog.h"
 #include "platform/db/clientdataset.h"
 #include "platform/db/fieldlist.h"
 

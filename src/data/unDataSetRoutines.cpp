@@ -1,6 +1,6 @@
 #include "data/unDataSetRoutines.h"
 
-#include "common/unLocalLog.h"
+#include "data/runlogged.h"
 #include "data/unclientdatamodule.h"
 #include "platform/db/clientdataset.h"
 #include "platform/db/dataseterror.h"
@@ -13,11 +13,6 @@
 #include <exception>
 
 namespace {
-
-QString messageOf(const std::exception &e)
-{
-    return QString::fromUtf8(e.what());
-}
 
 // Keeps the dataset's controls disabled for a scope, whatever happens in it.
 class ControlsDisabled
@@ -94,10 +89,8 @@ bool DataSetActive(Db::ClientDataSet *DataSet)
 {
     try {
         return DataSet && DataSet->isActive() && !DataSet->isEmpty();
-    } catch (const std::exception &e) {
-        LocalLog(QStringLiteral("DataSetActive : ") + messageOf(e));
     } catch (...) {
-        LocalLog(QStringLiteral("DataSetActive : "));
+        LogCurrentFailure(QStringLiteral("DataSetActive"));
     }
     return false;
 }
@@ -112,10 +105,8 @@ bool RefreshDataSet(Db::ClientDataSet *DataSet)
             DataSet->close();
         DataSet->open();
         return true;
-    } catch (const std::exception &e) {
-        LocalLog(QStringLiteral("RefreshDataSet : ") + messageOf(e));
     } catch (...) {
-        LocalLog(QStringLiteral("RefreshDataSet : "));
+        LogCurrentFailure(QStringLiteral("RefreshDataSet"));
     }
     return false;
 }
@@ -138,10 +129,8 @@ bool LocateKey(Db::ClientDataSet *DataSet, const QString &FieldName, const QVari
             }
         }
         return false;
-    } catch (const std::exception &e) {
-        LocalLog(QStringLiteral("LocateKey : ") + messageOf(e));
     } catch (...) {
-        LocalLog(QStringLiteral("LocateKey : "));
+        LogCurrentFailure(QStringLiteral("LocateKey"));
     }
     return false;
 }
@@ -164,12 +153,8 @@ bool SetDataSetFilter(Db::ClientDataSet *DataSet, const QString &Filter, bool En
         disabled = false;
         DataSet->enableControls();
         return true;
-    } catch (const std::exception &e) {
-        LocalLog(QStringLiteral("DataSetFilter exception : FILTER = ") + Filter +
-                 QStringLiteral(" : ") + messageOf(e));
     } catch (...) {
-        LocalLog(QStringLiteral("DataSetFilter exception : FILTER = ") + Filter +
-                 QStringLiteral(" : "));
+        LogCurrentFailure(QStringLiteral("DataSetFilter exception : FILTER = ") + Filter);
     }
     if (disabled) {
         try {
@@ -194,10 +179,8 @@ void FocusQuantumGrid(DataGrid *Grid, DataGrid *View, bool GoToFirst, bool Selec
             view->selectionModel()->select(view->currentIndex(),
                                            QItemSelectionModel::ClearAndSelect |
                                                QItemSelectionModel::Rows);
-    } catch (const std::exception &e) {
-        LocalLog(QStringLiteral("FocusQuantumGrid : ") + messageOf(e));
     } catch (...) {
-        LocalLog(QStringLiteral("FocusQuantumGrid : "));
+        LogCurrentFailure(QStringLiteral("FocusQuantumGrid"));
     }
 }
 
@@ -222,10 +205,8 @@ int BidAmountBySupplyBuyer(int SupplyID, int BuyerID)
             }
         }
         bid.close();
-    } catch (const std::exception &e) {
-        LocalLog(QStringLiteral("BidAmountBySupplyBuyer : ") + messageOf(e));
     } catch (...) {
-        LocalLog(QStringLiteral("BidAmountBySupplyBuyer : "));
+        LogCurrentFailure(QStringLiteral("BidAmountBySupplyBuyer"));
     }
     return amount;
 }

@@ -132,8 +132,12 @@ Sys::IniFile &TMoxIni::iniFileForWrite()
 
 void TMoxIni::WriteBool(const QString &key, bool value)
 {
-    iniFileForWrite().writeString(m_section, key,
-                                  value ? QStringLiteral("1") : QStringLiteral("0"));
+    iniFileForWrite().writeString(m_section, key, BoolText(value));
+}
+
+QString TMoxIni::BoolText(bool value)
+{
+    return value ? QStringLiteral("1") : QStringLiteral("0");
 }
 
 void TMoxIni::WriteInteger(const QString &key, int value)
@@ -144,6 +148,11 @@ void TMoxIni::WriteInteger(const QString &key, int value)
 void TMoxIni::WriteString(const QString &key, const QString &value)
 {
     iniFileForWrite().writeString(m_section, key, value);
+}
+
+void TMoxIni::WriteStrings(const QList<std::pair<QString, QString>> &values)
+{
+    iniFileForWrite().writeStrings(m_section, values);
 }
 
 void TMoxIni::DeleteKey(const QString &section, const QString &key)

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace Sys {
 class IniFile;
@@ -48,6 +50,10 @@ public:
     void WriteBool(const QString &key, bool value);
     void WriteInteger(const QString &key, int value);
     void WriteString(const QString &key, const QString &value);
+    // Several keys of Section() in one write: all of them or, when one fails, none. Booleans are
+    // given as BoolText gives them.
+    void WriteStrings(const QList<std::pair<QString, QString>> &values);
+    static QString BoolText(bool value);
 
     // Removes key from section; swallows every failure.
     void DeleteKey(const QString &section, const QString &key);

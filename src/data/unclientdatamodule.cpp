@@ -1,8 +1,8 @@
 #include "data/unclientdatamodule.h"
 
-#include "common/unLocalLog.h"
-#include "common/unProgress.h"
 #include "data/MOXUtil.h"
+#include "data/runlogged.h"
+#include "data/unLocalLog.h"
 #include "data/unMoxIni.h"
 #include "platform/net/clientsocket.h"
 #include "platform/rtl/integers.h"
@@ -11,11 +11,13 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMetaMethod>
 #include <QTimer>
 
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <type_traits>
 
 QString ServerAddress = QStringLiteral("127.0.0.1");
 TdmXBQClient *dmXBQClient = nullptr;
@@ -33,20 +35,6 @@ constexpr int codedClientReady = 3;
 constexpr int codedKeepAlive = 100;
 
 const char passwordService[] = "Brintal";
-
-// A subscriber's failure must not disturb the module. The call runs on a copy, so a subscriber
-// may replace or clear its own event while it runs.
-template<typename Handler, typename... Args>
-void fire(const Handler &handler, Args &&...args)
-{
-    if (!handler)
-        return;
-    try {
-        const Handler call = handler;
-        call(std::forward<Args>(args)...);
-    } catch (...) {
-    }
-}
 
 void passwordNotSaved(const QString &error)
 {
@@ -172,10 +160,11 @@ void TdmXBQClient::SaveLoginSettings(bool AutoSave, const QString &UserName,
             m_moxIni->SetFileName(path);
         }
         m_moxIni->SetSection(QStringLiteral("USERINFO"));
-        m_moxIni->WriteBool(QStringLiteral("autosave"), m_savedAutoSave);
-        m_moxIni->WriteString(QStringLiteral("username"), m_savedUserName);
+        // All or nothing: a refused user name must not leave autosave on beside an older name.
         // The file is readable by everyone on the machine: the password goes to the store.
-        m_moxIni->WriteString(QStringLiteral("password"), QString());
+        m_moxIni->WriteStrings({{QStringLiteral("autosave"), TMoxIni::BoolText(m_savedAutoSave)},
+                                {QStringLiteral("username"), m_savedUserName},
+                                {QStringLiteral("password"), QString()}});
 
         // One saved login at a time: forget the one saved before when it is replaced or off.
         if (!previousUserName.isEmpty() && previousUserName != m_savedUserName)
@@ -196,44 +185,19 @@ void TdmXBQClient::SaveLoginSettings(bool AutoSave, const QString &UserName,
     }
 }
 
-void TdmXBQClient::SetOnConnectStatusChange(TConnectStatusChangeEvent handler)
+template<typename Function, typename Signal, typename... Values>
+void TdmXBQClient::fire(const char *name, const Rtl::Subscription<Function> &event, Signal signal,
+                        const Values &...values)
 {
-    m_onConnectStatusChange = std::move(handler);
+    const QString eventName = QString::fromLatin1(name);
+    RunLogged(eventName, [&] { event(this, values...); });
+    if constexpr (!std::is_null_pointer_v<Signal>)
+        RunLogged(eventName, [&] { (this->*signal)(values...); });
 }
 
-void TdmXBQClient::SetOnLoginResult(TLoginResultEvent handler)
+void TdmXBQClient::showProgress(int Max, int Position, const QString &Text)
 {
-    m_onLoginResult = std::move(handler);
-}
-
-void TdmXBQClient::SetOnMatchTime(TMatchTimeEvent handler)
-{
-    m_onMatchTime = std::move(handler);
-}
-
-void TdmXBQClient::SetOnServerModeChange(TServerModeChangeEvent handler)
-{
-    m_onServerModeChange = std::move(handler);
-}
-
-void TdmXBQClient::SetOnTradePeriod(TTradePeriodEvent handler)
-{
-    m_onTradePeriod = std::move(handler);
-}
-
-void TdmXBQClient::SetOnNextMatchChange(TNextMatchChangeEvent handler)
-{
-    m_onNextMatchChange = std::move(handler);
-}
-
-void TdmXBQClient::SetOnLimitStatus(TLimitStatusEvent handler)
-{
-    m_onLimitStatus = std::move(handler);
-}
-
-void TdmXBQClient::SetOnHelpdeskText(THelpdeskTextEvent handler)
-{
-    m_onHelpdeskText = std::move(handler);
+    RunLogged(QStringLiteral("ShowProgress"), [&] { m_showProgress(Max, Position, Text); });
 }
 
 void TdmXBQClient::SetConnected(bool flag)
@@ -267,7 +231,7 @@ void TdmXBQClient::SetServerMode(quint8 state)
             m_tradeEnd =
                 Rtl::DateTime::fromDays(m_tradeStart.days + m_tradePeriodMinutes / minutesPerDay);
         }
-        fire(m_onServerModeChange, this, state);
+        fire("OnServerModeChange", m_onServerModeChange, &TdmXBQClient::serverModeChanged, state);
     } catch (...) {
     }
 }
@@ -277,7 +241,8 @@ void TdmXBQClient::SetNextMatch(Rtl::DateTime time)
     try {
         m_nextMatch = time;
         m_nextMatchLocal = Rtl::DateTime::fromDays(time.days + m_clockOffset);
-        fire(m_onNextMatchChange, this, m_nextMatchLocal, m_nextMatch);
+        fire("OnNextMatchChange", m_onNextMatchChange, &TdmXBQClient::nextMatchChanged,
+             m_nextMatchLocal, m_nextMatch);
     } catch (...) {
     }
 }
@@ -286,7 +251,7 @@ void TdmXBQClient::SetHelpdeskText(const QString &text)
 {
     try {
         m_helpdeskText = text;
-        fire(m_onHelpdeskText, this, text);
+        fire("OnHelpdeskText", m_onHelpdeskText, &TdmXBQClient::helpdeskTextChanged, text);
     } catch (...) {
     }
 }
@@ -295,7 +260,7 @@ void TdmXBQClient::LoadEdiFiles(const QString &folder)
 {
     try {
         // Stays open until the start sequence reaches the last of its 11 steps.
-        ShowProgress(11, 0, QStringLiteral("APPLICATIE WORDT OPGESTART..."));
+        showProgress(11, 0, QStringLiteral("APPLICATIE WORDT OPGESTART..."));
         QDir().mkpath(folder);
         // Client mode 1, the only one in use, loads nothing further.
     } catch (...) {
@@ -312,10 +277,11 @@ void TdmXBQClient::AstaClientSocket1LoginParamsAttempt(bool verified, const Net:
         m_tradePeriodMinutes = int(params.paramByName(u"VerhandelPeriode").asInteger());
         const Rtl::DateTime nextMatch = params.paramByName(u"NextMatch").asDateTime();
         m_clockOffset = now().days - params.paramByName(u"ServerTime").asDateTime().days;
-        if (m_onLoginResult) {
+        if (m_onLoginResult.isSet()) {
             const int loginResult = int(params.paramByName(u"LoginResult").asInteger());
             const int userKind = int(params.paramByName(u"UserType").asInteger());
-            fire(m_onLoginResult, this, verified, params, loginResult, userKind);
+            fire("OnLoginResult", m_onLoginResult, nullptr, verified, params, loginResult,
+                 userKind);
         }
         SetCatalogDate(params.paramByName(u"CatalogDate").asDateTime());
         SetServerMode(quint8(params.paramByName(u"ServerMode").asInteger()));
@@ -371,7 +337,8 @@ void TdmXBQClient::ParseLimitMessage(const QString &text)
             return;
         const bool exceeded = flag == QLatin1String("T");
         m_buyerLimitExceeded = exceeded;
-        fire(m_onLimitStatus, this, exceeded, double(*first) / 100.0, double(*second) / 100.0);
+        fire("OnLimitStatus", m_onLimitStatus, &TdmXBQClient::limitStatus, exceeded,
+             double(*first) / 100.0, double(*second) / 100.0);
     } catch (...) {
     }
 }
@@ -381,7 +348,8 @@ void TdmXBQClient::AstaClientSocket1ConnectStatusChange(bool socketActive,
 {
     try {
         // The subscriber must still see Connected as it was when a live connection drops.
-        fire(m_onConnectStatusChange, this, socketActive, statusText);
+        fire("OnConnectStatusChange", m_onConnectStatusChange, &TdmXBQClient::connectStatusChanged,
+             socketActive, statusText);
         if (!socketActive)
             SetConnected(false);
     } catch (...) {
@@ -391,7 +359,7 @@ void TdmXBQClient::AstaClientSocket1ConnectStatusChange(bool socketActive,
 void TdmXBQClient::tmrTijdTimer()
 {
     try {
-        fire(m_onMatchTime, this, 0, now(), m_nextMatchLocal, 0);
+        fire("OnMatchTime", m_onMatchTime, &TdmXBQClient::matchTime, 0, now(), m_nextMatchLocal, 0);
     } catch (...) {
     }
 }
@@ -399,15 +367,18 @@ void TdmXBQClient::tmrTijdTimer()
 void TdmXBQClient::tmrTijdVerhandelTimer()
 {
     try {
-        if (m_serverMode != 3 || !m_onTradePeriod)
+        if (m_serverMode != 3 ||
+            !(m_onTradePeriod.isSet() ||
+              isSignalConnected(QMetaMethod::fromSignal(&TdmXBQClient::tradePeriod))))
             return;
         // Whole milliseconds, so that a period and its fractions divide exactly.
         const Rtl::DateTime current = now();
         const qint64 totalMs = qRound64((m_tradeEnd.days - m_tradeStart.days) * msPerDay);
         const qint64 elapsedMs = qRound64((current.days - m_tradeStart.days) * msPerDay);
-        if (totalMs <= 0)
+        if (totalMs == 0)
             return; // no period to divide
-        const double raw = double(elapsedMs) * 100.0 / double(totalMs);
+        // A period below zero counts as a progress below zero.
+        const double raw = totalMs < 0 ? -1.0 : double(elapsedMs) * 100.0 / double(totalMs);
         // Clamped before it becomes an integer; rounding keeps halves to the even neighbour.
         int percent = int(std::nearbyint(std::clamp(raw, -1.0, 101.0)));
         if (percent >= 100) {
@@ -419,7 +390,8 @@ void TdmXBQClient::tmrTijdVerhandelTimer()
         } else {
             m_tmrTijdVerhandel->setInterval(5000 - (percent / 25) * 1000);
         }
-        fire(m_onTradePeriod, this, percent, current, m_tradeEnd, 100);
+        fire("OnTradePeriod", m_onTradePeriod, &TdmXBQClient::tradePeriod, percent, current,
+             m_tradeEnd, 100);
     } catch (...) {
     }
 }

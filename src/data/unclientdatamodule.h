@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/rtl/datetime.h"
+#include "platform/rtl/subscription.h"
 
 #include <QObject>
 #include <QString>
@@ -46,23 +47,62 @@ class TdmXBQClient : public QObject
     std::unique_ptr<Net::ClientSocket> m_socket;
 
 public:
-    // ---- Events: one optional subscriber each; assigning replaces the previous one. A failure
-    // that a subscriber raises is swallowed. ----
+    // ---- Events: one optional subscriber each; assigning replaces the previous one. A
+    // subscription given a context ends when the context is destroyed (a window passes itself);
+    // one without lasts until replaced. A failure that a subscriber raises is logged and
+    // swallowed. The events that several windows may follow are also Qt signals (below). ----
+    // From the socket.
     using TConnectStatusChangeEvent =
         std::function<void(QObject *sender, bool socketActive, const QString &statusText)>;
+    void SetOnConnectStatusChange(TConnectStatusChangeEvent handler,
+                                  const QObject *context = nullptr)
+    {
+        m_onConnectStatusChange.set(std::move(handler), context);
+    }
     using TLoginResultEvent =
         std::function<void(QObject *sender, bool verified, const Net::ParamList &params,
                            int loginResult, int userKind)>;
+    void SetOnLoginResult(TLoginResultEvent handler, const QObject *context = nullptr)
+    {
+        m_onLoginResult.set(std::move(handler), context);
+    }
+    // From the clock and trading-period timers.
     using TMatchTimeEvent = std::function<void(QObject *sender, int position, Rtl::DateTime now,
                                                Rtl::DateTime nextMatchLocal, int maximum)>;
-    using TServerModeChangeEvent = std::function<void(QObject *sender, quint8 state)>;
+    void SetOnMatchTime(TMatchTimeEvent handler, const QObject *context = nullptr)
+    {
+        m_onMatchTime.set(std::move(handler), context);
+    }
     using TTradePeriodEvent = std::function<void(QObject *sender, int percent, Rtl::DateTime now,
                                                  Rtl::DateTime tradeEnd, int maximum)>;
+    void SetOnTradePeriod(TTradePeriodEvent handler, const QObject *context = nullptr)
+    {
+        m_onTradePeriod.set(std::move(handler), context);
+    }
+    // From the login answer and the server broadcasts.
+    using TServerModeChangeEvent = std::function<void(QObject *sender, quint8 state)>;
+    void SetOnServerModeChange(TServerModeChangeEvent handler, const QObject *context = nullptr)
+    {
+        m_onServerModeChange.set(std::move(handler), context);
+    }
     using TNextMatchChangeEvent = std::function<void(QObject *sender, Rtl::DateTime nextMatchLocal,
                                                      Rtl::DateTime nextMatchServer)>;
+    void SetOnNextMatchChange(TNextMatchChangeEvent handler, const QObject *context = nullptr)
+    {
+        m_onNextMatchChange.set(std::move(handler), context);
+    }
+    // From coded message 2 and the login answer.
     using TLimitStatusEvent = std::function<void(QObject *sender, bool exceeded, double firstAmount,
                                                  double secondAmount)>;
+    void SetOnLimitStatus(TLimitStatusEvent handler, const QObject *context = nullptr)
+    {
+        m_onLimitStatus.set(std::move(handler), context);
+    }
     using THelpdeskTextEvent = std::function<void(QObject *sender, const QString &text)>;
+    void SetOnHelpdeskText(THelpdeskTextEvent handler, const QObject *context = nullptr)
+    {
+        m_onHelpdeskText.set(std::move(handler), context);
+    }
 
     // Reads the settings file when it exists; opens no connection. Saved passwords go to the
     // desktop's password store.
@@ -109,14 +149,13 @@ public:
     // writes them; the password goes to the password store, never into the file.
     void SaveLoginSettings(bool AutoSave, const QString &UserName, const QString &Password);
 
-    void SetOnConnectStatusChange(TConnectStatusChangeEvent handler);
-    void SetOnLoginResult(TLoginResultEvent handler);
-    void SetOnMatchTime(TMatchTimeEvent handler);
-    void SetOnServerModeChange(TServerModeChangeEvent handler);
-    void SetOnTradePeriod(TTradePeriodEvent handler);
-    void SetOnNextMatchChange(TNextMatchChangeEvent handler);
-    void SetOnLimitStatus(TLimitStatusEvent handler);
-    void SetOnHelpdeskText(THelpdeskTextEvent handler);
+    // How the module shows its progress (the common windows' ShowProgress, set at start);
+    // without one it shows none.
+    using TShowProgress = std::function<void(int Max, int Position, const QString &Text)>;
+    void SetShowProgress(TShowProgress handler, const QObject *context = nullptr)
+    {
+        m_showProgress.set(std::move(handler), context);
+    }
 
     // State setters; each swallows every failure.
     void SetConnected(bool flag);
@@ -147,6 +186,17 @@ public:
     // The clock that "now" reads; tests replace it to move time.
     void SetClock(std::function<Rtl::DateTime()> clock);
 
+signals:
+    // The events above for any number of listeners, fired right after the subscriber's.
+    void connectStatusChanged(bool socketActive, const QString &statusText);
+    void matchTime(int position, Rtl::DateTime now, Rtl::DateTime nextMatchLocal, int maximum);
+    void serverModeChanged(quint8 state);
+    void tradePeriod(int percent, Rtl::DateTime now, Rtl::DateTime tradeEnd, int maximum);
+    void nextMatchChanged(Rtl::DateTime nextMatchLocal, Rtl::DateTime nextMatchServer);
+    void limitStatus(bool exceeded, double firstAmount, double secondAmount);
+    void helpdeskTextChanged(const QString &text);
+
+public:
     // ======== Provider datasets ========
 
     // -- The eleven provider datasets (unclientdatamodule_datasets.cpp), created on first use on
@@ -202,8 +252,7 @@ public:
     Db::ServerLink *ProcedureLink();
 
     // -- Services (unclientdatamodule_services.cpp). Each catches every failure itself.
-    void ApplyFormStyle(QWidget *Form);
-    void MaximizeForm(QWidget *Form);
+    // The common window style and MaximizeForm are widget code: common/formstyle.h.
     // Applies the dataset's cached changes as one server transaction. True when they are stored
     // (or there was nothing to apply). On a refusal the server's text goes to the local log and
     // the pending changes are cancelled, so the dataset shows what the server holds and later
@@ -257,14 +306,21 @@ private:
     QString m_savedUserName;
     QString m_savedPassword;
 
-    TConnectStatusChangeEvent m_onConnectStatusChange;
-    TLoginResultEvent m_onLoginResult;
-    TMatchTimeEvent m_onMatchTime;
-    TServerModeChangeEvent m_onServerModeChange;
-    TTradePeriodEvent m_onTradePeriod;
-    TNextMatchChangeEvent m_onNextMatchChange;
-    TLimitStatusEvent m_onLimitStatus;
-    THelpdeskTextEvent m_onHelpdeskText;
+    // The subscriber first, then the signal's listeners, each failure logged under name.
+    template<typename Function, typename Signal, typename... Values>
+    void fire(const char *name, const Rtl::Subscription<Function> &event, Signal signal,
+              const Values &...values);
+    void showProgress(int Max, int Position, const QString &Text);
+
+    Rtl::Subscription<TConnectStatusChangeEvent> m_onConnectStatusChange;
+    Rtl::Subscription<TLoginResultEvent> m_onLoginResult;
+    Rtl::Subscription<TMatchTimeEvent> m_onMatchTime;
+    Rtl::Subscription<TServerModeChangeEvent> m_onServerModeChange;
+    Rtl::Subscription<TTradePeriodEvent> m_onTradePeriod;
+    Rtl::Subscription<TNextMatchChangeEvent> m_onNextMatchChange;
+    Rtl::Subscription<TLimitStatusEvent> m_onLimitStatus;
+    Rtl::Subscription<THelpdeskTextEvent> m_onHelpdeskText;
+    Rtl::Subscription<TShowProgress> m_showProgress;
 
     // ======== Provider datasets: members ========
 

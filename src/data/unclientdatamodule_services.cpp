@@ -1,10 +1,9 @@
 #include "data/unclientdatamodule.h"
 
-#include "common/unLocalLog.h"
-#include "common/unProgress.h"
 #include "data/buyerlimit.h"
-#include "data/formstyle.h"
 #include "data/rounding.h"
+#include "data/runlogged.h"
+#include "data/unLocalLog.h"
 #include "platform/db/clientdataset.h"
 #include "platform/db/dataseterror.h"
 #include "platform/sys/appfolder.h"
@@ -41,16 +40,6 @@ double floatOutput(const Db::ClientDataSet &dataSet, const char *name)
 
 } // namespace
 
-void TdmXBQClient::ApplyFormStyle(QWidget *Form)
-{
-    FormStyle::applyFormStyle(Form);
-}
-
-void TdmXBQClient::MaximizeForm(QWidget *Form)
-{
-    FormStyle::maximizeForm(Form);
-}
-
 bool TdmXBQClient::ApplyUpdates(Db::ClientDataSet *DataSet)
 {
     if (!DataSet)
@@ -61,10 +50,8 @@ bool TdmXBQClient::ApplyUpdates(Db::ClientDataSet *DataSet)
             return true;
         DataSet->applyUpdates();
         return true;
-    } catch (const std::exception &e) {
-        LocalLog(QStringLiteral("TdmXBQClient.ApplyUpdates : ") + QString::fromUtf8(e.what()));
     } catch (...) {
-        LocalLog(QStringLiteral("TdmXBQClient.ApplyUpdates : "));
+        LogCurrentFailure(QStringLiteral("TdmXBQClient.ApplyUpdates"));
     }
     // A refused change that stayed cached would make every later apply of this dataset fail.
     try {
@@ -171,7 +158,7 @@ bool TdmXBQClient::OpenPeriodAveragePrice(Rtl::DateTime StartDate, Rtl::DateTime
 {
     const QString text = QStringLiteral("GEGEVENS WORDEN OPGEVRAAGD");
     try {
-        ShowProgress(1, 0, text);
+        showProgress(1, 0, text);
         Db::ClientDataSet &prices = asdGemiddeldePeriodePrijs();
         prices.close();
         prices.params().paramByName(u"@mode").setInteger(1);
@@ -182,10 +169,10 @@ bool TdmXBQClient::OpenPeriodAveragePrice(Rtl::DateTime StartDate, Rtl::DateTime
             .paramByName(u"@einddatum")
             .setDateTime(Rtl::DateTime{std::floor(EndDate.days)});
         prices.open();
-        ShowProgress(1, 1, text);
+        showProgress(1, 1, text);
         return true;
     } catch (...) {
-        ShowProgress(1, 1, text);
+        showProgress(1, 1, text);
         return false;
     }
 }

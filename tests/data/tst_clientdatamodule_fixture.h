@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/unLocalLog.h"
 #include "common/unProgress.h"
+#include "data/unLocalLog.h"
 #include "data/unclientdatamodule.h"
 #include "platform/net/clientsocket.h"
 #include "platform/net/paramlist.h"
@@ -51,6 +51,7 @@ protected:
             m_store = store.get();
             m_module = std::make_unique<TdmXBQClient>(std::move(store));
             m_module->SetClock([this] { return m_now; });
+            m_module->SetShowProgress(&ShowProgress);
         }
         return *m_module;
     }

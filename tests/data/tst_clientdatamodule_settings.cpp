@@ -134,6 +134,15 @@ TEST_F(SettingsTest, FileCreatedDuringTheRunIsWrittenAtLoginButNotRead)
     EXPECT_EQ(ServerAddress, QStringLiteral("127.0.0.1"));
 }
 
+TEST_F(SettingsTest, ARefusedValueWritesNoKeyAtAll)
+{
+    const QByteArray before("[USERINFO]\nautosave=0\nusername=piet\npassword=\n");
+    writeSettings(before);
+    TdmXBQClient &dm = module();
+    EXPECT_NO_THROW(dm.SaveLoginSettings(true, QStringLiteral("jan\nx"), QStringLiteral("geheim")));
+    EXPECT_EQ(readSettings(), before);
+}
+
 TEST_F(SettingsTest, UnwritableSettingsFileIsSwallowed)
 {
     writeSettings("[USERINFO]\n");

@@ -64,7 +64,9 @@ INSTANTIATE_TEST_SUITE_P(
                       // A clock that went back stops the progress at 0.
                       TickCase{60, -1, 1, 0, false, 0}, TickCase{60, -0.3, 1, 0, true, 5000},
                       // No period: nothing to divide, nothing happens.
-                      TickCase{0, 5, 0, 0, true, 60000}, TickCase{-30, 5, 0, 0, true, 60000}));
+                      TickCase{0, 5, 0, 0, true, 60000},
+                      // A period below zero is no progress at all: 0 %, and the timer stops.
+                      TickCase{-30, 5, 1, 0, false, 0}, TickCase{-30, -5, 1, 0, false, 0}));
 
 TEST_F(ClientDataModuleTest, TradePeriodTickNeedsStateThreeAndASubscriber)
 {

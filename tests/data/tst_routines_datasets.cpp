@@ -1,6 +1,6 @@
 #include "data/unDataSetRoutines.h"
 
-#include "common/unLocalLog.h"
+#include "data/unLocalLog.h"
 #include "platform/db/clientdataset.h"
 #include "platform/db/serverlink.h"
 #include "platform/sys/appfolder.h"

@@ -118,6 +118,29 @@ void checkName(const QString &name, const char *what)
                                         .toStdString());
 }
 
+// Sets key in section of lines, adding the section or the key where missing.
+void setValue(QStringList &lines, const QString &section, const QString &key, const QString &value)
+{
+    const QString line = key.trimmed() + QLatin1Char('=') + value;
+    if (const auto range = findSection(lines, section)) {
+        const int at = findKey(lines, *range, key);
+        if (at >= 0) {
+            // The key keeps the spelling it has in the file.
+            lines[at] = *keyOf(lines.at(at)) + QLatin1Char('=') + value;
+        } else {
+            int insertAt = range->second; // after the section's last non-blank line
+            while (insertAt > range->first && lines.at(insertAt - 1).trimmed().isEmpty())
+                --insertAt;
+            lines.insert(insertAt, line);
+        }
+    } else {
+        if (!lines.isEmpty() && !lines.last().trimmed().isEmpty())
+            lines.append(QString());
+        lines.append(QLatin1Char('[') + section.trimmed() + QLatin1Char(']'));
+        lines.append(line);
+    }
+}
+
 } // namespace
 
 IniFile::IniFile(const QString &path)
@@ -162,30 +185,20 @@ QStringList IniFile::keys(const QString &section) const
 
 void IniFile::writeString(const QString &section, const QString &key, const QString &value)
 {
-    checkName(section, "section");
-    checkName(key, "key");
-    if (value.contains(QLatin1Char('\n')) || value.contains(QLatin1Char('\r')))
-        throw std::invalid_argument("An INI value cannot hold a line break");
+    writeStrings(section, {{key, value}});
+}
 
-    Text text = load(m_path);
-    const QString line = key.trimmed() + QLatin1Char('=') + value;
-    if (const auto range = findSection(text.lines, section)) {
-        const int at = findKey(text.lines, *range, key);
-        if (at >= 0) {
-            // The key keeps the spelling it has in the file.
-            text.lines[at] = *keyOf(text.lines.at(at)) + QLatin1Char('=') + value;
-        } else {
-            int insertAt = range->second; // after the section's last non-blank line
-            while (insertAt > range->first && text.lines.at(insertAt - 1).trimmed().isEmpty())
-                --insertAt;
-            text.lines.insert(insertAt, line);
-        }
-    } else {
-        if (!text.lines.isEmpty() && !text.lines.last().trimmed().isEmpty())
-            text.lines.append(QString());
-        text.lines.append(QLatin1Char('[') + section.trimmed() + QLatin1Char(']'));
-        text.lines.append(line);
+void IniFile::writeStrings(const QString &section, const QList<std::pair<QString, QString>> &values)
+{
+    checkName(section, "section");
+    for (const auto &[key, value] : values) {
+        checkName(key, "key");
+        if (value.contains(QLatin1Char('\n')) || value.contains(QLatin1Char('\r')))
+            throw std::invalid_argument("An INI value cannot hold a line break");
     }
+    Text text = load(m_path);
+    for (const auto &[key, value] : values)
+        setValue(text.lines, section, key, value);
     save(m_path, text);
 }
 

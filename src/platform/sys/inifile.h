@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
+#include <utility>
 
 namespace Sys {
 
@@ -30,6 +32,9 @@ public:
     // std::runtime_error when the file cannot be written and std::invalid_argument for a name
     // or value that the format cannot hold (line breaks; "=" or brackets in names).
     void writeString(const QString &section, const QString &key, const QString &value);
+    // Sets several keys of section in one write: all of them, or on any failure none. Throws as
+    // writeString.
+    void writeStrings(const QString &section, const QList<std::pair<QString, QString>> &values);
     // Removes key from section; nothing happens when either is missing. Throws as writeString.
     void deleteKey(const QString &section, const QString &key);
 

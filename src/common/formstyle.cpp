@@ -1,5 +1,7 @@
-#include "data/formstyle.h"
+#include "common/formstyle.h"
 
+#include "common/palette.h"
+#include "platform/rtl/colors.h"
 #include "platform/ui/panel.h"
 
 #include <QAbstractButton>
@@ -20,24 +22,7 @@
 #include <QToolButton>
 #include <QWidget>
 
-namespace FormStyle {
 namespace {
-
-QColor fromBgr(int bgr)
-{
-    return QColor(bgr & 0xff, (bgr >> 8) & 0xff, (bgr >> 16) & 0xff);
-}
-
-int toBgr(const QColor &c)
-{
-    return c.red() | (c.green() << 8) | (c.blue() << 16);
-}
-
-QString cssColor(int bgr)
-{
-    const QColor c = fromBgr(bgr);
-    return QStringLiteral("rgb(%1,%2,%3)").arg(c.red()).arg(c.green()).arg(c.blue());
-}
 
 // Enter in an edit field moves the focus on, as the auction's users are used to.
 class EnterMovesFocus : public QObject
@@ -73,26 +58,20 @@ protected:
     }
 };
 
-void setArial(QWidget *widget)
-{
-    QFont font = widget->font();
-    font.setFamily(QStringLiteral("Arial"));
-    widget->setFont(font);
-}
-
 void styleEditField(QWidget *edit, const char *typeName, QObject *enterFilter)
 {
     bool ok = false;
     int focus = edit->property("focusColor").toInt(&ok);
-    if (!ok || focus != KeptFocusColor)
-        focus = FocusColor;
+    if (!ok || focus != Palette::FocusRed)
+        focus = Palette::FocusYellow;
     edit->setProperty("focusColor", focus);
     const QString type = QString::fromLatin1(typeName);
     edit->setStyleSheet(QStringLiteral("%1 { background-color: %2; border: 1px solid %3; }"
                                        " %1:focus { background-color: %4; }")
-                            .arg(type, cssColor(EditColor), cssColor(FrameColor), cssColor(focus)));
+                            .arg(type, Palette::cssColor(Palette::EditWhite),
+                                 Palette::cssColor(Palette::FrameGrey), Palette::cssColor(focus)));
     edit->installEventFilter(enterFilter);
-    setArial(edit);
+    Palette::setArial(edit);
 }
 
 bool isPanel(QWidget *widget)
@@ -107,13 +86,13 @@ void stylePanel(QWidget *panel)
     bool hasColor = false;
     int color = panel->property("color").toInt(&hasColor);
     if (!hasColor && panel->autoFillBackground()) {
-        color = toBgr(panel->palette().color(QPalette::Window));
+        color = Rtl::windowsColorNumber(panel->palette().color(QPalette::Window));
         hasColor = true;
     }
-    if (hasColor && color == PanelBlue) {
-        panel->setProperty("color", PanelLightBlue);
+    if (hasColor && color == Palette::TitleBlue) {
+        panel->setProperty("color", Palette::LightBlue);
         QPalette palette = panel->palette();
-        palette.setColor(QPalette::Window, fromBgr(PanelLightBlue));
+        palette.setColor(QPalette::Window, Palette::color(Palette::LightBlue));
         panel->setPalette(palette);
         panel->setAutoFillBackground(true);
     }
@@ -127,7 +106,7 @@ void stylePanel(QWidget *panel)
 
 } // namespace
 
-void applyFormStyle(QWidget *form)
+void ApplyFormStyle(QWidget *form)
 {
     if (!form)
         return;
@@ -164,14 +143,14 @@ void applyFormStyle(QWidget *form)
                 grid->setFrameShape(QFrame::NoFrame);
             if (qobject_cast<QPushButton *>(widget) || qobject_cast<QToolButton *>(widget) ||
                 qobject_cast<QLabel *>(widget))
-                setArial(widget);
+                Palette::setArial(widget);
         }
     } catch (...) {
         // The look is cosmetic: a failure leaves the window as it was designed.
     }
 }
 
-void maximizeForm(QWidget *form)
+void MaximizeForm(QWidget *form)
 {
     if (!form)
         return;
@@ -186,7 +165,5 @@ void maximizeForm(QWidget *form)
     } catch (...) {
     }
 }
-
-} // namespace FormStyle
 
 #include "formstyle.moc"

@@ -1,4 +1,4 @@
-#include "common/unLocalLog.h"
+#include "data/unLocalLog.h"
 
 #include "platform/sys/appfolder.h"
 

@@ -1,4 +1,5 @@
-#include "data/formstyle.h"
+#include "common/formstyle.h"
+#include "common/palette.h"
 #include "platform/ui/panel.h"
 
 #include <QComboBox>
@@ -37,18 +38,18 @@ TEST(ApplyFormStyle, EditFocusColourIsPaleYellowUnlessRed)
     QDialog form;
     auto *plain = new QLineEdit(&form);
     auto *red = new QLineEdit(&form);
-    red->setProperty("focusColor", FormStyle::KeptFocusColor);
+    red->setProperty("focusColor", Palette::FocusRed);
     auto *other = new QLineEdit(&form);
     other->setProperty("focusColor", 65535);
     auto *combo = new QComboBox(&form);
     auto *date = new QDateEdit(&form);
 
-    FormStyle::applyFormStyle(&form);
+    ApplyFormStyle(&form);
 
-    EXPECT_EQ(plain->property("focusColor").toInt(), FormStyle::FocusColor);
-    EXPECT_EQ(red->property("focusColor").toInt(), FormStyle::KeptFocusColor);
-    EXPECT_EQ(other->property("focusColor").toInt(), FormStyle::FocusColor);
-    EXPECT_EQ(combo->property("focusColor").toInt(), FormStyle::FocusColor);
+    EXPECT_EQ(plain->property("focusColor").toInt(), Palette::FocusYellow);
+    EXPECT_EQ(red->property("focusColor").toInt(), Palette::FocusRed);
+    EXPECT_EQ(other->property("focusColor").toInt(), Palette::FocusYellow);
+    EXPECT_EQ(combo->property("focusColor").toInt(), Palette::FocusYellow);
     EXPECT_TRUE(combo->property("flatButtons").toBool());
     EXPECT_TRUE(date->property("flatButtons").toBool());
     for (QWidget *w : {static_cast<QWidget *>(plain), static_cast<QWidget *>(combo),
@@ -62,10 +63,10 @@ TEST(ApplyFormStyle, FocusedEditIsDrawnInTheFocusColour)
     auto *layout = new QVBoxLayout(&form);
     auto *first = new QLineEdit(&form);
     auto *second = new QLineEdit(&form);
-    second->setProperty("focusColor", FormStyle::KeptFocusColor);
+    second->setProperty("focusColor", Palette::FocusRed);
     layout->addWidget(first);
     layout->addWidget(second);
-    FormStyle::applyFormStyle(&form);
+    ApplyFormStyle(&form);
     form.show();
     form.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
@@ -84,18 +85,18 @@ TEST(ApplyFormStyle, FocusedEditIsDrawnInTheFocusColour)
 TEST(ApplyFormStyle, PanelsGridsButtonsAndLabels)
 {
     QDialog form;
-    auto *blueUntagged = panel(&form, FormStyle::PanelBlue, 0);
-    auto *blueTagged = panel(&form, FormStyle::PanelBlue, 1);
+    auto *blueUntagged = panel(&form, Palette::TitleBlue, 0);
+    auto *blueTagged = panel(&form, Palette::TitleBlue, 1);
     auto *white = panel(&form, 16777215, 1);
     auto *grid = new QTableView(&form);
     auto *button = new QPushButton("F2 : OK", &form);
     auto *label = new QLabel("KLASSE", &form);
 
-    FormStyle::applyFormStyle(&form);
+    ApplyFormStyle(&form);
 
-    EXPECT_EQ(blueUntagged->property("color").toInt(), FormStyle::PanelLightBlue);
+    EXPECT_EQ(blueUntagged->property("color").toInt(), Palette::LightBlue);
     EXPECT_EQ(blueUntagged->property("visualStyle").toString(), "themed");
-    EXPECT_EQ(blueTagged->property("color").toInt(), FormStyle::PanelLightBlue);
+    EXPECT_EQ(blueTagged->property("color").toInt(), Palette::LightBlue);
     EXPECT_EQ(blueTagged->property("visualStyle").toString(), "gradient");
     EXPECT_EQ(blueTagged->palette().color(QPalette::Window), QColor(221, 221, 255));
     EXPECT_EQ(white->property("color").toInt(), 16777215);
@@ -116,7 +117,7 @@ TEST(ApplyFormStyle, UntaggedPanelsLoseTheirDesignedGradient)
     blue->setProperty("tag", 2);
     blue->setColor(QColor(183, 183, 255));
 
-    FormStyle::applyFormStyle(&form);
+    ApplyFormStyle(&form);
 
     EXPECT_FALSE(untagged->hasGradient());
     EXPECT_TRUE(tagged->hasGradient());
@@ -126,8 +127,8 @@ TEST(ApplyFormStyle, UntaggedPanelsLoseTheirDesignedGradient)
 TEST(MaximizeForm, FillsTheScreen)
 {
     QWidget form;
-    FormStyle::maximizeForm(&form);
+    MaximizeForm(&form);
     EXPECT_TRUE(form.windowState() & Qt::WindowMaximized);
     EXPECT_EQ(form.pos(), QPoint(0, 0));
-    FormStyle::applyFormStyle(nullptr); // none: nothing
+    ApplyFormStyle(nullptr); // none: nothing
 }

@@ -1,0 +1,133 @@
+#include "common/dialogframe.h"
+
+#include "common/palette.h"
+#include "platform/ui/actionbutton.h"
+#include "platform/ui/panel.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QScreen>
+#include <QStyle>
+
+namespace {
+
+constexpr int kButtonGap = 12; // pixels between the OK and cancel buttons
+
+// The standard icon where the design gives none.
+CommandLook withIcon(CommandLook look, const QIcon &standard)
+{
+    if (look.icon.isNull())
+        look.icon = standard;
+    return look;
+}
+
+} // namespace
+
+DialogFrame::DialogFrame(const Design &design, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+    , m_design(design)
+{
+    const int width = design.size.width();
+    const int border = design.frameWidth;
+    setFixedSize(design.size);
+    if (QScreen *s = screen())
+        move(s->geometry().center() - QPoint(width / 2, design.size.height() / 2));
+
+    if (border > 0) {
+        RzPanel1 = new Panel(this);
+        RzPanel1->setGeometry(rect());
+        RzPanel1->setBorderSides(Panel::AllSides);
+        RzPanel1->setBorderColor(design.frameColor);
+        RzPanel1->setProperty("tag", 1); // keeps its look under the common style
+    }
+
+    pnlTitle = new Panel(this);
+    pnlTitle->setGeometry(border, border, width - 2 * border, design.titleHeight);
+    pnlTitle->setFont(Palette::arial(design.titlePixels));
+    pnlTitle->setCaptionColor(Qt::black);
+    pnlTitle->setColor(Palette::color(Palette::TitleBlue));
+    pnlTitle->setBorderSides(Panel::Bottom);
+    if (design.draggable) {
+        connect(pnlTitle, &Panel::mouseDown, this, &DialogFrame::pnlTitleMouseDown);
+        connect(pnlTitle, &Panel::mouseMove, this,
+                [this](Qt::MouseButtons, QPoint position) { pnlTitleMouseMove(position); });
+        connect(pnlTitle, &Panel::mouseUp, this,
+                [this](Qt::MouseButton button, QPoint) { pnlTitleMouseUp(button); });
+    }
+
+    ActionList1 = new ActionList(this);
+    tbBranchMarket = new ToolBar(this);
+    tbBranchMarket->setGeometry(border, border + design.titleHeight, width - 2 * border,
+                                ToolBarHeight);
+    const Command ok =
+        addCommand(ActionList1, tbBranchMarket,
+                   withIcon(design.ok, style()->standardIcon(QStyle::SP_DialogOkButton)), this,
+                   [this] { acOKExecute(); });
+    tbBranchMarket->addSpacer(kButtonGap);
+    const Command cancel =
+        addCommand(ActionList1, tbBranchMarket,
+                   withIcon(design.cancel, style()->standardIcon(QStyle::SP_DialogCancelButton)),
+                   this, &DialogFrame::acCancelExecute);
+    acOK = ok.action;
+    btnOk = ok.button;
+    acCancel = cancel.action;
+    btnCancel = cancel.button;
+}
+
+QRect DialogFrame::contentRect() const
+{
+    const int border = m_design.frameWidth;
+    const int top = border + m_design.titleHeight + ToolBarHeight;
+    return QRect(border, top, width() - 2 * border, height() - border - top);
+}
+
+void DialogFrame::confirm()
+{
+    m_confirmed = true;
+    close();
+}
+
+void DialogFrame::acOKExecute()
+{
+    confirm();
+}
+
+void DialogFrame::acCancelExecute()
+{
+    m_confirmed = false;
+    close();
+}
+
+void DialogFrame::pnlTitleMouseDown(Qt::MouseButton button, QPoint position)
+{
+    m_titleDrag.mouseDown(button, position);
+}
+
+void DialogFrame::pnlTitleMouseMove(QPoint position)
+{
+    m_titleDrag.mouseMove(position);
+}
+
+void DialogFrame::pnlTitleMouseUp(Qt::MouseButton button)
+{
+    m_titleDrag.mouseUp(button);
+}
+
+QLabel *DialogFrame::addPrompt()
+{
+    auto *label = new QLabel(this);
+    label->setFont(Palette::arial(Palette::FieldPixels, true));
+    return label;
+}
+
+QLineEdit *DialogFrame::addEntryField()
+{
+    auto *field = new QLineEdit(this);
+    field->setFont(Palette::arial(Palette::FieldPixels));
+    field->setProperty("focusColor", Palette::FocusYellow);
+    field->setStyleSheet(
+        QStringLiteral("QLineEdit { border: 1px solid %1; }"
+                       " QLineEdit:focus { background-color: %2; }")
+            .arg(Palette::cssColor(Palette::FrameGrey), Palette::cssColor(Palette::FocusYellow)));
+    return field;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+class QWidget;
+
+// The program's colours (Windows colour numbers: blue * 65536 + green * 256 + red) and its font.
+namespace Palette {
+
+constexpr int TitleBlue = 16758711;  // 183,183,255: title bars, and panels before the style
+constexpr int LightBlue = 16768477;  // 221,221,255: what the common style makes of TitleBlue
+constexpr int FocusYellow = 8454143; // 255,255,128: an edit field that has the focus
+constexpr int FocusRed = 255;        // a focus colour that the common style keeps
+constexpr int EditWhite = 16777215;  // an edit field's background
+constexpr int FrameGrey = 8421504;   // 128,128,128: an edit field's frame
+
+// Arial in pixels, as the windows are designed.
+constexpr int TitlePixels = 21;      // title bars of the message and number boxes
+constexpr int SmallTitlePixels = 19; // title bar of the text box
+constexpr int MessagePixels = 12;    // the message box's text, the progress caption
+constexpr int FieldPixels = 11;      // prompts and edit fields
+constexpr int HeaderPoints = 14;     // the main window's header, in points
+
+QColor color(int windowsColorNumber);
+// A CSS colour "rgb(r,g,b)" for style sheets.
+QString cssColor(int windowsColorNumber);
+QFont arial(int pixels, bool bold = false);
+QFont arialPoints(int points, bool bold = false);
+// The widget's own font with the family set to Arial, its size kept.
+void setArial(QWidget *widget);
+
+} // namespace Palette

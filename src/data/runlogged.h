@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+#include <exception>
+
+// Runs handler and swallows whatever it raises, logging "Name : message" (the message empty for a
+// failure that is no std::exception) to the local log. True when the handler ran through.
+template<typename Handler>
+bool RunLogged(const QString &Name, Handler &&handler) noexcept;
+
+// Logs "Name : message" for the exception being handled; call only inside a catch block.
+void LogCurrentFailure(const QString &Name) noexcept;
+
+template<typename Handler>
+bool RunLogged(const QString &Name, Handler &&handler) noexcept
+{
+    try {
+        handler();
+        return true;
+    } catch (...) {
+        LogCurrentFailure(Name);
+        return false;
+    }
+}
