@@ -5,6 +5,7 @@
 #include "platform/db/clientdataset.h"
 #include "platform/db/datasetmodel.h"
 #include "platform/ui/actionlist.h"
+#include "platform/ui/command.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/gridcolumntable.h"
 #include "platform/ui/griddatasetlink.h"
@@ -81,9 +82,11 @@ StartWindow::StartWindow(TdmXBQClient *dataModule, const QString &userName, QWid
     linkGridToDataSet(m_grid, m_model);
 
     auto *actions = new ActionList(this);
-    Action *close = actions->addAction(QStringLiteral("F12 : AFSLUITEN"),
-                                       {QKeySequence(Qt::Key_F12), QKeySequence(Qt::Key_Escape)});
-    connect(close, &QAction::triggered, this, &QWidget::close);
+    addCommand(actions, nullptr,
+               {QStringLiteral("F12 : AFSLUITEN"),
+                {QKeySequence(Qt::Key_F12), QKeySequence(Qt::Key_Escape)},
+                {}},
+               this, &QWidget::close);
 
     updateStatus();
 }
