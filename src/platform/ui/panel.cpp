@@ -5,6 +5,7 @@
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegion>
 
 Panel::Panel(QWidget *parent)
     : QFrame(parent)
@@ -74,9 +75,30 @@ void Panel::setPadding(int pixels)
     updateMargins();
 }
 
+void Panel::setOuterFrame(bool on)
+{
+    m_outerFrame = on;
+    updateMargins();
+}
+
+void Panel::setRingWidth(int pixels)
+{
+    m_ringWidth = qMax(0, pixels);
+    updateMargins();
+}
+
+void Panel::setRingColor(const QColor &color)
+{
+    m_ringColor = color;
+    update();
+}
+
 void Panel::updateMargins()
 {
-    auto side = [this](BorderSide s) { return m_padding + (m_borderSides.testFlag(s) ? 1 : 0); };
+    const int ring = (m_outerFrame ? 1 : 0) + m_ringWidth;
+    auto side = [this, ring](BorderSide s) {
+        return ring + m_padding + (m_borderSides.testFlag(s) ? 1 : 0);
+    };
     setContentsMargins(side(Left), side(Top), side(Right), side(Bottom));
     update();
 }
@@ -107,17 +129,35 @@ void Panel::paintEvent(QPaintEvent *)
         painter.drawText(contentsRect(), int(m_captionAlignment) | Qt::TextShowMnemonic, m_caption);
     }
 
+    QRect edge = rect();
+    if (m_outerFrame) {
+        painter.setPen(m_borderColor);
+        painter.drawRect(edge.adjusted(0, 0, -1, -1));
+        edge.adjust(1, 1, -1, -1);
+    }
+    if (m_ringWidth > 0) {
+        const QRect inner = edge.adjusted(m_ringWidth, m_ringWidth, -m_ringWidth, -m_ringWidth);
+        QRegion band(edge);
+        band -= QRegion(inner);
+        painter.setClipRegion(band);
+        painter.fillRect(edge, m_ringColor);
+        painter.setClipping(false);
+        edge = inner;
+    }
+
     painter.setPen(m_borderColor);
-    const int right = width() - 1;
-    const int bottom = height() - 1;
+    const int left = edge.left();
+    const int top = edge.top();
+    const int right = edge.right();
+    const int bottom = edge.bottom();
     if (m_borderSides.testFlag(Left))
-        painter.drawLine(0, 0, 0, bottom);
+        painter.drawLine(left, top, left, bottom);
     if (m_borderSides.testFlag(Top))
-        painter.drawLine(0, 0, right, 0);
+        painter.drawLine(left, top, right, top);
     if (m_borderSides.testFlag(Right))
-        painter.drawLine(right, 0, right, bottom);
+        painter.drawLine(right, top, right, bottom);
     if (m_borderSides.testFlag(Bottom))
-        painter.drawLine(0, bottom, right, bottom);
+        painter.drawLine(left, bottom, right, bottom);
 }
 
 void Panel::mousePressEvent(QMouseEvent *event)
@@ -133,6 +173,12 @@ void Panel::mouseMoveEvent(QMouseEvent *event)
 void Panel::mouseReleaseEvent(QMouseEvent *event)
 {
     emit mouseUp(event->button(), event->position().toPoint());
+}
+
+void Panel::leaveEvent(QEvent *event)
+{
+    QFrame::leaveEvent(event);
+    emit mouseLeave();
 }
 
 void Panel::mouseDoubleClickEvent(QMouseEvent *event)

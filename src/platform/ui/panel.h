@@ -6,7 +6,9 @@
 
 // A panel: a colour or a vertical gradient, a caption in its own font and colour ("&" marks an
 // accelerator, "&&" is a literal "&"), border lines on chosen sides and an inner padding that
-// children keep clear of. Mouse presses, moves and releases are reported as signals so that a
+// children keep clear of. From the edge inwards it may draw an outer frame line, a ring of its own
+// colour and width, then the border lines (the inner frame); frame lines share the border colour.
+// Mouse presses, moves, releases and the pointer leaving are reported as signals so that a
 // window can make the panel a drag handle or a button. The colour lives in the palette's Window
 // role and, as a Windows colour number, in the dynamic property "color", where the common window
 // style reads and changes it.
@@ -45,6 +47,16 @@ public:
     int padding() const { return m_padding; }
     void setPadding(int pixels);
 
+    // A one-pixel line in the border colour around the whole edge, outside the ring.
+    bool outerFrame() const { return m_outerFrame; }
+    void setOuterFrame(bool on);
+    // A band of ringWidth pixels all round between the outer frame and the border lines; 0 draws
+    // none.
+    int ringWidth() const { return m_ringWidth; }
+    void setRingWidth(int pixels);
+    QColor ringColor() const { return m_ringColor; }
+    void setRingColor(const QColor &color);
+
     QSize sizeHint() const override;
 
 signals:
@@ -52,6 +64,8 @@ signals:
     void mouseMove(Qt::MouseButtons buttons, QPoint position);
     void mouseUp(Qt::MouseButton button, QPoint position);
     void doubleClicked();
+    // The pointer has left the panel (moving onto one of its children is not leaving).
+    void mouseLeave();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -59,6 +73,7 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
 
 private:
     void updateMargins();
@@ -72,6 +87,9 @@ private:
     BorderSides m_borderSides = NoSides;
     QColor m_borderColor = QColor(64, 64, 64);
     int m_padding = 0;
+    bool m_outerFrame = false;
+    int m_ringWidth = 0; // pixels
+    QColor m_ringColor = Qt::white;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(Panel::BorderSides)

@@ -3,6 +3,7 @@
 #include "platform/ui/progressbar.h"
 
 #include <QImage>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -61,6 +62,51 @@ TEST(Panel, BorderLinesAndPaddingKeepChildrenClear)
     panel.setBorderSides(Panel::Left | Panel::Right | Panel::Bottom);
     panel.setPadding(0);
     EXPECT_EQ(panel.contentsMargins(), QMargins(1, 0, 1, 1));
+}
+
+TEST(Panel, RingLiesBetweenTheOuterFrameAndTheBorderLines)
+{
+    Panel panel;
+    panel.resize(60, 30);
+    panel.setColor(Qt::white);
+    panel.setBorderColor(Qt::black);
+    panel.setBorderSides(Panel::AllSides);
+    panel.setOuterFrame(true);
+    panel.setRingWidth(2);
+    panel.setRingColor(Qt::blue);
+    EXPECT_EQ(panel.contentsMargins(), QMargins(4, 4, 4, 4));
+    const QImage image = panel.grab().toImage();
+    const QColor expected[] = {Qt::black, Qt::blue, Qt::blue, Qt::black, Qt::white};
+    for (int x = 0; x < 5; ++x) {
+        EXPECT_EQ(image.pixelColor(x, 15), expected[x]) << "left edge, pixel " << x;
+        EXPECT_EQ(image.pixelColor(59 - x, 15), expected[x]) << "right edge, pixel " << x;
+        EXPECT_EQ(image.pixelColor(30, 29 - x), expected[x]) << "bottom edge, pixel " << x;
+    }
+
+    // Without a ring and outer frame the panel draws as before.
+    panel.setOuterFrame(false);
+    panel.setRingWidth(0);
+    EXPECT_EQ(panel.contentsMargins(), QMargins(1, 1, 1, 1));
+    EXPECT_EQ(panel.grab().toImage().pixelColor(1, 15), QColor(Qt::white));
+}
+
+TEST(Panel, ReportsThePointerLeavingButNotEnteringAChild)
+{
+    QWidget window;
+    window.resize(200, 100);
+    auto *panel = new Panel(&window);
+    panel->setGeometry(0, 0, 100, 100);
+    auto *child = new QWidget(panel);
+    child->setGeometry(10, 10, 40, 40);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    int leaves = 0;
+    QObject::connect(panel, &Panel::mouseLeave, [&leaves] { ++leaves; });
+    QTest::mouseMove(panel, QPoint(80, 80));
+    QTest::mouseMove(child, QPoint(20, 20));
+    EXPECT_EQ(leaves, 0);
+    QTest::mouseMove(&window, QPoint(150, 50));
+    EXPECT_EQ(leaves, 1);
 }
 
 TEST(ProgressBar, FillsTheShareRoundedToWholePercent)
