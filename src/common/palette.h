@@ -15,6 +15,13 @@ constexpr int FocusYellow = 8454143; // 255,255,128: an edit field that has the 
 constexpr int FocusRed = 255;        // a focus colour that the common style keeps
 constexpr int EditWhite = 16777215;  // an edit field's background
 constexpr int FrameGrey = 8421504;   // 128,128,128: an edit field's frame
+constexpr int Red = 255;             // a menu button's ring under the pointer when not usable
+
+// The main window's menu: its pages and the large buttons on them.
+constexpr int MenuPageGrey = 16119543;    // 247,246,245: the page, and a button's resting ring
+constexpr int MenuFrame = 5460819;        // 83,83,83: a button's frames
+constexpr int MenuSelection = 16749459;   // 147,147,255: the ring under the pointer
+constexpr int MenuRingVisited = 16317178; // 250,250,248: the ring once the pointer has left
 
 // Arial in pixels, as the windows are designed.
 constexpr int TitlePixels = 21;      // title bars of the message and number boxes

@@ -1,6 +1,6 @@
 #include "common/unMoxMenuButton.h"
 
-#include "platform/rtl/colors.h"
+#include "common/palette.h"
 
 #include <QAction>
 #include <QApplication>
@@ -8,27 +8,9 @@
 
 namespace {
 
-constexpr int White = 16777215;
-constexpr int Grey = 8421504;           // 128,128,128
-constexpr int Red = 255;                // the ring of a button that may not be used
-constexpr int PageColor = 16119543;     // 247,246,245: the ring blends into the menu page
-constexpr int DarkFrame = 5460819;      // 83,83,83
-constexpr int SelectionBlue = 16749459; // 147,147,255
-constexpr int NearWhite = 16317178;     // 250,250,248
-
-QColor bgr(int number)
-{
-    return Rtl::windowsColor(number);
-}
-
 void setTextFont(Panel *panel, bool addBold)
 {
-    QFont font = panel->font();
-    font.setFamily(QStringLiteral("Arial"));
-    font.setPointSize(10);
-    if (addBold)
-        font.setBold(true);
-    panel->setFont(font);
+    panel->setFont(Palette::arialPoints(10, addBold || panel->font().bold()));
 }
 
 } // namespace
@@ -42,10 +24,10 @@ TMoxMenuButton::TMoxMenuButton(QWidget *parent)
     setRingWidth(1);
     setOuterFrame(true);
     setBorderSides(AllSides);
-    setRingColor(bgr(NearWhite));
-    setBorderColor(bgr(Grey));
-    m_borderSelectionColor = bgr(Red);
-    m_borderDeselectColor = bgr(NearWhite);
+    setRingColor(Palette::color(Palette::MenuRingVisited));
+    setBorderColor(Palette::color(Palette::FrameGrey));
+    m_borderSelectionColor = Palette::color(Palette::Red);
+    m_borderDeselectColor = Palette::color(Palette::MenuRingVisited);
     connect(this, &Panel::mouseLeave, this, &TMoxMenuButton::buttonMouseLeave);
 
     auto *layout = new QHBoxLayout(this);
@@ -54,9 +36,9 @@ TMoxMenuButton::TMoxMenuButton(QWidget *parent)
 
     m_shortCutPanel = new Panel(this);
     m_shortCutPanel->setFixedWidth(ShortCutWidth);
-    m_shortCutPanel->setColor(bgr(White));
+    m_shortCutPanel->setColor(Palette::color(Palette::EditWhite));
     m_shortCutPanel->setBorderSides(Right);
-    m_shortCutPanel->setBorderColor(bgr(Grey));
+    m_shortCutPanel->setBorderColor(Palette::color(Palette::FrameGrey));
     m_titlePanel = new Panel(this);
     layout->addWidget(m_shortCutPanel);
     layout->addWidget(m_titlePanel, 1);
@@ -97,10 +79,10 @@ void TMoxMenuButton::SetEnabledForUser(bool value)
 {
     m_enabledForUser = value;
     if (value) {
-        m_shortCutPanel->setColor(bgr(White));
+        m_shortCutPanel->setColor(Palette::color(Palette::EditWhite));
         m_titlePanel->setColor(QApplication::palette().color(QPalette::Button));
     }
-    const QColor text = value ? QColor(Qt::black) : bgr(Grey);
+    const QColor text = value ? QColor(Qt::black) : Palette::color(Palette::FrameGrey);
     m_shortCutPanel->setCaptionColor(text);
     m_titlePanel->setCaptionColor(text);
     setTextFont(m_shortCutPanel, false);
@@ -108,11 +90,11 @@ void TMoxMenuButton::SetEnabledForUser(bool value)
 
     setRingWidth(2);
     setOuterFrame(false);
-    setRingColor(bgr(PageColor));
-    m_borderSelectionColor = bgr(SelectionBlue);
-    m_borderDeselectColor = bgr(NearWhite);
-    setBorderColor(bgr(DarkFrame));
-    m_shortCutPanel->setBorderColor(bgr(DarkFrame));
+    setRingColor(Palette::color(Palette::MenuPageGrey));
+    m_borderSelectionColor = Palette::color(Palette::MenuSelection);
+    m_borderDeselectColor = Palette::color(Palette::MenuRingVisited);
+    setBorderColor(Palette::color(Palette::MenuFrame));
+    m_shortCutPanel->setBorderColor(Palette::color(Palette::MenuFrame));
 }
 
 void TMoxMenuButton::panelMouseDown(Qt::MouseButton button)
@@ -131,7 +113,7 @@ void TMoxMenuButton::panelMouseMove()
         if (m_enabledForUser && !m_titlePanel->caption().isEmpty())
             setRingColor(m_borderSelectionColor);
         else
-            setRingColor(bgr(Red));
+            setRingColor(Palette::color(Palette::Red));
     } catch (...) {
     }
 }
