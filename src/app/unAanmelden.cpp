@@ -1,0 +1,451 @@
+#include "app/unAanmelden.h"
+
+#include "app/unMain.h"
+#include "common/brandimages.h"
+#include "common/unLocalLog.h"
+#include "common/unWarningMessage.h"
+#include "data/unConstants.h"
+#include "data/unUser.h"
+#include "data/unclientdatamodule.h"
+#include "platform/net/clientsocket.h"
+#include "platform/net/paramlist.h"
+#include "platform/rtl/colors.h"
+#include "platform/sys/commandline.h"
+#include "platform/sys/versioninfo.h"
+#include "platform/ui/actionbutton.h"
+#include "platform/ui/actionlist.h"
+#include "platform/ui/panel.h"
+#include "platform/ui/toolbar.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScreen>
+#include <QStyle>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+constexpr int kWidth = 520;        // pixels
+constexpr int kHeight = 318;       // pixels
+constexpr int kHeaderHeight = 74;  // pixels
+constexpr int kTitleHeight = 40;   // pixels
+constexpr int kToolBarHeight = 29; // pixels
+constexpr qint64 kTitleColor = 16758711;
+constexpr qint64 kFocusColor = 8454143;
+
+QFont arial(int pixels, bool bold = false)
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    return font;
+}
+
+QLabel *headerLabel(QWidget *parent, const QColor &color)
+{
+    auto *label = new QLabel(parent);
+    label->setFont(arial(13, true));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+    return label;
+}
+
+QString applicationLine()
+{
+    const Sys::VersionInfo info;
+    return info.fileDescription() + QStringLiteral(" v") + info.fileVersion();
+}
+
+// The text after the first "=" of a parameter, or the whole parameter without one.
+QString valueOf(const QString &parameter)
+{
+    const qsizetype eq = parameter.indexOf(QLatin1Char('='));
+    return eq < 0 ? parameter : parameter.mid(eq + 1);
+}
+
+} // namespace
+
+bool ReadLoginParameters(const QStringList &Parameters, QString &UserName, QString &Password)
+{
+    const QString *user = nullptr;
+    const QString *pass = nullptr;
+    for (const QString &p : Parameters) {
+        if (!user && p.contains(QLatin1String("user"), Qt::CaseInsensitive))
+            user = &p;
+        if (!pass && p.contains(QLatin1String("pass"), Qt::CaseInsensitive))
+            pass = &p;
+    }
+    if (!user || !pass) {
+        UserName.clear();
+        Password.clear();
+        return false;
+    }
+    UserName = valueOf(*user);
+    Password = valueOf(*pass);
+    return true;
+}
+
+TfrmAanmelden::TfrmAanmelden(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
+{
+    setWindowTitle(QApplication::applicationName());
+    setWindowIcon(brintalIcon());
+    setFixedSize(kWidth, kHeight);
+    if (const QScreen *s = screen())
+        move(s->geometry().center() - QPoint(kWidth / 2, kHeight / 2));
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    pnlHeader = new Panel(this);
+    pnlHeader->setColor(Qt::white);
+    pnlHeader->setFixedHeight(kHeaderHeight);
+    pnlHeader->setBorderSides(Panel::Bottom);
+    auto *header = new QHBoxLayout(pnlHeader);
+    header->setContentsMargins(10, 6, 10, 6);
+    auto *lines = new QVBoxLayout;
+    lines->setSpacing(2);
+    lblApplication = headerLabel(pnlHeader, Qt::black);
+    lblApplication->setText(applicationLine());
+    lblConnect = headerLabel(pnlHeader, QColor(0, 128, 0));
+    lblConnect->hide();
+    lblError = headerLabel(pnlHeader, QColor(255, 0, 0));
+    lblError->hide();
+    lines->addWidget(lblApplication);
+    lines->addWidget(lblConnect);
+    lines->addWidget(lblError);
+    lines->addStretch(1);
+    header->addLayout(lines, 1);
+    imLogo = new QLabel(pnlHeader);
+    imLogo->setPixmap(zelmarLogo(kHeaderHeight - 20));
+    header->addWidget(imLogo, 0, Qt::AlignRight | Qt::AlignVCenter);
+    column->addWidget(pnlHeader);
+
+    pnlTitle = new Panel(this);
+    pnlTitle->setFixedHeight(kTitleHeight);
+    pnlTitle->setColor(Rtl::windowsColor(kTitleColor));
+    pnlTitle->setGradient(Rtl::windowsColor(kTitleColor), Qt::white);
+    pnlTitle->setProperty("tag", 1); // keeps its gradient under the common style
+    pnlTitle->setCaption(QStringLiteral("AANMELDEN"));
+    pnlTitle->setFont(arial(19));
+    pnlTitle->setBorderSides(Panel::Bottom);
+    column->addWidget(pnlTitle);
+
+    ActionList1 = new ActionList(this);
+    acOK = ActionList1->addAction(QStringLiteral("F2 : AANMELDEN"), {QKeySequence(Qt::Key_F2)});
+    acOK->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+    connect(acOK, &QAction::triggered, this, &TfrmAanmelden::acOKExecute);
+    acAnnuleren = ActionList1->addAction(QStringLiteral("F12 : AFSLUITEN"),
+                                         {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::Key_F12)});
+    acAnnuleren->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    connect(acAnnuleren, &QAction::triggered, this, &TfrmAanmelden::acAnnulerenExecute);
+
+    tbAanmelden = new ToolBar(this);
+    tbAanmelden->setFixedHeight(kToolBarHeight);
+    btnOK = tbAanmelden->addButton(acOK);
+    tbAanmelden->addSpacer(12);
+    btnAnnuleren = tbAanmelden->addButton(acAnnuleren);
+    column->addWidget(tbAanmelden);
+
+    pnlLogin = new Panel(this);
+    // Every character of the password shows as "*"; the common style's own sheet adds to this.
+    pnlLogin->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
+    auto *grid = new QGridLayout(pnlLogin);
+    grid->setContentsMargins(16, 16, 16, 10);
+    grid->setHorizontalSpacing(12);
+    grid->setVerticalSpacing(10);
+    auto *lblUser = new QLabel(QStringLiteral("GEBRUIKER"), pnlLogin);
+    auto *lblPassword = new QLabel(QStringLiteral("WACHTWOORD"), pnlLogin);
+    edUser = new QLineEdit(pnlLogin);
+    edPassword = new QLineEdit(pnlLogin);
+    edPassword->setEchoMode(QLineEdit::Password);
+    for (QLineEdit *edit : {edUser, edPassword}) {
+        edit->setProperty("focusColor", int(kFocusColor));
+        edit->setFont(arial(13));
+        edit->setMinimumHeight(24);
+    }
+    for (QLabel *label : {lblUser, lblPassword})
+        label->setFont(arial(13, true));
+    cbAutoSave =
+        new QCheckBox(QStringLiteral("AUTOMATISCH OPSLAAN GEBRUIKER EN WACHTWOORD"), pnlLogin);
+    cbAutoSave->setFont(arial(11));
+    grid->addWidget(lblUser, 0, 0);
+    grid->addWidget(edUser, 0, 1);
+    grid->addWidget(lblPassword, 1, 0);
+    grid->addWidget(edPassword, 1, 1);
+    grid->addWidget(cbAutoSave, 2, 1);
+    grid->setColumnStretch(1, 1);
+    grid->setRowStretch(3, 1);
+    column->addWidget(pnlLogin, 1);
+    setTabOrder(edUser, edPassword);
+    setTabOrder(edPassword, cbAutoSave);
+    edUser->setFocus();
+}
+
+TfrmAanmelden::~TfrmAanmelden()
+{
+    // A login answer that comes after the dialog has gone must not reach it.
+    if (dmXBQClient)
+        dmXBQClient->SetOnLoginResult({});
+}
+
+bool TfrmAanmelden::ReadCommandLineLogin()
+{
+    return ReadLoginParameters(Sys::commandLineParameters(), m_paramUser, m_paramPassword);
+}
+
+void TfrmAanmelden::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // Installed (again) last, so that it sees Enter before the style's move to the next field.
+    edPassword->installEventFilter(this);
+    if (m_autoLogin && !m_autoLoginDone) {
+        m_autoLoginDone = true;
+        QTimer::singleShot(0, this, [this] {
+            try {
+                acOK->execute();
+            } catch (...) {
+            }
+        });
+    }
+}
+
+bool TfrmAanmelden::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == edPassword && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            acOK->execute();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TfrmAanmelden::acOKExecute()
+{
+    try {
+        acOK->setEnabled(false);
+        lblError->hide();
+        lblConnect->setText(QStringLiteral("Aanmelden op ") + ServerAddress);
+        lblConnect->show();
+        if (!ConnectAstaClient(this, ServerAddress, edUser->text(), edPassword->text())) {
+            showError(QStringLiteral("Aanmelden op ") + ServerAddress +
+                      QStringLiteral(" mislukt!"));
+            lblConnect->hide();
+        }
+        acOK->setEnabled(true);
+    } catch (...) {
+        acOK->setEnabled(true);
+    }
+}
+
+void TfrmAanmelden::acAnnulerenExecute()
+{
+    m_loginOK = false;
+    reject();
+}
+
+void TfrmAanmelden::showError(const QString &text)
+{
+    lblError->setText(text);
+    lblError->show();
+}
+
+void TfrmAanmelden::warnAndFocus(const QString &text, QLineEdit *field)
+{
+    ShowWarningMessage(text, false);
+    if (field && field->isEnabled() && field->isVisible()) {
+        activateWindow();
+        field->setFocus();
+    }
+}
+
+void TfrmAanmelden::LoginResult(QObject *, bool Verified, const Net::ParamList &Params, int Result,
+                                int UserType)
+{
+    try {
+        lblConnect->hide();
+        switch (Result) {
+        case 0: {
+            // Only an answer that the server verified counts as a login.
+            if (!Verified) {
+                warnAndFocus(QStringLiteral("Fout bij het aanmelden op veilsysteem Zelmar."),
+                             nullptr);
+                return;
+            }
+            // Built completely before anything is saved or handed over, so that a failure
+            // leaves no half-made login behind.
+            auto user = std::make_unique<TUser>();
+            const int id = int(Params.paramByName(u"UserID").asInteger());
+            user->SetLoginUserID(id);
+            user->SetUserID(id);
+            user->SetUserName(UpperCaseAscii(Params.paramByName(u"UserName").asString()));
+            user->SetUserInitials(UpperCaseAscii(Params.paramByName(u"UserInitials").asString()));
+            user->SetUserType(quint8(UserType));
+            user->SetUserLevel(MapUserLevel(int(Params.paramByName(u"UserLevel").asInteger())));
+            if (dmXBQClient)
+                dmXBQClient->SaveLoginSettings(cbAutoSave->isChecked(), edUser->text(),
+                                               edPassword->text());
+            if (frmMain)
+                frmMain->SetLoggedInUser(std::move(user));
+            m_loginOK = true;
+            accept();
+            break;
+        }
+        case 1:
+            warnAndFocus(QStringLiteral("Gebruiker onbekend!\r\nLet op, de gebruikerscode is "
+                                        "hoofdlettergevoelig!"),
+                         edUser);
+            break;
+        case 2:
+            warnAndFocus(QStringLiteral("Wachtwoord incorrect!\r\nLet op, het wachtwoord is "
+                                        "hoofdlettergevoelig!"),
+                         edPassword);
+            break;
+        case 3:
+            warnAndFocus(QStringLiteral("Gebruiker geblokkeerd."), edUser);
+            break;
+        case 4:
+            warnAndFocus(QStringLiteral("Gebruiker al aangemeld."), edUser);
+            break;
+        case 5:
+            warnAndFocus(QStringLiteral("Veilsysteem Zelmar inactief."), nullptr);
+            break;
+        case 6:
+            warnAndFocus(QStringLiteral("Fout bij het aanmelden op veilsysteem Zelmar."), nullptr);
+            break;
+        default:
+            break;
+        }
+    } catch (const std::exception &e) {
+        LocalLog(QStringLiteral("HandleAstaLoginResult Exception : ") +
+                 QString::fromUtf8(e.what()));
+    } catch (...) {
+        LocalLog(QStringLiteral("HandleAstaLoginResult Exception : unknown"));
+    }
+}
+
+bool IsHostName(const QString &Text)
+{
+    // Positions count from 1, as the rule is written.
+    int dots = 0;
+    int position[3] = {0, 0, 0};
+    for (qsizetype i = 0; i < Text.size(); ++i) {
+        const QChar c = Text.at(i);
+        if (c == u'.') {
+            ++dots;
+            if (dots > 3) {
+                QApplication::beep();
+                return true;
+            }
+            position[dots - 1] = int(i) + 1;
+        } else if (c < u'0' || c > u'9') {
+            return true;
+        }
+    }
+    const int length = int(Text.size());
+    if (dots != 3 || position[0] == 1 || position[2] == length || position[1] == position[0] + 1 ||
+        position[2] == position[1] + 1 || position[0] - 1 > 3 ||
+        position[1] - position[0] - 1 > 3 || position[2] - position[1] - 1 > 3)
+        return true;
+
+    const QString parts[4] = {
+        Text.left(position[0] - 1), Text.mid(position[0], position[1] - position[0] - 1),
+        Text.mid(position[1], position[2] - position[1] - 1), Text.mid(position[2])};
+    for (int p = 0; p < 4; ++p) {
+        bool ok = false;
+        const int value = parts[p].toInt(&ok);
+        if (!ok)
+            throw std::invalid_argument("'" + parts[p].toStdString() + "' is geen geldig getal");
+        const bool leadingZero = parts[p].startsWith(QLatin1Char('0'));
+        if (value > 255 || (p == 0 ? leadingZero : leadingZero && value != 0))
+            return true;
+    }
+    return false;
+}
+
+bool ConnectAstaClient(TfrmAanmelden *Dialog, const QString &Address, const QString &UserName,
+                       const QString &Password)
+{
+    try {
+        if (!dmXBQClient)
+            throw std::logic_error("geen datamodule");
+        if (frmMain) {
+            TfrmMain *main = frmMain;
+            dmXBQClient->SetOnConnectStatusChange(
+                [main](QObject *sender, bool active, const QString &text) {
+                    main->AstaConnectStatusChange(sender, active, text);
+                });
+            dmXBQClient->SetOnMatchTime([main](QObject *sender, int position, Rtl::DateTime now,
+                                               Rtl::DateTime next, int maximum) {
+                main->MatchTimeReceived(sender, position, now, next, maximum);
+            });
+            dmXBQClient->SetOnServerModeChange([main](QObject *sender, quint8 state) {
+                main->AuctionStateChanged(sender, state);
+            });
+            dmXBQClient->SetOnTradePeriod([main](QObject *sender, int percent, Rtl::DateTime now,
+                                                 Rtl::DateTime end, int maximum) {
+                main->TradePeriodEndReceived(sender, percent, now, end, maximum);
+            });
+        }
+        dmXBQClient->SetOnLoginResult([Dialog](QObject *sender, bool verified,
+                                               const Net::ParamList &params, int result,
+                                               int userType) {
+            Dialog->LoginResult(sender, verified, params, result, userType);
+        });
+
+        Net::ClientSocket &socket = dmXBQClient->AstaClientSocket1();
+        // Our socket takes a host name and a dotted address alike; the test still decides which
+        // one the text is, and refuses a dotted address that holds no numbers.
+        static_cast<void>(IsHostName(Address));
+        socket.setHost(Address);
+        socket.setUserName(UserName);
+        socket.setPassword(Password);
+        socket.open();
+        return true;
+    } catch (const std::exception &e) {
+        LocalLog(QStringLiteral("ConnectAstaClient Exception : ") + QString::fromUtf8(e.what()));
+    } catch (...) {
+        LocalLog(QStringLiteral("ConnectAstaClient Exception : unknown"));
+    }
+    return false;
+}
+
+bool LoginUser(bool AllowSave)
+{
+    try {
+        if (!dmXBQClient)
+            throw std::logic_error("geen datamodule");
+        TfrmAanmelden dialog;
+        dialog.cbAutoSave->setEnabled(AllowSave);
+        dialog.cbAutoSave->setChecked(AllowSave && dmXBQClient->SavedAutoSave());
+        if (dialog.ReadCommandLineLogin()) {
+            dialog.edUser->setText(dialog.ParamUser());
+            dialog.edPassword->setText(dialog.ParamPassword());
+            dialog.SetAutoLogin(true);
+        } else if (dmXBQClient->SavedAutoSave()) {
+            dialog.edUser->setText(dmXBQClient->SavedUserName());
+            dialog.edPassword->setText(dmXBQClient->SavedPassword());
+        }
+        dmXBQClient->ApplyFormStyle(&dialog);
+        dialog.exec();
+        return dialog.LoginOK();
+    } catch (const std::exception &e) {
+        LocalLog(QStringLiteral("LoginUser Exception : ") + QString::fromUtf8(e.what()));
+    } catch (...) {
+        LocalLog(QStringLiteral("LoginUser Exception : unknown"));
+    }
+    return false;
+}

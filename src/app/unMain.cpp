@@ -1,0 +1,460 @@
+#include "app/unMain.h"
+
+#include "app/UnAppRestart.h"
+#include "app/unAanmelden.h"
+#include "app/unsentbids.h"
+#include "common/brandimages.h"
+#include "common/unInputBox.h"
+#include "common/unLocalLog.h"
+#include "common/unProgress.h"
+#include "common/unWarningMessage.h"
+#include "data/unConstants.h"
+#include "data/unDataSetRoutines.h"
+#include "data/unMoxIni.h"
+#include "data/unUser.h"
+#include "data/unclientdatamodule.h"
+#include "platform/db/clientdataset.h"
+#include "platform/net/paramlist.h"
+#include "platform/rtl/colors.h"
+#include "platform/rtl/datetime.h"
+#include "platform/sys/commandline.h"
+#include "platform/ui/actionlist.h"
+#include "platform/ui/applicationrun.h"
+#include "platform/ui/datagrid.h"
+#include "platform/ui/panel.h"
+#include "platform/ui/progressbar.h"
+#include "platform/ui/trayicon.h"
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+TfrmMain *frmMain = nullptr;
+
+namespace {
+
+constexpr int kHeaderHeight = 74; // pixels
+constexpr int kTitleHeight = 45;  // pixels
+constexpr int kLogoHeight = 56;   // pixels
+constexpr int kIconSize = 16;     // pixels
+constexpr int kProgressSteps = 11;
+constexpr qint64 kTitleColor = 16758711;
+const QString kStartText = QStringLiteral("APPLICATIE WORDT OPGESTART...");
+
+QFont arial(int pixels, bool bold = false, const QString &family = QStringLiteral("Arial"))
+{
+    QFont font(family);
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    return font;
+}
+
+void setTextColor(QWidget *widget, const QColor &color)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, color);
+    palette.setColor(QPalette::ButtonText, color);
+    widget->setPalette(palette);
+}
+
+QWidget *menuPage(const QString &name, QWidget *parent)
+{
+    auto *page = new QWidget(parent);
+    page->setObjectName(name);
+    page->setAutoFillBackground(true);
+    QPalette palette = page->palette();
+    palette.setColor(QPalette::Window, QColor(247, 246, 245));
+    page->setPalette(palette);
+    return page;
+}
+
+// Runs one start step; a failure goes to the message box as a warning.
+template<typename Step>
+void warnOnFailure(Step step)
+{
+    try {
+        step();
+    } catch (const std::exception &e) {
+        ShowWarningMessage(QString::fromUtf8(e.what()), false);
+    }
+}
+
+void reopenFor(Db::ClientDataSet &dataSet, int userID, const QString &filter)
+{
+    dataSet.params().paramByName(u"userid").setInteger(userID);
+    dataSet.setProviderFilter(filter + QString::number(userID));
+    RefreshDataSet(&dataSet);
+}
+
+} // namespace
+
+bool IsCommissionair(const TUser &User)
+{
+    return User.UserLevel() == LevelCommissionair || User.UserLevel() == 4;
+}
+
+TfrmMain::TfrmMain(QWidget *parent)
+    : QWidget(parent)
+    , m_selectedEndBuyer(std::make_unique<TUser>())
+{
+    setWindowIcon(brintalIcon());
+    setMinimumSize(640, 480);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    pnlHeader = new Panel(this);
+    pnlHeader->setColor(Qt::white);
+    pnlHeader->setFixedHeight(kHeaderHeight);
+    pnlHeader->setBorderSides(Panel::Bottom);
+    lblApplication = new QLabel(pnlHeader);
+    lblApplication->setFont(arial(16, true));
+    imUser = new QLabel(pnlHeader);
+    imUser->setPixmap(userIcon(kIconSize));
+    imUser->setFixedSize(kIconSize, kIconSize);
+    lblUser = new QLabel(pnlHeader);
+    lblUser->setFont(arial(11));
+    lblUser->setCursor(Qt::PointingHandCursor);
+    imHelpdesk = new QLabel(pnlHeader);
+    imHelpdesk->setPixmap(helpdeskIcon(kIconSize));
+    imHelpdesk->setFixedSize(kIconSize, kIconSize);
+    lblHelpdesk = new QLabel(QStringLiteral("HELPDESK : "), pnlHeader);
+    lblHelpdesk->setFont(arial(11));
+    imLogo = new QLabel(pnlHeader);
+    imLogo->setPixmap(zelmarLogo(kLogoHeight));
+    imLogo->adjustSize();
+    btnEndUser = new QToolButton(pnlHeader);
+    btnEndUser->setText(QStringLiteral("- SELECTEER EINDKOPER"));
+    btnEndUser->setAutoRaise(true);
+    btnEndUser->setCursor(Qt::PointingHandCursor);
+    btnEndUser->setFont(arial(11, false, QStringLiteral("Arial Narrow")));
+    setTextColor(btnEndUser, Qt::blue);
+    btnEndUser->hide();
+    column->addWidget(pnlHeader);
+
+    PNLTITLE = new Panel(this);
+    PNLTITLE->setFixedHeight(kTitleHeight);
+    PNLTITLE->setColor(Rtl::windowsColor(kTitleColor));
+    PNLTITLE->setGradient(Rtl::windowsColor(kTitleColor), Qt::white);
+    PNLTITLE->setProperty("tag", 1); // keeps its gradient under the common style
+    PNLTITLE->setFont(arial(19));
+    PNLTITLE->setBorderSides(Panel::Bottom);
+    auto *title = new QHBoxLayout(PNLTITLE);
+    title->setContentsMargins(10, 0, 10, 0);
+    lblUpdate = new QLabel(PNLTITLE);
+    lblUpdate->hide();
+    pbDownload = new ProgressBar(PNLTITLE);
+    pbDownload->setFixedSize(200, 16);
+    pbDownload->hide();
+    lblBiedingenNietActief = new QLabel(
+        QStringLiteral("Let op : niet alle biedingen zijn definitief verstuurd!"), PNLTITLE);
+    lblBiedingenNietActief->setFont(arial(12));
+    lblBiedingenNietActief->setAutoFillBackground(true);
+    QPalette warning = lblBiedingenNietActief->palette();
+    warning.setColor(QPalette::Window, QColor(255, 255, 128));
+    warning.setColor(QPalette::WindowText, Qt::red);
+    lblBiedingenNietActief->setPalette(warning);
+    lblBiedingenNietActief->setContentsMargins(6, 3, 6, 3);
+    lblBiedingenNietActief->hide();
+    title->addWidget(lblUpdate);
+    title->addWidget(pbDownload);
+    title->addStretch(1);
+    title->addWidget(lblBiedingenNietActief);
+    column->addWidget(PNLTITLE);
+
+    pcKoper = new QStackedWidget(this);
+    TabSheet1 = menuPage(QStringLiteral("HOOFDMENU"), pcKoper);
+    TabSheet2 = menuPage(QStringLiteral("DAGOVERZICHTEN"), pcKoper);
+    pcKoper->addWidget(TabSheet1);
+    pcKoper->addWidget(TabSheet2);
+    column->addWidget(pcKoper, 1);
+
+    ActionList1 = new ActionList(this);
+
+    TrayIcon1 = new TrayIcon(this);
+    TrayIcon1->setIcon(brintalIcon());
+    TrayIcon1->setHint(QStringLiteral("ZELMAR BLOEMBOLLENVEILING\rBrintal"));
+    TrayIcon1->setActive(true);
+
+    placeHeader();
+}
+
+TfrmMain::~TfrmMain()
+{
+    // What the data module still fires during the end of the run must not reach this window.
+    if (dmXBQClient) {
+        dmXBQClient->SetOnConnectStatusChange({});
+        dmXBQClient->SetOnMatchTime({});
+        dmXBQClient->SetOnServerModeChange({});
+        dmXBQClient->SetOnTradePeriod({});
+        dmXBQClient->SetOnNextMatchChange({});
+        dmXBQClient->SetOnLimitStatus({});
+        dmXBQClient->SetOnHelpdeskText({});
+    }
+    if (frmMain == this)
+        frmMain = nullptr;
+}
+
+void TfrmMain::SetLoggedInUser(std::unique_ptr<TUser> user)
+{
+    m_loggedInUser = std::move(user);
+}
+
+void TfrmMain::FormCreate()
+{
+    try {
+        if (dmXBQClient)
+            dmXBQClient->ApplyFormStyle(this);
+        WriteRegistryString(Sys::RegistryRoot::CurrentUser, QStringLiteral("SOFTWARE\\XBQ"),
+                            QStringLiteral("BRINTAL"), Sys::executablePath());
+        m_endBuyerChosen = false;
+        m_startCompleted = false;
+        m_selectedEndBuyer = std::make_unique<TUser>();
+        pcKoper->setCurrentWidget(TabSheet1);
+        UpdateMenuTitle();
+        DataGrid::setGroupByBoxText(QStringLiteral("Sleep de kolommen naar hier om te groeperen"));
+        if (!dmXBQClient)
+            throw std::logic_error("geen datamodule");
+        dmXBQClient->SetOnLimitStatus(
+            [this](QObject *sender, bool exceeded, double first, double second) {
+                LimitExceeded(sender, exceeded, first, second);
+            });
+        dmXBQClient->SetOnHelpdeskText(
+            [this](QObject *sender, const QString &text) { HelpdeskTextReceived(sender, text); });
+        StartSession();
+        dmXBQClient->SetOnNextMatchChange(
+            [this](QObject *sender, Rtl::DateTime local, Rtl::DateTime server) {
+                NextMatchTimeChanged(sender, local, server);
+            });
+        move(0, 0);
+        const QList<QScreen *> screens = QGuiApplication::screens();
+        if (!screens.isEmpty())
+            resize(screens.first()->size());
+        else
+            resize(1024, 768);
+        setWindowState(windowState() | Qt::WindowMaximized);
+    } catch (const std::exception &e) {
+        // A start that fails before a verified login must not leave a window without a user.
+        if (!m_loggedInUser) {
+            WriteLogging(QStringLiteral("FormCreate Exception : ") + QString::fromUtf8(e.what()));
+            TerminateApplication();
+        }
+    } catch (...) {
+        if (!m_loggedInUser)
+            TerminateApplication();
+    }
+}
+
+void TfrmMain::StartSession()
+{
+    try {
+        dmXBQClient->SetClientMode(1);
+        if (!LoginUser(true) || !m_loggedInUser) {
+            ShowProgress(0, 0, QString());
+            TerminateApplication();
+            return;
+        }
+        LoadUserData(*m_loggedInUser);
+        ShowUserCaption();
+        dmXBQClient->UpdateUserLogin(m_loggedInUser->UserID());
+        m_startCompleted = true;
+    } catch (const std::exception &e) {
+        LocalLog(QStringLiteral("Login Exception : ") + QString::fromUtf8(e.what()));
+    } catch (...) {
+        LocalLog(QStringLiteral("Login Exception : unknown"));
+    }
+    // The progress window closes when the start ends, however it ended.
+    ShowProgress(0, 0, QString());
+}
+
+void TfrmMain::LoadUserData(const TUser &User)
+{
+    try {
+        TdmXBQClient &dm = *dmXBQClient;
+        const int id = User.UserID();
+        const int loginID = m_loggedInUser ? m_loggedInUser->LoginUserID() : id;
+        const bool commissionair = IsCommissionair(User);
+        auto step = [](int position) { ShowProgress(kProgressSteps, position, kStartText); };
+
+        if (commissionair) {
+            step(1);
+            warnOnFailure([&] {
+                Db::ClientDataSet &subs = dm.SpOverviewSubNrsByUserID();
+                subs.close();
+                subs.params().paramByName(u"@UserID").setInteger(id);
+                RefreshDataSet(&subs);
+            });
+        }
+        step(2);
+        RefreshDataSet(&dm.tblBiedPercentage());
+
+        step(3);
+        try {
+            Db::ClientDataSet &bids = dm.tblBidsFilteredKoper();
+            bids.close();
+            reopenFor(bids, id, QStringLiteral(" bidcommissionair="));
+        } catch (...) {
+        }
+
+        Db::ClientDataSet &lots = dm.tblSupplyFilteredKoper();
+        try {
+            step(4);
+            lots.setProviderFilter(QStringLiteral("splselldate>=") +
+                                   Rtl::formatDate(dm.CatalogDate()));
+            lots.setSqlText(TdmXBQClient::SupplyQuery(loginID));
+            dm.SetSupplyLoginUserID(loginID);
+            step(5);
+            RefreshDataSet(&lots);
+            if (lots.isActive() && !lots.isEmpty())
+                lots.refetchRow(TdmXBQClient::SupplyRowQuery(loginID));
+        } catch (const std::exception &e) {
+            // The platform's plain dialog, not the program's message box.
+            QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(),
+                            QString::fromUtf8(e.what()), QMessageBox::Ok);
+            box.exec();
+        }
+
+        step(6);
+        warnOnFailure([&] {
+            reopenFor(dm.tblTransactionsFilteredKoper(), id, QStringLiteral("trabuyerid="));
+        });
+        step(7);
+        warnOnFailure(
+            [&] { reopenFor(dm.tblSupplyRequestUser(), id, QStringLiteral("srquserid=")); });
+        step(8);
+        warnOnFailure([&] { RefreshDataSet(&dm.tblNewsletter()); });
+        step(9);
+        warnOnFailure([&] {
+            if (!dm.OpenUserInfo(id))
+                throw std::runtime_error("OpenUserInfo");
+        });
+        if (commissionair) {
+            try {
+                TMoxIni &ini = dm.MoxIni();
+                if (!ini.FileName().isEmpty()) {
+                    ini.SetSection(QStringLiteral("Koper"));
+                    SetEindGebruiker(ini.ReadInteger(QStringLiteral("eindgebruiker")));
+                }
+            } catch (...) {
+            }
+        }
+        step(kProgressSteps);
+    } catch (const std::exception &e) {
+        LocalLog(QStringLiteral("UpdateDatasets Exception : ") + QString::fromUtf8(e.what()));
+    }
+}
+
+void TfrmMain::ShowUserCaption()
+{
+    try {
+        btnEndUser->hide();
+        lblApplication->setText(m_versionInfo.fileDescription() + QStringLiteral(" v") +
+                                m_versionInfo.fileVersion());
+        QString caption = QStringLiteral("GEBRUIKER : ");
+        if (m_loggedInUser) {
+            // A label here shows its text as it is, so an "&" needs no doubling to show once.
+            caption += TrimControl(m_loggedInUser->UserInitials() + QLatin1Char(' ') +
+                                   m_loggedInUser->UserName());
+            if (IsCommissionair(*m_loggedInUser)) {
+                btnEndUser->show();
+                caption += QStringLiteral(" - COMMISSIONAIR, GESELECTEERDE EINDKOPER = ") +
+                           m_selectedEndBuyer->UserName();
+                if (!m_selectedEndBuyer->UserInitials().isEmpty())
+                    caption += QStringLiteral(", ") + m_selectedEndBuyer->UserInitials();
+            }
+            if (m_loggedInUser->UserLevel() == LevelSubscriber)
+                caption += QStringLiteral(" - ABONNEE");
+        }
+        lblUser->setText(UpperCaseAscii(caption));
+        placeHeader();
+    } catch (...) {
+    }
+}
+
+bool TfrmMain::FormCloseQuery()
+{
+    try {
+        const bool permitted =
+            HasUnsentBids()
+                ? ShowWarningMessage(QStringLiteral("Niet alle biedingen zijn naar Zelmar "
+                                                    "verstuurd!\r\nWenst u toch de applicatie af "
+                                                    "te sluiten?"),
+                                     true)
+                : ShowWarningMessage(
+                      QStringLiteral("BENT U ZEKER DAT U DE BRINTAL WILT AFSLUITEN?"), true);
+        if (permitted)
+            SaveLocalLog();
+        return permitted;
+    } catch (...) {
+        return true;
+    }
+}
+
+void TfrmMain::FormClose()
+{
+    try {
+        m_loggedInUser.reset();
+        FreeLocalLog();
+    } catch (...) {
+    }
+}
+
+void TfrmMain::closeEvent(QCloseEvent *event)
+{
+    // A restart or an end asked for elsewhere closes without the question.
+    if (!m_closed && !ApplicationTerminated() && !FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
+    if (!m_closed) {
+        m_closed = true;
+        FormClose();
+    }
+    event->accept();
+    TerminateApplication();
+}
+
+void TfrmMain::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeHeader();
+}
+
+void TfrmMain::placeHeader()
+{
+    // Two lines: the program with, right-aligned before the logo, the helpdesk; below them the
+    // user with the end-buyer button 10 pixels right of him.
+    const int width = pnlHeader->width() > 0 ? pnlHeader->width() : this->width();
+    lblApplication->adjustSize();
+    lblApplication->move(10, 10);
+    imLogo->move(width - imLogo->width() - 10, (kHeaderHeight - imLogo->height()) / 2);
+    lblHelpdesk->adjustSize();
+    lblHelpdesk->move(imLogo->x() - lblHelpdesk->width() - 20, 14);
+    imHelpdesk->move(lblHelpdesk->x() - kIconSize - 4, 14);
+    imUser->move(10, 44);
+    lblUser->adjustSize();
+    lblUser->move(30, 44 + (kIconSize - lblUser->height()) / 2);
+    btnEndUser->adjustSize();
+    btnEndUser->move(lblUser->x() + lblUser->width() + 10,
+                     lblUser->y() + (lblUser->height() - btnEndUser->height()) / 2);
+}
+
+void TfrmMain::SetEindGebruiker(int)
+{
+    // The choice of end buyer is not built yet: nothing is selected.
+}
+
+void TfrmMain::UpdateMenuTitle()
+{
+    if (QWidget *page = pcKoper->currentWidget())
+        PNLTITLE->setCaption(page->objectName());
+}

@@ -1,0 +1,261 @@
+#include "e2e/start/tst_start_fixture.h"
+
+#include "data/unBids.h"
+#include "data/unTransactions.h"
+#include "data/unUser.h"
+#include "platform/sys/registry.h"
+#include "platform/ui/action.h"
+#include "platform/ui/panel.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+
+TEST_F(StartTest, ACommandLineLoginOpensTheUsersDataAndShowsHim)
+{
+    start({QStringLiteral("-User=koper"), QStringLiteral("-PASSWORD=koper")});
+
+    EXPECT_FALSE(ApplicationTerminated());
+    EXPECT_EQ(m_shown.windows, QStringList{QStringLiteral("TfrmAanmelden")});
+    TfrmMain &main = m_program->MainForm();
+    EXPECT_EQ(frmMain, &main);
+    EXPECT_NE(dmTransactions, nullptr);
+    EXPECT_NE(dmBids, nullptr);
+    ASSERT_NE(main.LoggedInUser(), nullptr);
+    EXPECT_EQ(main.LoggedInUser()->UserID(), 1);
+    EXPECT_EQ(main.LoggedInUser()->LoginUserID(), 1);
+    EXPECT_EQ(main.LoggedInUser()->UserLevel(), 1);
+    EXPECT_EQ(main.LoggedInUser()->UserType(), 4);
+    EXPECT_EQ(main.SelectedEndBuyer().UserID(), 0);
+    EXPECT_TRUE(main.StartCompleted());
+    EXPECT_EQ(main.lblUser->text(), QStringLiteral("GEBRUIKER : BDV BLOEMBOLLENHANDEL DE VRIES"));
+    EXPECT_EQ(main.lblApplication->text(),
+              QStringLiteral("Brintal v") + main.VersionInfo().fileVersion());
+    EXPECT_FALSE(main.btnEndUser->isVisibleTo(&main));
+    EXPECT_EQ(main.PNLTITLE->caption(), QStringLiteral("HOOFDMENU"));
+    EXPECT_EQ(frmProgress(), nullptr) << "the progress window stayed open";
+
+    TdmXBQClient &dm = m_program->DataModule();
+    EXPECT_TRUE(dm.Connected());
+    Db::ClientDataSet &lots = dm.tblSupplyFilteredKoper();
+    EXPECT_TRUE(lots.isActive());
+    EXPECT_FALSE(lots.isEmpty());
+    EXPECT_EQ(lots.sqlText(), TdmXBQClient::SupplyQuery(1));
+    EXPECT_EQ(lots.providerFilter(),
+              QStringLiteral("splselldate>=") + Rtl::formatDate(dm.CatalogDate()));
+    EXPECT_EQ(dm.tblBidsFilteredKoper().providerFilter(), QStringLiteral(" bidcommissionair=1"));
+    EXPECT_EQ(dm.tblTransactionsFilteredKoper().providerFilter(), QStringLiteral("trabuyerid=1"));
+    EXPECT_EQ(dm.tblSupplyRequestUser().providerFilter(), QStringLiteral("srquserid=1"));
+    for (Db::ClientDataSet *ds : {&dm.tblBidsFilteredKoper(), &dm.tblTransactionsFilteredKoper(),
+                                  &dm.tblSupplyRequestUser(), &dm.tblBiedPercentage(),
+                                  &dm.tblNewsletter(), &dm.asdGebruikerInfo()})
+        EXPECT_TRUE(ds->isActive()) << ds->objectName().toStdString();
+    // A buyer has no end buyers to load.
+    EXPECT_FALSE(dm.SpOverviewSubNrsByUserID().isActive());
+
+    EXPECT_EQ(Sys::readRegistryString(Sys::RegistryRoot::CurrentUser,
+                                      QStringLiteral("SOFTWARE\\XBQ"), QStringLiteral("BRINTAL")),
+              Sys::executablePath());
+}
+
+TEST_F(StartTest, TheLevelDecidesTheUserLineAndACommissionairLoadsHisEndBuyers)
+{
+    const struct
+    {
+        const char *login;
+        int level;
+        const char *line;
+        int endBuyers; // -1: not loaded
+    } cases[] = {
+        {"commissionair", 2,
+         "GEBRUIKER : CHJ COMMISSIEHANDEL JANSEN - COMMISSIONAIR, GESELECTEERDE EINDKOPER = ", 4},
+        {"commissionair4", 2,
+         "GEBRUIKER : CBW COMMISSIE BOLLEN WEST - COMMISSIONAIR, GESELECTEERDE EINDKOPER = ", 1},
+        {"koper3", 1, "GEBRUIKER : HVL HANDELSHUIS VAN LEEUWEN", -1},
+        {"abonnee", 0, "GEBRUIKER : ABN ABONNEE BOLLENNIEUWS - ABONNEE", -1},
+    };
+    for (const auto &c : cases) {
+        const QString login = QString::fromLatin1(c.login);
+        start({QStringLiteral("user=") + login, QStringLiteral("pass=") + login});
+        TfrmMain &main = m_program->MainForm();
+        ASSERT_NE(main.LoggedInUser(), nullptr) << c.login;
+        EXPECT_EQ(main.LoggedInUser()->UserLevel(), c.level) << c.login;
+        EXPECT_EQ(main.lblUser->text(), QString::fromLatin1(c.line));
+        EXPECT_EQ(main.btnEndUser->isVisibleTo(&main), c.level == 2) << c.login;
+        Db::ClientDataSet &subs = m_program->DataModule().SpOverviewSubNrsByUserID();
+        EXPECT_EQ(subs.isActive(), c.endBuyers >= 0) << c.login;
+        if (c.endBuyers >= 0) {
+            EXPECT_EQ(subs.recordCount(), c.endBuyers) << c.login;
+        }
+        EXPECT_FALSE(main.EndBuyerChosen());
+        m_program.reset();
+    }
+}
+
+TEST_F(StartTest, EachRefusalShowsItsReasonAndTheDialogStaysForAnotherTry)
+{
+    // A second session of koper, so that the server answers "already logged in".
+    TdmXBQClient other(std::make_unique<Sys::MemoryPasswordStore>());
+    bool otherIn = false;
+    other.SetOnLoginResult(
+        [&](QObject *, bool verified, const Net::ParamList &, int, int) { otherIn = verified; });
+
+    const struct
+    {
+        const char *user;
+        const char *password;
+        int code;
+        const char *message;
+        const char *focus; // the field that has the focus afterwards, or ""
+    } cases[] = {
+        {"niemand", "niemand", 1,
+         "GEBRUIKER ONBEKEND!\nLET OP, DE GEBRUIKERSCODE IS HOOFDLETTERGEVOELIG!", "user"},
+        {"koper", "fout wachtwoord", 2,
+         "WACHTWOORD INCORRECT!\nLET OP, HET WACHTWOORD IS HOOFDLETTERGEVOELIG!", "password"},
+        {"geblokkeerd", "geblokkeerd", 3, "GEBRUIKER GEBLOKKEERD.", "user"},
+        {"koper", "koper", 4, "GEBRUIKER AL AANGEMELD.", "user"},
+        {"koper", "koper", 5, "VEILSYSTEEM ZELMAR INACTIEF.", ""},
+        {"koper", "koper", 6, "FOUT BIJ HET AANMELDEN OP VEILSYSTEEM ZELMAR.", ""},
+    };
+    for (const auto &c : cases) {
+        if (c.code == 4) {
+            Net::ClientSocket &socket = other.AstaClientSocket1();
+            socket.setHost(QStringLiteral("127.0.0.1"));
+            socket.setPort(s_server->port());
+            socket.setUserName(QStringLiteral("koper"));
+            socket.setPassword(QStringLiteral("koper"));
+            socket.open();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return otherIn; }, 15000));
+        }
+        if (c.code == 5) {
+            ASSERT_EQ(s_server->command(QStringLiteral("system off")).left(3),
+                      QStringLiteral("ok:"));
+        }
+        if (c.code == 6)
+            serverSql("ALTER TABLE TBLUSERS RENAME COLUMN usrpasswordhash TO weg");
+
+        m_shown = {};
+        bool stayedOpen = false;
+        QString focus;
+        start({QStringLiteral("user=") + QString::fromLatin1(c.user),
+               QStringLiteral("pass=") + QString::fromLatin1(c.password)},
+              [&](QWidget *window) {
+                  auto *dialog = qobject_cast<TfrmAanmelden *>(window);
+                  ASSERT_NE(dialog, nullptr);
+                  if (m_shown.messages.isEmpty())
+                      return; // the automatic login is under way
+                  stayedOpen = dialog->isVisible() && !dialog->LoginOK();
+                  EXPECT_FALSE(dialog->lblConnect->isVisible());
+                  QWidget *focused = dialog->focusWidget();
+                  focus = focused == dialog->edUser       ? QStringLiteral("user")
+                          : focused == dialog->edPassword ? QStringLiteral("password")
+                                                          : QString();
+                  dialog->acAnnuleren->execute();
+              });
+
+        if (c.code == 4)
+            other.AstaClientSocket1().close();
+        if (c.code == 5)
+            s_server->command(QStringLiteral("system on"));
+        if (c.code == 6)
+            serverSql("ALTER TABLE TBLUSERS RENAME COLUMN weg TO usrpasswordhash");
+
+        EXPECT_EQ(m_shown.messages, QStringList{QString::fromLatin1(c.message)}) << c.code;
+        EXPECT_TRUE(stayedOpen) << c.code;
+        if (*c.focus) {
+            EXPECT_EQ(focus, QString::fromLatin1(c.focus)) << c.code;
+        }
+        // Cancelling ends the program: no user, no dataset, no closing question.
+        EXPECT_TRUE(ApplicationTerminated()) << c.code;
+        EXPECT_EQ(m_program->MainForm().LoggedInUser(), nullptr);
+        expectNoDataSetOpen();
+        EXPECT_EQ(m_program->Run(), 0);
+        EXPECT_FALSE(m_program->MainForm().isVisible());
+        EXPECT_EQ(frmProgress(), nullptr);
+        EXPECT_FALSE(everythingWritten().contains(QByteArray(c.password))) << c.code;
+        m_program.reset();
+        ClearTerminateRequest();
+    }
+}
+
+TEST_F(StartTest, CancellingTheDialogEndsTheProgramWithoutOpeningADataset)
+{
+    start({}, [](QWidget *window) {
+        auto *dialog = qobject_cast<TfrmAanmelden *>(window);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_TRUE(dialog->edUser->text().isEmpty());
+        EXPECT_FALSE(dialog->cbAutoSave->isChecked());
+        EXPECT_TRUE(dialog->cbAutoSave->isEnabled());
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    EXPECT_EQ(m_shown.windows, QStringList{QStringLiteral("TfrmAanmelden")});
+    EXPECT_TRUE(ApplicationTerminated());
+    EXPECT_EQ(m_program->MainForm().LoggedInUser(), nullptr);
+    expectNoDataSetOpen();
+    EXPECT_EQ(m_program->Run(), 0);
+}
+
+TEST_F(StartTest, TheServerAddressFromTheSettingsFileAsHostNameOrAsAddress)
+{
+    auto settings = [&](const char *address) {
+        QFile ini(Sys::besideExecutable(Sys::executableNameWithExtension(QStringLiteral(".ini"))));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write(QByteArray("[SERVER]\r\nipaddress=") + address + "\r\n");
+    };
+
+    // A dotted address with a last part too long for a number fails at once, in the dialog.
+    settings("127.0.0.99999999999");
+    QString error;
+    start({}, [&](QWidget *window) {
+        auto *dialog = qobject_cast<TfrmAanmelden *>(window);
+        ASSERT_NE(dialog, nullptr);
+        dialog->edUser->setText(QStringLiteral("koper"));
+        dialog->edPassword->setText(QStringLiteral("koper"));
+        QTest::keyClick(dialog, Qt::Key_F2);
+        error = dialog->lblError->isVisible() ? dialog->lblError->text() : QString();
+        EXPECT_FALSE(dialog->lblConnect->isVisible());
+        EXPECT_TRUE(dialog->acOK->isEnabled());
+        dialog->acAnnuleren->execute();
+    });
+    EXPECT_EQ(error, QStringLiteral("Aanmelden op 127.0.0.99999999999 mislukt!"));
+    m_program.reset();
+    ClearTerminateRequest();
+
+    // A host name reaches the server.
+    settings("localhost");
+    start({QStringLiteral("user=koper"), QStringLiteral("pass=koper")});
+    ASSERT_NE(m_program->MainForm().LoggedInUser(), nullptr);
+    EXPECT_EQ(ServerAddress, QStringLiteral("localhost"));
+}
+
+TEST_F(StartTest, ClosingWithBidsNotYetSentAsksTheOtherQuestion)
+{
+    start({QStringLiteral("user=koper"), QStringLiteral("pass=koper")});
+    TfrmMain &main = m_program->MainForm();
+    Db::ClientDataSet &bids = m_program->DataModule().tblBidsFilteredKoper();
+    // A bid placed but not yet sent (kept in the cached changes, never applied).
+    bids.append();
+    bids.fieldByName(u"bidcommissionair").setInteger(1);
+    bids.fieldByName(u"bidsendtoxbq").setBoolean(false);
+    bids.post();
+    main.show();
+
+    for (const bool confirm : {false, true}) {
+        QStringList asked;
+        ModalWatcher watcher([&](QWidget *window) {
+            auto *box = qobject_cast<TfrmWarningMessage *>(window);
+            ASSERT_NE(box, nullptr);
+            asked << box->memWarning->toPlainText().trimmed();
+            confirm ? box->acOKExecute() : box->acCancelExecute();
+        });
+        main.close();
+        EXPECT_EQ(asked, QStringList{QStringLiteral("NIET ALLE BIEDINGEN ZIJN NAAR ZELMAR "
+                                                    "VERSTUURD!\nWENST U TOCH DE APPLICATIE AF "
+                                                    "TE SLUITEN?")});
+        EXPECT_EQ(main.isVisible(), !confirm);
+        EXPECT_EQ(ApplicationTerminated(), confirm);
+    }
+    EXPECT_EQ(main.LoggedInUser(), nullptr);
+    bids.cancelUpdates();
+}

@@ -1,0 +1,156 @@
+#pragma once
+
+#include "app/unAanmelden.h"
+#include "app/unMain.h"
+#include "app/unProgram.h"
+#include "common/unProgress.h"
+#include "common/unWarningMessage.h"
+#include "data/unclientdatamodule.h"
+#include "e2e/start/modalwatcher.h"
+#include "e2e/tst_connection_fixture.h"
+#include "platform/db/clientdataset.h"
+#include "platform/sys/appfolder.h"
+#include "platform/sys/commandline.h"
+#include "platform/sys/memorypasswordstore.h"
+#include "platform/ui/applicationrun.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextEdit>
+
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include <memory>
+
+// What the start showed modally, in order: the class of each window and, for a message box, its
+// text.
+struct Shown
+{
+    QStringList windows;
+    QStringList messages;
+};
+
+// The real start of the program (TProgram) against the real appserver on a free port, with
+// "beside the executable", the command line and the desktop's settings store in temporary places.
+class StartTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_serverDir = new QTemporaryDir;
+        s_server = new AppServerProcess(s_serverDir->path());
+    }
+
+    static void TearDownTestSuite()
+    {
+        delete s_server;
+        s_server = nullptr;
+        delete s_serverDir;
+        s_serverDir = nullptr;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        ASSERT_TRUE(m_settingsHome.isValid());
+        ASSERT_NE(s_server->port(), 0) << "appserver did not start";
+        Sys::setApplicationFolder(m_dir.path());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settingsHome.path());
+        ClearTerminateRequest();
+    }
+
+    void TearDown() override
+    {
+        m_program.reset();
+        m_watcher.reset();
+        ShowProgress(0, 0, QString());
+        ServerAddress = QStringLiteral("127.0.0.1");
+        Sys::resetCommandLineParameters();
+        Sys::setApplicationFolder(QString());
+        ClearTerminateRequest();
+        // The next test may log the same user in: wait until the server closed every session.
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                const QByteArray log = s_server->log();
+                return log.count("verbinding van") == log.count(": gesloten");
+            },
+            5000))
+            << "appserver did not log the closing of every session";
+    }
+
+    // Runs the start with these parameters; act sees each modal window as it comes to the top
+    // (after a message box has been recorded and confirmed).
+    void start(const QStringList &parameters, std::function<void(QWidget *)> act = {})
+    {
+        Sys::setCommandLineParameters(parameters);
+        m_watcher = std::make_unique<ModalWatcher>([this, act](QWidget *window) {
+            m_shown.windows << QString::fromLatin1(window->metaObject()->className());
+            if (auto *box = qobject_cast<TfrmWarningMessage *>(window)) {
+                m_shown.messages << box->memWarning->toPlainText().trimmed();
+                box->acOKExecute();
+                return;
+            }
+            if (act)
+                act(window);
+        });
+        TProgram::Options options;
+        options.passwordStore = std::make_unique<Sys::MemoryPasswordStore>();
+        options.port = s_server->port();
+        m_program = std::make_unique<TProgram>(std::move(options));
+        m_watcher.reset();
+    }
+
+    // No dataset of the user was opened.
+    void expectNoDataSetOpen()
+    {
+        TdmXBQClient &dm = m_program->DataModule();
+        for (Db::ClientDataSet *ds :
+             {&dm.tblSupplyFilteredKoper(), &dm.tblBidsFilteredKoper(),
+              &dm.tblTransactionsFilteredKoper(), &dm.tblSupplyRequestUser(),
+              &dm.tblBiedPercentage(), &dm.tblNewsletter(), &dm.SpOverviewSubNrsByUserID(),
+              &dm.asdGebruikerInfo()})
+            EXPECT_FALSE(ds->isActive()) << ds->objectName().toStdString();
+    }
+
+    // Everything written beside the executable and in the settings store, as one text.
+    QByteArray everythingWritten() const
+    {
+        QByteArray all;
+        for (const QTemporaryDir *dir : {&m_dir, &m_settingsHome}) {
+            QDirIterator it(dir->path(), QDir::Files, QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                QFile file(it.next());
+                if (file.open(QIODevice::ReadOnly))
+                    all += file.readAll();
+            }
+        }
+        return all;
+    }
+
+    // Runs one statement on the server's database file while the server runs.
+    void serverSql(const char *sql)
+    {
+        sqlite3 *db = nullptr;
+        const QByteArray file = (s_serverDir->path() + QStringLiteral("/server.db")).toUtf8();
+        ASSERT_EQ(sqlite3_open(file.constData(), &db), SQLITE_OK);
+        sqlite3_busy_timeout(db, 5000);
+        char *error = nullptr;
+        const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &error);
+        EXPECT_EQ(rc, SQLITE_OK) << (error ? error : "");
+        sqlite3_free(error);
+        sqlite3_close(db);
+    }
+
+    static inline QTemporaryDir *s_serverDir = nullptr;
+    static inline AppServerProcess *s_server = nullptr;
+    QTemporaryDir m_dir;
+    QTemporaryDir m_settingsHome;
+    std::unique_ptr<ModalWatcher> m_watcher;
+    std::unique_ptr<TProgram> m_program;
+    Shown m_shown;
+};
