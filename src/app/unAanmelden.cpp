@@ -2,18 +2,21 @@
 
 #include "app/unMain.h"
 #include "common/brandimages.h"
-#include "common/unLocalLog.h"
+#include "common/formstyle.h"
+#include "common/openwindow.h"
+#include "common/palette.h"
 #include "common/unWarningMessage.h"
+#include "data/runlogged.h"
 #include "data/unConstants.h"
 #include "data/unUser.h"
 #include "data/unclientdatamodule.h"
 #include "platform/net/clientsocket.h"
 #include "platform/net/paramlist.h"
-#include "platform/rtl/colors.h"
 #include "platform/sys/commandline.h"
 #include "platform/sys/versioninfo.h"
 #include "platform/ui/actionbutton.h"
 #include "platform/ui/actionlist.h"
+#include "platform/ui/command.h"
 #include "platform/ui/panel.h"
 #include "platform/ui/toolbar.h"
 
@@ -38,21 +41,13 @@ constexpr int kHeight = 318;       // pixels
 constexpr int kHeaderHeight = 74;  // pixels
 constexpr int kTitleHeight = 40;   // pixels
 constexpr int kToolBarHeight = 29; // pixels
-constexpr qint64 kTitleColor = 16758711;
-constexpr qint64 kFocusColor = 8454143;
-
-QFont arial(int pixels, bool bold = false)
-{
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
+constexpr int kHeaderPixels = 13;  // the header's lines, bold
+constexpr int kLoginPixels = 13;   // the prompts and fields
 
 QLabel *headerLabel(QWidget *parent, const QColor &color)
 {
     auto *label = new QLabel(parent);
-    label->setFont(arial(13, true));
+    label->setFont(Palette::arial(kHeaderPixels, true));
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, color);
     label->setPalette(palette);
@@ -133,28 +128,32 @@ TfrmAanmelden::TfrmAanmelden(QWidget *parent)
 
     pnlTitle = new Panel(this);
     pnlTitle->setFixedHeight(kTitleHeight);
-    pnlTitle->setColor(Rtl::windowsColor(kTitleColor));
-    pnlTitle->setGradient(Rtl::windowsColor(kTitleColor), Qt::white);
+    pnlTitle->setColor(Palette::color(Palette::TitleBlue));
+    pnlTitle->setGradient(Palette::color(Palette::TitleBlue), Qt::white);
     pnlTitle->setProperty("tag", 1); // keeps its gradient under the common style
     pnlTitle->setCaption(QStringLiteral("AANMELDEN"));
-    pnlTitle->setFont(arial(19));
+    pnlTitle->setFont(Palette::arial(Palette::SmallTitlePixels));
     pnlTitle->setBorderSides(Panel::Bottom);
     column->addWidget(pnlTitle);
 
-    ActionList1 = new ActionList(this);
-    acOK = ActionList1->addAction(QStringLiteral("F2 : AANMELDEN"), {QKeySequence(Qt::Key_F2)});
-    acOK->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
-    connect(acOK, &QAction::triggered, this, &TfrmAanmelden::acOKExecute);
-    acAnnuleren = ActionList1->addAction(QStringLiteral("F12 : AFSLUITEN"),
-                                         {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::Key_F12)});
-    acAnnuleren->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
-    connect(acAnnuleren, &QAction::triggered, this, &TfrmAanmelden::acAnnulerenExecute);
-
     tbAanmelden = new ToolBar(this);
     tbAanmelden->setFixedHeight(kToolBarHeight);
-    btnOK = tbAanmelden->addButton(acOK);
+    ActionList1 = new ActionList(this);
+    const Command ok = addCommand(ActionList1, tbAanmelden,
+                                  {QStringLiteral("F2 : AANMELDEN"),
+                                   {QKeySequence(Qt::Key_F2)},
+                                   style()->standardIcon(QStyle::SP_DialogOkButton)},
+                                  this, &TfrmAanmelden::acOKExecute);
+    acOK = ok.action;
+    btnOK = ok.button;
     tbAanmelden->addSpacer(12);
-    btnAnnuleren = tbAanmelden->addButton(acAnnuleren);
+    const Command cancel = addCommand(ActionList1, tbAanmelden,
+                                      {QStringLiteral("F12 : AFSLUITEN"),
+                                       {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::Key_F12)},
+                                       style()->standardIcon(QStyle::SP_DialogCloseButton)},
+                                      this, &TfrmAanmelden::acAnnulerenExecute);
+    acAnnuleren = cancel.action;
+    btnAnnuleren = cancel.button;
     column->addWidget(tbAanmelden);
 
     pnlLogin = new Panel(this);
@@ -170,15 +169,15 @@ TfrmAanmelden::TfrmAanmelden(QWidget *parent)
     edPassword = new QLineEdit(pnlLogin);
     edPassword->setEchoMode(QLineEdit::Password);
     for (QLineEdit *edit : {edUser, edPassword}) {
-        edit->setProperty("focusColor", int(kFocusColor));
-        edit->setFont(arial(13));
+        edit->setProperty("focusColor", Palette::FocusYellow);
+        edit->setFont(Palette::arial(kLoginPixels));
         edit->setMinimumHeight(24);
     }
     for (QLabel *label : {lblUser, lblPassword})
-        label->setFont(arial(13, true));
+        label->setFont(Palette::arial(kLoginPixels, true));
     cbAutoSave =
         new QCheckBox(QStringLiteral("AUTOMATISCH OPSLAAN GEBRUIKER EN WACHTWOORD"), pnlLogin);
-    cbAutoSave->setFont(arial(11));
+    cbAutoSave->setFont(Palette::arial(Palette::FieldPixels));
     grid->addWidget(lblUser, 0, 0);
     grid->addWidget(edUser, 0, 1);
     grid->addWidget(lblPassword, 1, 0);
@@ -192,12 +191,7 @@ TfrmAanmelden::TfrmAanmelden(QWidget *parent)
     edUser->setFocus();
 }
 
-TfrmAanmelden::~TfrmAanmelden()
-{
-    // A login answer that comes after the dialog has gone must not reach it.
-    if (dmXBQClient)
-        dmXBQClient->SetOnLoginResult({});
-}
+TfrmAanmelden::~TfrmAanmelden() = default;
 
 bool TfrmAanmelden::ReadCommandLineLogin()
 {
@@ -275,7 +269,7 @@ void TfrmAanmelden::warnAndFocus(const QString &text, QLineEdit *field)
 void TfrmAanmelden::LoginResult(QObject *, bool Verified, const Net::ParamList &Params, int Result,
                                 int UserType)
 {
-    try {
+    RunLogged(QStringLiteral("HandleAstaLoginResult Exception"), [&] {
         lblConnect->hide();
         switch (Result) {
         case 0: {
@@ -329,12 +323,7 @@ void TfrmAanmelden::LoginResult(QObject *, bool Verified, const Net::ParamList &
         default:
             break;
         }
-    } catch (const std::exception &e) {
-        LocalLog(QStringLiteral("HandleAstaLoginResult Exception : ") +
-                 QString::fromUtf8(e.what()));
-    } catch (...) {
-        LocalLog(QStringLiteral("HandleAstaLoginResult Exception : unknown"));
-    }
+    });
 }
 
 bool IsHostName(const QString &Text)
@@ -379,7 +368,7 @@ bool IsHostName(const QString &Text)
 bool ConnectAstaClient(TfrmAanmelden *Dialog, const QString &Address, const QString &UserName,
                        const QString &Password)
 {
-    try {
+    return RunLogged(QStringLiteral("ConnectAstaClient Exception"), [&] {
         if (!dmXBQClient)
             throw std::logic_error("geen datamodule");
         if (frmMain) {
@@ -387,65 +376,62 @@ bool ConnectAstaClient(TfrmAanmelden *Dialog, const QString &Address, const QStr
             dmXBQClient->SetOnConnectStatusChange(
                 [main](QObject *sender, bool active, const QString &text) {
                     main->AstaConnectStatusChange(sender, active, text);
-                });
-            dmXBQClient->SetOnMatchTime([main](QObject *sender, int position, Rtl::DateTime now,
-                                               Rtl::DateTime next, int maximum) {
-                main->MatchTimeReceived(sender, position, now, next, maximum);
-            });
-            dmXBQClient->SetOnServerModeChange([main](QObject *sender, quint8 state) {
-                main->AuctionStateChanged(sender, state);
-            });
-            dmXBQClient->SetOnTradePeriod([main](QObject *sender, int percent, Rtl::DateTime now,
-                                                 Rtl::DateTime end, int maximum) {
-                main->TradePeriodEndReceived(sender, percent, now, end, maximum);
-            });
+                },
+                main);
+            dmXBQClient->SetOnMatchTime(
+                [main](QObject *sender, int position, Rtl::DateTime now, Rtl::DateTime next,
+                       int maximum) {
+                    main->MatchTimeReceived(sender, position, now, next, maximum);
+                },
+                main);
+            dmXBQClient->SetOnServerModeChange(
+                [main](QObject *sender, quint8 state) { main->AuctionStateChanged(sender, state); },
+                main);
+            dmXBQClient->SetOnTradePeriod(
+                [main](QObject *sender, int percent, Rtl::DateTime now, Rtl::DateTime end,
+                       int maximum) {
+                    main->TradePeriodEndReceived(sender, percent, now, end, maximum);
+                },
+                main);
         }
-        dmXBQClient->SetOnLoginResult([Dialog](QObject *sender, bool verified,
-                                               const Net::ParamList &params, int result,
-                                               int userType) {
-            Dialog->LoginResult(sender, verified, params, result, userType);
-        });
+        dmXBQClient->SetOnLoginResult(
+            [Dialog](QObject *sender, bool verified, const Net::ParamList &params, int result,
+                     int userType) {
+                Dialog->LoginResult(sender, verified, params, result, userType);
+            },
+            Dialog);
 
         Net::ClientSocket &socket = dmXBQClient->AstaClientSocket1();
-        // Our socket takes a host name and a dotted address alike; the test still decides which
-        // one the text is, and refuses a dotted address that holds no numbers.
+        // The login answer reaches the dialog only while it exists (the subscription ends with
+        // it). Our socket takes a host name and a dotted address alike; the test still decides
+        // which one the text is, and refuses a dotted address that holds no numbers.
         static_cast<void>(IsHostName(Address));
         socket.setHost(Address);
         socket.setUserName(UserName);
         socket.setPassword(Password);
         socket.open();
-        return true;
-    } catch (const std::exception &e) {
-        LocalLog(QStringLiteral("ConnectAstaClient Exception : ") + QString::fromUtf8(e.what()));
-    } catch (...) {
-        LocalLog(QStringLiteral("ConnectAstaClient Exception : unknown"));
-    }
-    return false;
+    });
 }
 
 bool LoginUser(bool AllowSave)
 {
-    try {
-        if (!dmXBQClient)
-            throw std::logic_error("geen datamodule");
-        TfrmAanmelden dialog;
-        dialog.cbAutoSave->setEnabled(AllowSave);
-        dialog.cbAutoSave->setChecked(AllowSave && dmXBQClient->SavedAutoSave());
-        if (dialog.ReadCommandLineLogin()) {
-            dialog.edUser->setText(dialog.ParamUser());
-            dialog.edPassword->setText(dialog.ParamPassword());
-            dialog.SetAutoLogin(true);
-        } else if (dmXBQClient->SavedAutoSave()) {
-            dialog.edUser->setText(dmXBQClient->SavedUserName());
-            dialog.edPassword->setText(dmXBQClient->SavedPassword());
-        }
-        dmXBQClient->ApplyFormStyle(&dialog);
-        dialog.exec();
-        return dialog.LoginOK();
-    } catch (const std::exception &e) {
-        LocalLog(QStringLiteral("LoginUser Exception : ") + QString::fromUtf8(e.what()));
-    } catch (...) {
-        LocalLog(QStringLiteral("LoginUser Exception : unknown"));
-    }
-    return false;
+    bool loginOK = false;
+    const bool shown = OpenModal<TfrmAanmelden>(
+        QStringLiteral("LoginUser Exception"), OpenAs::Normal,
+        [&](TfrmAanmelden &dialog) {
+            if (!dmXBQClient)
+                throw std::logic_error("geen datamodule");
+            dialog.cbAutoSave->setEnabled(AllowSave);
+            dialog.cbAutoSave->setChecked(AllowSave && dmXBQClient->SavedAutoSave());
+            if (dialog.ReadCommandLineLogin()) {
+                dialog.edUser->setText(dialog.ParamUser());
+                dialog.edPassword->setText(dialog.ParamPassword());
+                dialog.SetAutoLogin(true);
+            } else if (dmXBQClient->SavedAutoSave()) {
+                dialog.edUser->setText(dmXBQClient->SavedUserName());
+                dialog.edPassword->setText(dmXBQClient->SavedPassword());
+            }
+        },
+        [&](TfrmAanmelden &dialog) { loginOK = dialog.LoginOK(); });
+    return shown && loginOK;
 }

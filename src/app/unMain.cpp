@@ -4,18 +4,20 @@
 #include "app/unAanmelden.h"
 #include "app/unsentbids.h"
 #include "common/brandimages.h"
+#include "common/formstyle.h"
+#include "common/palette.h"
 #include "common/unInputBox.h"
-#include "common/unLocalLog.h"
 #include "common/unProgress.h"
 #include "common/unWarningMessage.h"
+#include "data/runlogged.h"
 #include "data/unConstants.h"
 #include "data/unDataSetRoutines.h"
+#include "data/unLocalLog.h"
 #include "data/unMoxIni.h"
 #include "data/unUser.h"
 #include "data/unclientdatamodule.h"
 #include "platform/db/clientdataset.h"
 #include "platform/net/paramlist.h"
-#include "platform/rtl/colors.h"
 #include "platform/rtl/datetime.h"
 #include "platform/sys/commandline.h"
 #include "platform/ui/actionlist.h"
@@ -47,16 +49,10 @@ constexpr int kTitleHeight = 45;  // pixels
 constexpr int kLogoHeight = 56;   // pixels
 constexpr int kIconSize = 16;     // pixels
 constexpr int kProgressSteps = 11;
-constexpr qint64 kTitleColor = 16758711;
+constexpr int kApplicationPixels = 16; // the program's line, bold
+constexpr int kUserPixels = 11;        // the user and helpdesk lines
+constexpr int kWarningPixels = 12;     // the unsent-bids warning
 const QString kStartText = QStringLiteral("APPLICATIE WORDT OPGESTART...");
-
-QFont arial(int pixels, bool bold = false, const QString &family = QStringLiteral("Arial"))
-{
-    QFont font(family);
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
 
 void setTextColor(QWidget *widget, const QColor &color)
 {
@@ -117,18 +113,18 @@ TfrmMain::TfrmMain(QWidget *parent)
     pnlHeader->setFixedHeight(kHeaderHeight);
     pnlHeader->setBorderSides(Panel::Bottom);
     lblApplication = new QLabel(pnlHeader);
-    lblApplication->setFont(arial(16, true));
+    lblApplication->setFont(Palette::arial(kApplicationPixels, true));
     imUser = new QLabel(pnlHeader);
     imUser->setPixmap(userIcon(kIconSize));
     imUser->setFixedSize(kIconSize, kIconSize);
     lblUser = new QLabel(pnlHeader);
-    lblUser->setFont(arial(11));
+    lblUser->setFont(Palette::arial(kUserPixels));
     lblUser->setCursor(Qt::PointingHandCursor);
     imHelpdesk = new QLabel(pnlHeader);
     imHelpdesk->setPixmap(helpdeskIcon(kIconSize));
     imHelpdesk->setFixedSize(kIconSize, kIconSize);
     lblHelpdesk = new QLabel(QStringLiteral("HELPDESK : "), pnlHeader);
-    lblHelpdesk->setFont(arial(11));
+    lblHelpdesk->setFont(Palette::arial(kUserPixels));
     imLogo = new QLabel(pnlHeader);
     imLogo->setPixmap(zelmarLogo(kLogoHeight));
     imLogo->adjustSize();
@@ -136,17 +132,19 @@ TfrmMain::TfrmMain(QWidget *parent)
     btnEndUser->setText(QStringLiteral("- SELECTEER EINDKOPER"));
     btnEndUser->setAutoRaise(true);
     btnEndUser->setCursor(Qt::PointingHandCursor);
-    btnEndUser->setFont(arial(11, false, QStringLiteral("Arial Narrow")));
+    QFont narrow = Palette::arial(kUserPixels);
+    narrow.setFamily(QStringLiteral("Arial Narrow"));
+    btnEndUser->setFont(narrow);
     setTextColor(btnEndUser, Qt::blue);
     btnEndUser->hide();
     column->addWidget(pnlHeader);
 
     PNLTITLE = new Panel(this);
     PNLTITLE->setFixedHeight(kTitleHeight);
-    PNLTITLE->setColor(Rtl::windowsColor(kTitleColor));
-    PNLTITLE->setGradient(Rtl::windowsColor(kTitleColor), Qt::white);
+    PNLTITLE->setColor(Palette::color(Palette::TitleBlue));
+    PNLTITLE->setGradient(Palette::color(Palette::TitleBlue), Qt::white);
     PNLTITLE->setProperty("tag", 1); // keeps its gradient under the common style
-    PNLTITLE->setFont(arial(19));
+    PNLTITLE->setFont(Palette::arial(Palette::SmallTitlePixels));
     PNLTITLE->setBorderSides(Panel::Bottom);
     auto *title = new QHBoxLayout(PNLTITLE);
     title->setContentsMargins(10, 0, 10, 0);
@@ -157,7 +155,7 @@ TfrmMain::TfrmMain(QWidget *parent)
     pbDownload->hide();
     lblBiedingenNietActief = new QLabel(
         QStringLiteral("Let op : niet alle biedingen zijn definitief verstuurd!"), PNLTITLE);
-    lblBiedingenNietActief->setFont(arial(12));
+    lblBiedingenNietActief->setFont(Palette::arial(kWarningPixels));
     lblBiedingenNietActief->setAutoFillBackground(true);
     QPalette warning = lblBiedingenNietActief->palette();
     warning.setColor(QPalette::Window, QColor(255, 255, 128));
@@ -190,16 +188,6 @@ TfrmMain::TfrmMain(QWidget *parent)
 
 TfrmMain::~TfrmMain()
 {
-    // What the data module still fires during the end of the run must not reach this window.
-    if (dmXBQClient) {
-        dmXBQClient->SetOnConnectStatusChange({});
-        dmXBQClient->SetOnMatchTime({});
-        dmXBQClient->SetOnServerModeChange({});
-        dmXBQClient->SetOnTradePeriod({});
-        dmXBQClient->SetOnNextMatchChange({});
-        dmXBQClient->SetOnLimitStatus({});
-        dmXBQClient->SetOnHelpdeskText({});
-    }
     if (frmMain == this)
         frmMain = nullptr;
 }
@@ -212,8 +200,7 @@ void TfrmMain::SetLoggedInUser(std::unique_ptr<TUser> user)
 void TfrmMain::FormCreate()
 {
     try {
-        if (dmXBQClient)
-            dmXBQClient->ApplyFormStyle(this);
+        ApplyFormStyle(this);
         WriteRegistryString(Sys::RegistryRoot::CurrentUser, QStringLiteral("SOFTWARE\\XBQ"),
                             QStringLiteral("BRINTAL"), Sys::executablePath());
         m_endBuyerChosen = false;
@@ -227,14 +214,17 @@ void TfrmMain::FormCreate()
         dmXBQClient->SetOnLimitStatus(
             [this](QObject *sender, bool exceeded, double first, double second) {
                 LimitExceeded(sender, exceeded, first, second);
-            });
+            },
+            this);
         dmXBQClient->SetOnHelpdeskText(
-            [this](QObject *sender, const QString &text) { HelpdeskTextReceived(sender, text); });
+            [this](QObject *sender, const QString &text) { HelpdeskTextReceived(sender, text); },
+            this);
         StartSession();
         dmXBQClient->SetOnNextMatchChange(
             [this](QObject *sender, Rtl::DateTime local, Rtl::DateTime server) {
                 NextMatchTimeChanged(sender, local, server);
-            });
+            },
+            this);
         move(0, 0);
         const QList<QScreen *> screens = QGuiApplication::screens();
         if (!screens.isEmpty())
@@ -242,24 +232,21 @@ void TfrmMain::FormCreate()
         else
             resize(1024, 768);
         setWindowState(windowState() | Qt::WindowMaximized);
-    } catch (const std::exception &e) {
+    } catch (...) {
         // A start that fails before a verified login must not leave a window without a user.
         if (!m_loggedInUser) {
-            WriteLogging(QStringLiteral("FormCreate Exception : ") + QString::fromUtf8(e.what()));
+            LogCurrentFailure(QStringLiteral("FormCreate Exception"));
+            ShowProgress(0, 0, QString());
             TerminateApplication();
         }
-    } catch (...) {
-        if (!m_loggedInUser)
-            TerminateApplication();
     }
 }
 
 void TfrmMain::StartSession()
 {
-    try {
+    RunLogged(QStringLiteral("Login Exception"), [&] {
         dmXBQClient->SetClientMode(1);
         if (!LoginUser(true) || !m_loggedInUser) {
-            ShowProgress(0, 0, QString());
             TerminateApplication();
             return;
         }
@@ -267,18 +254,14 @@ void TfrmMain::StartSession()
         ShowUserCaption();
         dmXBQClient->UpdateUserLogin(m_loggedInUser->UserID());
         m_startCompleted = true;
-    } catch (const std::exception &e) {
-        LocalLog(QStringLiteral("Login Exception : ") + QString::fromUtf8(e.what()));
-    } catch (...) {
-        LocalLog(QStringLiteral("Login Exception : unknown"));
-    }
+    });
     // The progress window closes when the start ends, however it ended.
     ShowProgress(0, 0, QString());
 }
 
 void TfrmMain::LoadUserData(const TUser &User)
 {
-    try {
+    RunLogged(QStringLiteral("UpdateDatasets Exception"), [&] {
         TdmXBQClient &dm = *dmXBQClient;
         const int id = User.UserID();
         const int loginID = m_loggedInUser ? m_loggedInUser->LoginUserID() : id;
@@ -333,10 +316,7 @@ void TfrmMain::LoadUserData(const TUser &User)
         step(8);
         warnOnFailure([&] { RefreshDataSet(&dm.tblNewsletter()); });
         step(9);
-        warnOnFailure([&] {
-            if (!dm.OpenUserInfo(id))
-                throw std::runtime_error("OpenUserInfo");
-        });
+        warnOnFailure([&] { dm.OpenUserInfo(id); });
         if (commissionair) {
             try {
                 TMoxIni &ini = dm.MoxIni();
@@ -348,9 +328,7 @@ void TfrmMain::LoadUserData(const TUser &User)
             }
         }
         step(kProgressSteps);
-    } catch (const std::exception &e) {
-        LocalLog(QStringLiteral("UpdateDatasets Exception : ") + QString::fromUtf8(e.what()));
-    }
+    });
 }
 
 void TfrmMain::ShowUserCaption()

@@ -1,6 +1,7 @@
 #include "app/unProgram.h"
 
 #include "app/unMain.h"
+#include "common/unProgress.h"
 #include "data/unBids.h"
 #include "data/unTransactions.h"
 #include "data/unclientdatamodule.h"
@@ -21,6 +22,7 @@ TProgram::TProgram(Options options)
                        ? std::make_unique<TdmXBQClient>(std::move(options.passwordStore))
                        : std::make_unique<TdmXBQClient>();
     dmXBQClient = m_dataModule.get();
+    m_dataModule->SetShowProgress(&ShowProgress);
     if (options.port != 0)
         m_dataModule->AstaClientSocket1().setPort(options.port);
     // Assigned before its creation runs, so that the start (the login dialog) finds it.

@@ -1,7 +1,7 @@
 #include "app/UnAppRestart.h"
 #include "app/unMain.h"
-#include "common/unLocalLog.h"
 #include "common/unWarningMessage.h"
+#include "data/unLocalLog.h"
 #include "data/unUser.h"
 #include "data/unclientdatamodule.h"
 #include "e2e/start/modalwatcher.h"
