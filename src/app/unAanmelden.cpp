@@ -394,6 +394,7 @@ bool ConnectAstaClient(TfrmAanmelden *Dialog, const QString &Address, const QStr
                 },
                 main);
         }
+        // The login answer reaches the dialog only while it exists: the subscription ends with it.
         dmXBQClient->SetOnLoginResult(
             [Dialog](QObject *sender, bool verified, const Net::ParamList &params, int result,
                      int userType) {
@@ -402,9 +403,8 @@ bool ConnectAstaClient(TfrmAanmelden *Dialog, const QString &Address, const QStr
             Dialog);
 
         Net::ClientSocket &socket = dmXBQClient->AstaClientSocket1();
-        // The login answer reaches the dialog only while it exists (the subscription ends with
-        // it). Our socket takes a host name and a dotted address alike; the test still decides
-        // which one the text is, and refuses a dotted address that holds no numbers.
+        // Our socket takes a host name and a dotted address alike; the test still decides which
+        // one the text is, and refuses a dotted address that holds no numbers.
         static_cast<void>(IsHostName(Address));
         socket.setHost(Address);
         socket.setUserName(UserName);
