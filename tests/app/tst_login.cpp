@@ -1,6 +1,16 @@
 #include "app/unAanmelden.h"
+#include "app/unMain.h"
+#include "common/unWarningMessage.h"
+#include "data/unUser.h"
+#include "data/unclientdatamodule.h"
+#include "e2e/start/modalwatcher.h"
+#include "platform/net/paramlist.h"
+#include "platform/sys/appfolder.h"
+#include "platform/sys/memorypasswordstore.h"
 
 #include <QStringList>
+#include <QTemporaryDir>
+#include <QTextEdit>
 
 #include <gtest/gtest.h>
 
@@ -56,4 +66,70 @@ TEST(ReadLoginParameters, UserAndPasswordFromAnyParameterThatNamesThem)
         EXPECT_EQ(user, QString::fromLatin1(c.user));
         EXPECT_EQ(password, QString::fromLatin1(c.password));
     }
+}
+
+namespace {
+
+Net::ParamList acceptedUser()
+{
+    Net::ParamList params;
+    params.add(QStringLiteral("UserID"), Net::DataType::Integer).setInteger(7);
+    params.add(QStringLiteral("UserName"), Net::DataType::String)
+        .setString(QStringLiteral("de vries"));
+    params.add(QStringLiteral("UserInitials"), Net::DataType::String)
+        .setString(QStringLiteral("bdv"));
+    params.add(QStringLiteral("UserLevel"), Net::DataType::Integer).setInteger(4);
+    return params;
+}
+
+} // namespace
+
+TEST(LoginResult, OnlyAVerifiedCodeZeroLogsInAndAnUnknownCodeChangesNothing)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    Sys::setApplicationFolder(folder.path());
+    TdmXBQClient module(std::make_unique<Sys::MemoryPasswordStore>());
+    dmXBQClient = &module;
+    TfrmMain main;
+    frmMain = &main;
+
+    const struct
+    {
+        bool verified;
+        int code;
+        const char *message; // "" for none
+        bool loggedIn;
+    } cases[] = {
+        {false, 0, "FOUT BIJ HET AANMELDEN OP VEILSYSTEEM ZELMAR.", false},
+        {true, 7, "", false},
+        {true, 0, "", true},
+    };
+    for (const auto &c : cases) {
+        TfrmAanmelden dialog;
+        QStringList shown;
+        ModalWatcher watcher([&](QWidget *window) {
+            auto *box = qobject_cast<TfrmWarningMessage *>(window);
+            ASSERT_NE(box, nullptr);
+            shown << box->memWarning->toPlainText().trimmed();
+            box->acOKExecute();
+        });
+        dialog.LoginResult(nullptr, c.verified, acceptedUser(), c.code, 4);
+        EXPECT_EQ(shown, c.message[0] ? QStringList{QString::fromLatin1(c.message)} : QStringList{})
+            << c.code;
+        EXPECT_EQ(dialog.LoginOK(), c.loggedIn) << c.code;
+        EXPECT_EQ(main.LoggedInUser() != nullptr, c.loggedIn) << c.code;
+    }
+    // The user as the answer gives him: capitals, level 4 a commissionair, the id twice.
+    const TUser &user = *main.LoggedInUser();
+    EXPECT_EQ(user.UserName(), QStringLiteral("DE VRIES"));
+    EXPECT_EQ(user.UserInitials(), QStringLiteral("BDV"));
+    EXPECT_EQ(user.UserLevel(), 2);
+    EXPECT_EQ(user.UserID(), 7);
+    EXPECT_EQ(user.LoginUserID(), 7);
+    EXPECT_EQ(user.UserType(), 4);
+
+    frmMain = nullptr;
+    dmXBQClient = nullptr;
+    Sys::setApplicationFolder(QString());
 }

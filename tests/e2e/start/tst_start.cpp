@@ -259,3 +259,34 @@ TEST_F(StartTest, ClosingWithBidsNotYetSentAsksTheOtherQuestion)
     EXPECT_EQ(main.LoggedInUser(), nullptr);
     bids.cancelUpdates();
 }
+
+TEST_F(StartTest, SavedCredentialsAreShownAndSentOnlyOnEnterInThePasswordField)
+{
+    // An older version's settings: "autosave" on, the password still in the file.
+    QFile ini(Sys::besideExecutable(Sys::executableNameWithExtension(QStringLiteral(".ini"))));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[SERVER]\r\nipaddress=127.0.0.1\r\n[USERINFO]\r\nautosave=1\r\nusername=koper\r\n"
+              "password=koper\r\n");
+    ini.close();
+
+    bool waited = false;
+    start({}, [&](QWidget *window) {
+        auto *dialog = qobject_cast<TfrmAanmelden *>(window);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->edUser->text(), QStringLiteral("koper"));
+        EXPECT_EQ(dialog->edPassword->text(), QStringLiteral("koper"));
+        EXPECT_TRUE(dialog->cbAutoSave->isChecked());
+        // Nothing is sent by itself.
+        QTest::qWait(300);
+        waited = !dialog->lblConnect->isVisible() && dialog->isVisible() &&
+                 !dmXBQClient->AstaClientSocket1().isActive();
+        dialog->edPassword->setFocus();
+        QTest::keyClick(dialog->edPassword, Qt::Key_Return);
+    });
+    EXPECT_TRUE(waited);
+    ASSERT_NE(m_program->MainForm().LoggedInUser(), nullptr);
+    EXPECT_TRUE(m_program->MainForm().StartCompleted());
+    // The password moved out of the file at this login.
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(ini.readAll().toLower().contains("password=koper"));
+}
