@@ -12,6 +12,7 @@
 #include "data/unclientdatamodule.h"
 #include "platform/net/clientsocket.h"
 #include "platform/net/paramlist.h"
+#include "platform/rtl/text.h"
 #include "platform/sys/commandline.h"
 #include "platform/sys/versioninfo.h"
 #include "platform/ui/actionbutton.h"
@@ -285,8 +286,9 @@ void TfrmAanmelden::LoginResult(QObject *, bool Verified, const Net::ParamList &
             const int id = int(Params.paramByName(u"UserID").asInteger());
             user->SetLoginUserID(id);
             user->SetUserID(id);
-            user->SetUserName(UpperCaseAscii(Params.paramByName(u"UserName").asString()));
-            user->SetUserInitials(UpperCaseAscii(Params.paramByName(u"UserInitials").asString()));
+            user->SetUserName(Rtl::upperCaseAscii(Params.paramByName(u"UserName").asString()));
+            user->SetUserInitials(
+                Rtl::upperCaseAscii(Params.paramByName(u"UserInitials").asString()));
             user->SetUserType(quint8(UserType));
             user->SetUserLevel(MapUserLevel(int(Params.paramByName(u"UserLevel").asInteger())));
             if (dmXBQClient)

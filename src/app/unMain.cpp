@@ -19,6 +19,7 @@
 #include "platform/db/clientdataset.h"
 #include "platform/net/paramlist.h"
 #include "platform/rtl/datetime.h"
+#include "platform/rtl/text.h"
 #include "platform/sys/commandline.h"
 #include "platform/ui/actionlist.h"
 #include "platform/ui/applicationrun.h"
@@ -340,8 +341,8 @@ void TfrmMain::ShowUserCaption()
         QString caption = QStringLiteral("GEBRUIKER : ");
         if (m_loggedInUser) {
             // A label here shows its text as it is, so an "&" needs no doubling to show once.
-            caption += TrimControl(m_loggedInUser->UserInitials() + QLatin1Char(' ') +
-                                   m_loggedInUser->UserName());
+            caption += Rtl::trimControls(m_loggedInUser->UserInitials() + QLatin1Char(' ') +
+                                         m_loggedInUser->UserName());
             if (IsCommissionair(*m_loggedInUser)) {
                 btnEndUser->show();
                 caption += QStringLiteral(" - COMMISSIONAIR, GESELECTEERDE EINDKOPER = ") +
@@ -352,7 +353,7 @@ void TfrmMain::ShowUserCaption()
             if (m_loggedInUser->UserLevel() == LevelSubscriber)
                 caption += QStringLiteral(" - ABONNEE");
         }
-        lblUser->setText(UpperCaseAscii(caption));
+        lblUser->setText(Rtl::upperCaseAscii(caption));
         placeHeader();
     } catch (...) {
     }

@@ -3,6 +3,7 @@
 #include "common/openwindow.h"
 #include "common/palette.h"
 #include "common/unWarningMessage.h"
+#include "platform/rtl/text.h"
 #include "platform/ui/panel.h"
 
 #include <QLabel>
@@ -16,17 +17,6 @@ constexpr int kFieldGap = 30;    // pixels between prompt and field, and after t
 constexpr int kFieldHeight = 24; // pixels
 
 } // namespace
-
-QString TrimControl(const QString &text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text.at(begin).unicode() <= 0x20)
-        ++begin;
-    while (end > begin && text.at(end - 1).unicode() <= 0x20)
-        --end;
-    return text.mid(begin, end - begin);
-}
 
 TfrmInputBox::TfrmInputBox(QWidget *parent)
     : DialogFrame(Design{.size = QSize(kWidth, kHeight),
@@ -58,13 +48,13 @@ bool OpenInputBox(const QString &Caption, const QString &Prompt, QString &Value)
     OpenModal<TfrmInputBox>(
         QStringLiteral("OpenInputBox"), OpenAs::Normal,
         [&](TfrmInputBox &form) {
-            form.pnlTitle->setCaption(UpperCaseAscii(Caption));
+            form.pnlTitle->setCaption(Rtl::upperCaseAscii(Caption));
             form.lblInput->setText(Prompt);
             form.layOutInput();
             form.edInput->setText(Value);
         },
         [&](const TfrmInputBox &form) {
-            Value = TrimControl(form.edInput->text());
+            Value = Rtl::trimControls(form.edInput->text());
             confirmed = form.confirmed();
         });
     return confirmed;

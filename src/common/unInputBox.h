@@ -25,9 +25,6 @@ public:
     QLineEdit *edInput = nullptr;
 };
 
-// Blanks and control characters removed at both ends.
-QString TrimControl(const QString &text);
-
 // Asks for a line of text under Caption (shown in capitals). Value fills the field and receives
 // its trimmed text afterwards, also when the user cancelled. True only when the user confirmed;
 // never raises.

@@ -2,6 +2,7 @@
 
 #include "common/messageicons.h"
 #include "common/palette.h"
+#include "platform/rtl/text.h"
 #include "platform/ui/actionbutton.h"
 #include "platform/ui/panel.h"
 
@@ -47,16 +48,6 @@ bool showMessage(const QString &text, Kind kind)
 }
 
 } // namespace
-
-QString UpperCaseAscii(const QString &text)
-{
-    QString result = text;
-    for (QChar &c : result) {
-        if (c >= u'a' && c <= u'z')
-            c = QChar(c.unicode() - (u'a' - u'A'));
-    }
-    return result;
-}
 
 TfrmWarningMessage::TfrmWarningMessage(QWidget *parent)
     : DialogFrame(
@@ -108,7 +99,7 @@ TfrmWarningMessage::TfrmWarningMessage(QWidget *parent)
 
 void TfrmWarningMessage::setMessage(const QString &text)
 {
-    QString shown = QStringLiteral("\r\n") + UpperCaseAscii(text);
+    QString shown = QStringLiteral("\r\n") + Rtl::upperCaseAscii(text);
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     shown.replace(u'\r', u'\n');
     memWarning->setPlainText(shown);

@@ -30,9 +30,6 @@ public:
     QTextEdit *memWarning = nullptr;
 };
 
-// Upper-cases the ASCII letters a to z only; every other character stays as it is.
-QString UpperCaseAscii(const QString &text);
-
 // Shows Text under "LET OP!". As a question (AskQuestion) with OK and cancel and the help icon,
 // otherwise with OK only and the warning icon. Returns True only when the user chose OK; any
 // failure inside gives False. Returns after the user closed the box.

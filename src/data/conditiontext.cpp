@@ -1,27 +1,8 @@
 #include "data/conditiontext.h"
 
+#include "platform/rtl/text.h"
+
 namespace {
-
-bool isAsciiLower(QChar c)
-{
-    return c >= u'a' && c <= u'z';
-}
-bool isAsciiUpper(QChar c)
-{
-    return c >= u'A' && c <= u'Z';
-}
-
-// Blanks and control characters, as the lists' descriptions may carry them at either end.
-QString trimControls(const QString &text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text.at(begin).unicode() <= 0x20)
-        ++begin;
-    while (end > begin && text.at(end - 1).unicode() <= 0x20)
-        --end;
-    return text.mid(begin, end - begin);
-}
 
 int conditionId(const QString &item)
 {
@@ -34,14 +15,9 @@ int conditionId(const QString &item)
 
 QString CapitalizeFirst(const QString &text)
 {
-    QString result = text;
-    for (qsizetype i = 0; i < result.size(); ++i) {
-        const QChar c = result.at(i);
-        if (i == 0 && isAsciiLower(c))
-            result[i] = QChar(c.unicode() - u'a' + u'A');
-        else if (i > 0 && isAsciiUpper(c))
-            result[i] = QChar(c.unicode() - u'A' + u'a');
-    }
+    QString result = Rtl::lowerCaseAscii(text);
+    if (!result.isEmpty())
+        result[0] = Rtl::upperCaseAscii(result.first(1)).at(0);
     return result;
 }
 
@@ -55,7 +31,7 @@ QString FormatQualityText(const QString &conditionList, const ConditionDescriber
                 item.append(c);
                 continue;
             }
-            const QString description = trimControls(describe(conditionId(item)));
+            const QString description = Rtl::trimControls(describe(conditionId(item)));
             if (!description.isEmpty())
                 text += QStringLiteral("\r\n") + description;
             item.clear();

@@ -180,12 +180,6 @@ TEST(WarningMessage, KeysInTheBoxNeverReachTheWindowThatAsked)
     EXPECT_TRUE(window.isVisible()); // Esc closed the box, not the window behind it
 }
 
-TEST(WarningMessage, UpperCasingTouchesOnlyAToZ)
-{
-    EXPECT_EQ(UpperCaseAscii(QStringLiteral("abc xyz é à ü ÿ ß {|} 09")),
-              QStringLiteral("ABC XYZ é à ü ÿ ß {|} 09"));
-}
-
 TEST(WarningMessage, BorderlessFixedBoxCentredOnTheScreen)
 {
     TfrmWarningMessage box;

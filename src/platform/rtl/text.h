@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+namespace Rtl {
+
+// The text without blanks and control characters (every character up to U+0020) at either end.
+QString trimControls(QStringView text);
+
+// Only the ASCII letters change case; every other character, an accented letter too, stays as
+// it is.
+QString upperCaseAscii(QStringView text);
+QString lowerCaseAscii(QStringView text);
+
+} // namespace Rtl
