@@ -1,9 +1,13 @@
 // Encodes and decodes a dataset answer of 50,000 lot rows (the catalogue's 56 declared fields)
 // and reports, in one run, the codec alone, zlib alone on the same bytes, and bytes per row.
-// Goals: encoding (CBOR + deflate) within 2x of deflate alone; decoding into typed column storage
+// The decoder is the one ClientDataSet uses (Db::RowDecoder on Net::readDataset), into the
+// dataset's compact rows; a whole ClientDataSet::open on the same answer is shown beside it.
+// Goals: encoding (CBOR + deflate) within 2x of deflate alone; decoding into rows
 // (inflate + CBOR) within 3x of inflate alone.
 
-#include "platform/net/datasetreader.h"
+#include "platform/db/clientdataset.h"
+#include "platform/db/rowdecoder.h"
+#include "platform/db/serverlink.h"
 #include "platform/net/frame.h"
 #include "platform/net/messagewriter.h"
 
@@ -11,7 +15,6 @@
 #include <QRandomGenerator>
 
 #include <cstdio>
-#include <variant>
 #include <vector>
 
 using namespace Net;
@@ -193,89 +196,18 @@ QByteArray encodeLots(const std::vector<Cell> &cells)
     return w.finish();
 }
 
-// Typed column storage: one vector per column, texts as UTF-8 in one buffer per column, nulls
-// in a byte per value. What a client dataset can keep, without a QVariant or a string per value.
-class ColumnStore : public RowSink
+// Answers every request of a dataset with the same compressed answer, inflated as the client's
+// socket hands it on.
+class ReplayLink : public Db::ServerLink
 {
 public:
-    struct TextColumn
-    {
-        QByteArray bytes;
-        std::vector<quint32> ends;
-    };
-    using Column = std::variant<std::vector<qint64>, std::vector<double>, std::vector<char>,
-                                TextColumn, std::vector<QByteArray>>;
-
-    void setFields(const FieldDefs &fields) override
-    {
-        m_columns.clear();
-        for (const FieldDef &f : fields) {
-            switch (f.type) {
-            case DataType::Integer:
-            case DataType::AutoInc:
-                m_columns.emplace_back(std::vector<qint64>());
-                break;
-            case DataType::Float:
-            case DataType::DateTime:
-                m_columns.emplace_back(std::vector<double>());
-                break;
-            case DataType::Boolean:
-                m_columns.emplace_back(std::vector<char>());
-                break;
-            case DataType::Blob:
-                m_columns.emplace_back(std::vector<QByteArray>());
-                break;
-            default:
-                m_columns.emplace_back(TextColumn());
-            }
-        }
-        m_nulls.clear();
-    }
-    void beginRow() override { m_col = 0; }
-    void nullValue() override
-    {
-        m_nulls.push_back(1);
-        std::visit(
-            [](auto &v) {
-                if constexpr (std::is_same_v<std::decay_t<decltype(v)>, TextColumn>)
-                    v.ends.push_back(quint32(v.bytes.size()));
-                else
-                    v.emplace_back();
-            },
-            m_columns[m_col++]);
-    }
-    void integerValue(qint64 v) override { push(v); }
-    void floatValue(double v) override { push(v); }
-    void booleanValue(bool v) override { push(char(v)); }
-    void textValue(QString &&v) override { textUtf8Value(v.toUtf8()); }
-    void textUtf8Value(QByteArrayView utf8) override
-    {
-        m_nulls.push_back(0);
-        if (auto *column = std::get_if<TextColumn>(&m_columns[m_col++])) {
-            column->bytes.append(utf8.data(), utf8.size());
-            column->ends.push_back(quint32(column->bytes.size()));
-        }
-    }
-    void bytesValue(QByteArray &&v) override { push(std::move(v)); }
-    void dateTimeValue(double days) override { push(days); }
-    void endRow() override { ++m_rows; }
-
-    int rows() const { return m_rows; }
+    explicit ReplayLink(QByteArray packed)
+        : m_packed(std::move(packed))
+    {}
+    QByteArray request(const QCborMap &) override { return inflateBytes(m_packed); }
 
 private:
-    template<typename T>
-    void push(T &&value)
-    {
-        m_nulls.push_back(0);
-        auto *column = std::get_if<std::vector<std::decay_t<T>>>(&m_columns[m_col++]);
-        if (column)
-            column->push_back(std::forward<T>(value));
-    }
-
-    std::vector<Column> m_columns;
-    std::vector<char> m_nulls;
-    int m_col = 0;
-    int m_rows = 0;
+    QByteArray m_packed;
 };
 
 template<typename F>
@@ -302,14 +234,34 @@ int main()
     const double deflateMs = bestMs([&] { packed = deflateBytes(cbor); });
     QByteArray unpacked;
     const double inflateMs = bestMs([&] { unpacked = inflateBytes(packed); });
-    int rows = 0;
+    size_t rows = 0;
     const double decodeMs = bestMs([&] {
-        ColumnStore store;
-        readDataset(unpacked, store);
-        rows = store.rows();
+        Db::RowLayout layout;
+        Db::RowDecoder decoder([&](const QList<Db::FieldDef> &fields) {
+            layout = Db::RowLayout(fields);
+            Db::DecodeTarget target{&layout, {}};
+            for (int i = 0; i < fields.size(); ++i)
+                target.columns.append(i);
+            return target;
+        });
+        std::vector<QByteArray> decoded;
+        decoder.decode(unpacked, &decoded);
+        rows = decoded.size();
     });
-    if (rows != Rows || unpacked != cbor) {
-        std::fprintf(stderr, "round trip failed (%d rows)\n", rows);
+    if (rows != size_t(Rows) || unpacked != cbor) {
+        std::fprintf(stderr, "round trip failed (%zu rows)\n", rows);
+        return 1;
+    }
+    ReplayLink link(packed);
+    Db::ClientDataSet dataSet;
+    dataSet.setProviderName(QStringLiteral("dmXBQ.apSupplyFilteredKoper"));
+    dataSet.setLink(&link);
+    const double openMs = bestMs([&] {
+        dataSet.close();
+        dataSet.open();
+    });
+    if (dataSet.recordCount() != Rows) {
+        std::fprintf(stderr, "open failed (%d rows)\n", dataSet.recordCount());
         return 1;
     }
 
@@ -322,8 +274,9 @@ int main()
     std::printf(
         "  encode: CBOR %7.1f ms + deflate %7.1f ms = %7.1f ms, %.2fx deflate alone (goal 2x)\n",
         encodeMs, deflateMs, encodeMs + deflateMs, (encodeMs + deflateMs) / deflateMs);
-    std::printf("  decode: inflate %7.1f ms + CBOR to columns %7.1f ms = %7.1f ms, %.2fx inflate "
+    std::printf("  decode: inflate %7.1f ms + CBOR to rows %7.1f ms = %7.1f ms, %.2fx inflate "
                 "alone (goal 3x)\n",
                 inflateMs, decodeMs, inflateMs + decodeMs, (inflateMs + decodeMs) / inflateMs);
+    std::printf("  ClientDataSet::open (inflate, decode, rows and view) %7.1f ms\n", openMs);
     return 0;
 }

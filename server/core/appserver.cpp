@@ -4,6 +4,7 @@
 #include "core/passwordhash.h"
 #include "core/servererror.h"
 #include "core/session.h"
+#include "platform/net/messages.h"
 #include "platform/net/values.h"
 
 #include <QCborValue>
@@ -159,12 +160,12 @@ void AppServer::expireIdleSessions()
 
 void AppServer::handleMessage(Session &session, const QCborMap &message)
 {
-    const QString type = message.value(QLatin1String("t")).toString();
-    if (type == QLatin1String("login")) {
+    const QString type = message.value(Net::Key::Type).toString();
+    if (type == Net::Msg::Login) {
         handleLogin(session, message);
-    } else if (type == QLatin1String("coded")) {
+    } else if (type == Net::Msg::Coded) {
         // 100 is the keep-alive (every message counts as one); 3 says the client is ready.
-        const qint64 code = message.value(QLatin1String("code")).toInteger(-1);
+        const qint64 code = message.value(Net::Key::Code).toInteger(-1);
         if (code != 100)
             qInfo("sessie %lld: gecodeerd bericht %lld", session.number(), code);
     } else if (m_handlers.contains(type) || m_streamingHandlers.contains(type)) {
@@ -178,17 +179,17 @@ void AppServer::handleMessage(Session &session, const QCborMap &message)
 
 void AppServer::handleRequest(Session &session, const QCborMap &message)
 {
-    const QCborValue idValue = message.value(QLatin1String("id"));
+    const QCborValue idValue = message.value(Net::Key::Id);
     if (!idValue.isInteger()) {
         qWarning("sessie %lld: verzoek zonder id, verbinding gesloten", session.number());
         session.abort();
         return;
     }
     const qint64 id = idValue.toInteger();
-    const QString type = message.value(QLatin1String("t")).toString();
+    const QString type = message.value(Net::Key::Type).toString();
     auto sendError = [&](const QString &text) {
-        Net::MessageWriter error(u"answer", id);
-        error.add(u"error", text);
+        Net::MessageWriter error(Net::Msg::Answer, id);
+        error.add(Net::Key::Error, text);
         session.sendCbor(error.finish());
     };
     if (!session.isLoggedIn()) {
@@ -196,14 +197,14 @@ void AppServer::handleRequest(Session &session, const QCborMap &message)
         return;
     }
     try {
-        Net::MessageWriter answer(u"answer", id);
+        Net::MessageWriter answer(Net::Msg::Answer, id);
         if (const auto it = m_streamingHandlers.constFind(type); it != m_streamingHandlers.cend()) {
             (*it)(session, message, answer);
         } else {
             const QCborMap fields = m_handlers.value(type)(session, message);
             for (auto f = fields.constBegin(); f != fields.constEnd(); ++f) {
                 const QString key = f.key().toString();
-                if (key != QLatin1String("t") && key != QLatin1String("id"))
+                if (key != Net::Key::Type && key != Net::Key::Id)
                     answer.add(key, f.value());
             }
         }
@@ -221,8 +222,8 @@ void AppServer::handleRequest(Session &session, const QCborMap &message)
 
 void AppServer::handleLogin(Session &session, const QCborMap &message)
 {
-    const QString user = message.value(QLatin1String("user")).toString();
-    const QString password = message.value(QLatin1String("password")).toString();
+    const QString user = message.value(Net::Key::User).toString();
+    const QString password = message.value(Net::Key::Password).toString();
     int result = GeneralError;
     LoginUser found;
     try {
@@ -272,9 +273,8 @@ void AppServer::handleLogin(Session &session, const QCborMap &message)
     else
         session.setUser(found.id, user, found.level, found.kind);
     qInfo("sessie %lld: aanmelding '%s' (%s %s): resultaat %d", session.number(),
-          loggable(user).constData(),
-          loggable(message.value(QLatin1String("app")).toString()).constData(),
-          loggable(message.value(QLatin1String("version")).toString(), 20).constData(), result);
+          loggable(user).constData(), loggable(message.value(Net::Key::App).toString()).constData(),
+          loggable(message.value(Net::Key::Version).toString(), 20).constData(), result);
 
     // Every parameter, also for a refused login: the client reads the first ones before the result.
     QCborMap params;
@@ -292,9 +292,9 @@ void AppServer::handleLogin(Session &session, const QCborMap &message)
     params.insert(QLatin1String("UserInitials"), found.initials);
     params.insert(QLatin1String("UserLevel"), found.level);
     QCborMap answer;
-    answer.insert(QLatin1String("t"), QLatin1String("loginanswer"));
-    answer.insert(QLatin1String("verified"), result == LoginOk);
-    answer.insert(QLatin1String("params"), params);
+    answer.insert(Net::Key::Type, Net::Msg::LoginAnswer);
+    answer.insert(Net::Key::Verified, result == LoginOk);
+    answer.insert(Net::Key::Params, params);
     session.send(answer);
 }
 

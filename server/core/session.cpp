@@ -2,6 +2,7 @@
 
 #include "core/appserver.h"
 #include "platform/net/errors.h"
+#include "platform/net/messages.h"
 
 #include <QCborValue>
 #include <QTcpSocket>
@@ -53,17 +54,17 @@ void Session::sendFrame(const QByteArray &frame)
 void Session::sendCodedMessage(int code, const QString &text)
 {
     QCborMap m;
-    m.insert(QLatin1String("t"), QLatin1String("coded"));
-    m.insert(QLatin1String("code"), code);
-    m.insert(QLatin1String("text"), text);
+    m.insert(Net::Key::Type, Net::Msg::Coded);
+    m.insert(Net::Key::Code, code);
+    m.insert(Net::Key::Text, text);
     send(m);
 }
 
 void Session::sendBroadcast(const QString &text)
 {
     QCborMap m;
-    m.insert(QLatin1String("t"), QLatin1String("broadcast"));
-    m.insert(QLatin1String("text"), text);
+    m.insert(Net::Key::Type, Net::Msg::Broadcast);
+    m.insert(Net::Key::Text, text);
     send(m);
 }
 

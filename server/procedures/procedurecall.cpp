@@ -2,6 +2,7 @@
 
 #include "core/database.h"
 #include "core/servererror.h"
+#include "platform/net/messages.h"
 #include "platform/net/values.h"
 
 #include <QCborValue>
@@ -201,10 +202,10 @@ QCborMap Call::answer() const
 {
     QCborMap answer;
     if (m_hasRows) {
-        answer.insert(QStringLiteral("fields"), m_fields);
-        answer.insert(QStringLiteral("rows"), m_rows);
+        answer.insert(Net::Key::Fields, m_fields);
+        answer.insert(Net::Key::Rows, m_rows);
     }
-    answer.insert(QStringLiteral("outputs"), m_outputs);
+    answer.insert(Net::Key::Outputs, m_outputs);
     return answer;
 }
 

@@ -5,6 +5,7 @@
 #include "core/appserver.h"
 #include "core/database.h"
 #include "core/session.h"
+#include "platform/net/messages.h"
 
 #include <QCborMap>
 #include <QMetaObject>
@@ -61,8 +62,8 @@ void broadcastChangedRows(Server::AppServer &server, const ProviderDef &provider
                             continue;
                         fields = changed.row.fields;
                         QCborMap change;
-                        change.insert(QStringLiteral("op"), QString(QChar::fromLatin1(changed.op)));
-                        change.insert(QStringLiteral("row"), changed.row.values);
+                        change.insert(Net::Key::Op, QString(QChar::fromLatin1(changed.op)));
+                        change.insert(Net::Key::Row, changed.row.values);
                         changes.append(change);
                     }
                 } catch (const std::exception &) {
@@ -71,10 +72,10 @@ void broadcastChangedRows(Server::AppServer &server, const ProviderDef &provider
                 if (changes.isEmpty())
                     continue;
                 QCborMap message;
-                message.insert(QStringLiteral("t"), QStringLiteral("rows"));
-                message.insert(QStringLiteral("provider"), qualifiedName(provider));
-                message.insert(QStringLiteral("fields"), fieldsToCbor(fields));
-                message.insert(QStringLiteral("changes"), changes);
+                message.insert(Net::Key::Type, Net::Msg::Rows);
+                message.insert(Net::Key::Provider, qualifiedName(provider));
+                message.insert(Net::Key::Fields, fieldsToCbor(fields));
+                message.insert(Net::Key::Changes, changes);
                 session->send(message);
             }
         },

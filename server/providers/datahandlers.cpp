@@ -14,6 +14,7 @@
 #include "providers/providers.h"
 #include "providers/sqlbinding.h"
 
+#include "platform/net/messages.h"
 #include "platform/net/messagewriter.h"
 #include "platform/net/paramlist.h"
 #include "platform/net/values.h"
@@ -31,7 +32,7 @@ using namespace Providers;
 
 const ProviderDef &providerOf(const QCborMap &request)
 {
-    const QString name = request.value(QLatin1String("provider")).toString();
+    const QString name = request.value(Net::Key::Provider).toString();
     const ProviderDef *provider = findProvider(name);
     if (!provider)
         throw ServerError(QStringLiteral("Unknown provider \"%1\"").arg(name));
@@ -70,9 +71,9 @@ void checkFilter(const ProviderDef &provider, const QString &text, const QSet<qi
 // The request's parameters bound by name (":name" or "@name") where the statement has them.
 void bindParams(sqlite3_stmt *stmt, const QCborMap &request)
 {
-    if (!request.contains(QLatin1String("params")) || sqlite3_bind_parameter_count(stmt) == 0)
+    if (!request.contains(Net::Key::Params) || sqlite3_bind_parameter_count(stmt) == 0)
         return;
-    const Net::ParamList params = Net::ParamList::fromCbor(request.value(QLatin1String("params")));
+    const Net::ParamList params = Net::ParamList::fromCbor(request.value(Net::Key::Params));
     for (const Net::Param &p : params) {
         QString bare = p.name();
         if (bare.startsWith(u'@') || bare.startsWith(u':'))
@@ -92,20 +93,19 @@ void handleOpen(AppServer &server, Database &db, Session &session, const QCborMa
     const QSet<qint64> users = accessibleUsers(db.handle(), session.userId());
     QueryContext context = contextOf(server, session);
     if (provider.userParam) {
-        const Net::ParamList params =
-            Net::ParamList::fromCbor(request.value(QLatin1String("params")));
+        const Net::ParamList params = Net::ParamList::fromCbor(request.value(Net::Key::Params));
         const Net::Param *userid = params.find(u"userid");
         if (!userid || userid->isNull())
             throw ServerError(QStringLiteral("Parameter userid missing"));
         context.userParam = userid->asInteger();
         checkUser(users, context.userParam, QStringLiteral("userid"));
     }
-    const bool registers = request.contains(QLatin1String("filter"));
-    const QString filter = request.value(QLatin1String("filter")).toString();
+    const bool registers = request.contains(Net::Key::Filter);
+    const QString filter = request.value(Net::Key::Filter).toString();
     if (registers)
         checkFilter(provider, filter, users);
 
-    const QString sql = request.value(QLatin1String("sql")).toString();
+    const QString sql = request.value(Net::Key::Sql).toString();
     if (!sql.trimmed().isEmpty()) {
         StatementPtr stmt = prepareClientSelect(db.handle(), sql);
         bindParams(stmt.get(), request);
@@ -120,8 +120,7 @@ void handleOpen(AppServer &server, Database &db, Session &session, const QCborMa
 
 void handleSql(Database &db, Session &session, const QCborMap &request, Net::MessageWriter &answer)
 {
-    StatementPtr stmt =
-        prepareClientSelect(db.handle(), request.value(QLatin1String("sql")).toString());
+    StatementPtr stmt = prepareClientSelect(db.handle(), request.value(Net::Key::Sql).toString());
     bindParams(stmt.get(), request);
     const QSet<qint64> users = accessibleUsers(db.handle(), session.userId());
     writeDataset(answer, stmt.get(), nullptr, ownedRowsOnly(stmt.get(), users));
@@ -129,8 +128,7 @@ void handleSql(Database &db, Session &session, const QCborMap &request, Net::Mes
 
 QCborMap handleBlob(Database &db, Session &session, const QCborMap &request)
 {
-    StatementPtr stmt =
-        prepareClientSelect(db.handle(), request.value(QLatin1String("sql")).toString());
+    StatementPtr stmt = prepareClientSelect(db.handle(), request.value(Net::Key::Sql).toString());
     const QSet<qint64> users = accessibleUsers(db.handle(), session.userId());
     const RowPredicate visible = ownedRowsOnly(stmt.get(), users);
     QCborValue value(nullptr);
@@ -146,14 +144,14 @@ QCborMap handleBlob(Database &db, Session &session, const QCborMap &request)
     if (rc != SQLITE_ROW && rc != SQLITE_DONE)
         throw ServerError(QString::fromUtf8(sqlite3_errmsg(db.handle())));
     QCborMap answer;
-    answer.insert(QStringLiteral("value"), value);
+    answer.insert(Net::Key::Value, value);
     return answer;
 }
 
 QCborMap handleRegister(Database &db, Session &session, const QCborMap &request)
 {
     const ProviderDef &provider = providerOf(request);
-    const QString filter = request.value(QLatin1String("filter")).toString();
+    const QString filter = request.value(Net::Key::Filter).toString();
     checkFilter(provider, filter, accessibleUsers(db.handle(), session.userId()));
     session.setProviderFilter(qualifiedName(provider), filter);
     return {};
@@ -175,17 +173,17 @@ QStringList fieldNamesOf(const QCborValue &fields)
 QCborMap handleApply(AppServer &server, Database &db, Session &session, const QCborMap &request)
 {
     const ProviderDef &provider = providerOf(request);
-    const QStringList fieldNames = fieldNamesOf(request.value(QLatin1String("fields")));
+    const QStringList fieldNames = fieldNamesOf(request.value(Net::Key::Fields));
     QList<Change> changes;
-    for (const QCborValue &c : request.value(QLatin1String("changes")).toArray()) {
+    for (const QCborValue &c : request.value(Net::Key::Changes).toArray()) {
         const QCborMap map = c.toMap();
-        const QString op = map.value(QLatin1String("op")).toString();
+        const QString op = map.value(Net::Key::Op).toString();
         if (op.size() != 1 || !QStringLiteral("iud").contains(op))
             throw ServerError(QStringLiteral("Unknown change operation \"%1\"").arg(op));
         Change change;
         change.op = op.at(0).toLatin1();
-        change.oldRow = map.value(QLatin1String("old")).toArray();
-        change.newRow = map.value(QLatin1String("new")).toArray();
+        change.oldRow = map.value(Net::Key::Old).toArray();
+        change.newRow = map.value(Net::Key::New).toArray();
         changes.append(change);
     }
     ApplySession applySession;
@@ -198,7 +196,7 @@ QCborMap handleApply(AppServer &server, Database &db, Session &session, const QC
     for (const QCborValue &row : result.answerRows)
         rows.append(row);
     QCborMap answer;
-    answer.insert(QStringLiteral("rows"), rows);
+    answer.insert(Net::Key::Rows, rows);
     broadcastChangedRows(server, provider, result.changedRows);
     return answer;
 }
@@ -209,22 +207,21 @@ void registerDataHandlers(AppServer &server, Database &db)
 {
     AppServer *s = &server;
     Database *d = &db;
-    server.addStreamingHandler(
-        QStringLiteral("open"),
-        [s, d](Session &session, const QCborMap &request, Net::MessageWriter &answer) {
-            handleOpen(*s, *d, session, request, answer);
-        });
-    server.addStreamingHandler(QStringLiteral("sql"), [d](Session &session, const QCborMap &request,
-                                                          Net::MessageWriter &answer) {
-        handleSql(*d, session, request, answer);
+    server.addStreamingHandler(Net::Msg::Open, [s, d](Session &session, const QCborMap &request,
+                                                      Net::MessageWriter &answer) {
+        handleOpen(*s, *d, session, request, answer);
     });
-    server.addHandler(QStringLiteral("blob"), [d](Session &session, const QCborMap &request) {
+    server.addStreamingHandler(
+        Net::Msg::Sql, [d](Session &session, const QCborMap &request, Net::MessageWriter &answer) {
+            handleSql(*d, session, request, answer);
+        });
+    server.addHandler(Net::Msg::Blob, [d](Session &session, const QCborMap &request) {
         return handleBlob(*d, session, request);
     });
-    server.addHandler(QStringLiteral("register"), [d](Session &session, const QCborMap &request) {
+    server.addHandler(Net::Msg::Register, [d](Session &session, const QCborMap &request) {
         return handleRegister(*d, session, request);
     });
-    server.addHandler(QStringLiteral("apply"), [s, d](Session &session, const QCborMap &request) {
+    server.addHandler(Net::Msg::Apply, [s, d](Session &session, const QCborMap &request) {
         return handleApply(*s, *d, session, request);
     });
 }

@@ -2,51 +2,20 @@
 
 #include "platform/db/clientdataset.h"
 #include "platform/db/fieldlist.h"
-
-#include <stdexcept>
+#include "platform/net/fieldlist.h"
 
 namespace ProcedureDataSets {
 
 namespace {
-
-QStringList items(const char *list)
-{
-    return QString::fromLatin1(list).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-}
-
-std::pair<QString, QString> split(const QString &item)
-{
-    const qsizetype colon = item.indexOf(QLatin1Char(':'));
-    if (colon <= 0 || colon + 1 >= item.size())
-        throw std::invalid_argument("bad declaration: " + item.toStdString());
-    return {item.left(colon), item.mid(colon + 1)};
-}
 
 void addParameters(Db::ClientDataSet *dataSet, const char *parameters)
 {
     Net::ParamList &params = dataSet->params();
     params.add(QStringLiteral("@RETURN_VALUE"), Net::DataType::Integer,
                Net::ParamDirection::Result);
-    for (const QString &item : items(parameters)) {
-        auto [name, code] = split(item);
-        Net::ParamDirection direction = Net::ParamDirection::In;
-        if (code.endsWith(QLatin1Char('+'))) {
-            direction = Net::ParamDirection::InOut;
-            code.chop(1);
-        }
-        Net::DataType type;
-        if (code == QLatin1String("i"))
-            type = Net::DataType::Integer;
-        else if (code == QLatin1String("f"))
-            type = Net::DataType::Float;
-        else if (code == QLatin1String("s"))
-            type = Net::DataType::String;
-        else if (code == QLatin1String("d"))
-            type = Net::DataType::DateTime;
-        else
-            throw std::invalid_argument("bad parameter type: " + item.toStdString());
-        params.add(name, type, direction);
-    }
+    for (const Net::Declaration &d : Net::parseDeclarations(QString::fromLatin1(parameters), u"+"))
+        params.add(d.name, d.type,
+                   d.mark == u'+' ? Net::ParamDirection::InOut : Net::ParamDirection::In);
 }
 
 void addFields(Db::ClientDataSet *dataSet, const char *fields)

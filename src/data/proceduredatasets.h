@@ -11,10 +11,10 @@ class ServerLink;
 // Declares a stored-procedure or query dataset: its parameters from a compact list and, when the
 // client reads declared fields, those fields.
 //
-//   parameters: blank-separated "@name:code", code i (integer), f (float), s (string),
-//               d (date-time), followed by "+" for input and output; "@RETURN_VALUE" (integer,
-//               result) comes first by itself.
-//   fields:     as Db::declareFields reads them.
+//   parameters: blank-separated "@name:code" as Net::parseDeclarations reads them, the code
+//               followed by "+" for input and output; "@RETURN_VALUE" (integer, result) comes
+//               first by itself.
+//   fields:     as Net::parseFieldList reads them.
 //
 // A malformed list is a programming error and throws.
 namespace ProcedureDataSets {

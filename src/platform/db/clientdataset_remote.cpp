@@ -3,10 +3,17 @@
 #include "platform/db/dataseterror.h"
 #include "platform/db/rowdecoder.h"
 #include "platform/db/serverlink.h"
+#include "platform/net/errors.h"
+#include "platform/net/messages.h"
+#include "platform/net/values.h"
 
 #include <QCborArray>
 
 namespace Db {
+
+namespace Key = Net::Key;
+namespace Msg = Net::Msg;
+namespace Op = Net::Op;
 
 namespace {
 
@@ -14,37 +21,12 @@ QString wireOp(RowOp op)
 {
     switch (op) {
     case RowOp::Insert:
-        return QStringLiteral("i");
+        return Op::Insert;
     case RowOp::Update:
-        return QStringLiteral("u");
+        return Op::Update;
     case RowOp::Delete:
-        return QStringLiteral("d");
+        return Op::Delete;
     }
-    return {};
-}
-
-constexpr quint64 dateTimeTag = 1899; // the wire's date-time: days since 30-12-1899
-
-QCborValue dateTimeCbor(double days)
-{
-    return QCborValue(QCborTag(dateTimeTag), QCborValue(days));
-}
-
-// An output parameter's wire value as the parameter list keeps it.
-QVariant outputValue(const QCborValue &v)
-{
-    if (v.isTag() && v.tag() == QCborTag(dateTimeTag))
-        return QVariant::fromValue(Rtl::DateTime::fromDays(v.taggedValue().toDouble()));
-    if (v.isInteger())
-        return QVariant::fromValue(v.toInteger());
-    if (v.isDouble())
-        return v.toDouble();
-    if (v.isBool())
-        return v.toBool();
-    if (v.isString())
-        return v.toString();
-    if (v.isByteArray())
-        return v.toByteArray();
     return {};
 }
 
@@ -88,27 +70,27 @@ QCborMap ClientDataSet::openRequest() const
     case Kind::Provider:
         if (m_provider.isEmpty())
             throw DataSetError(QStringLiteral("Dataset %1 has no provider").arg(objectName()));
-        m.insert(QLatin1String("t"), QLatin1String("open"));
-        m.insert(QLatin1String("provider"), m_provider);
-        m.insert(QLatin1String("params"), m_params.toCbor());
+        m.insert(Key::Type, Msg::Open);
+        m.insert(Key::Provider, m_provider);
+        m.insert(Key::Params, m_params.toCbor());
         if (!m_sql.isEmpty())
-            m.insert(QLatin1String("sql"), m_sql);
+            m.insert(Key::Sql, m_sql);
         if (m_broadcasts)
-            m.insert(QLatin1String("filter"), m_providerFilter);
+            m.insert(Key::Filter, m_providerFilter);
         break;
     case Kind::Procedure:
         if (m_procedure.isEmpty())
             throw DataSetError(QStringLiteral("Dataset %1 has no procedure").arg(objectName()));
-        m.insert(QLatin1String("t"), QLatin1String("exec"));
-        m.insert(QLatin1String("procedure"), m_procedure);
-        m.insert(QLatin1String("params"), m_params.toCbor());
+        m.insert(Key::Type, Msg::Exec);
+        m.insert(Key::Procedure, m_procedure);
+        m.insert(Key::Params, m_params.toCbor());
         break;
     case Kind::Query:
         if (m_sql.trimmed().isEmpty())
             throw DataSetError(QStringLiteral("Dataset %1 has no SQL text").arg(objectName()));
-        m.insert(QLatin1String("t"), QLatin1String("sql"));
-        m.insert(QLatin1String("sql"), m_sql);
-        m.insert(QLatin1String("params"), m_params.toCbor());
+        m.insert(Key::Type, Msg::Sql);
+        m.insert(Key::Sql, m_sql);
+        m.insert(Key::Params, m_params.toCbor());
         break;
     }
     return m;
@@ -176,15 +158,16 @@ void ClientDataSet::loadAnswer(const QByteArray &answer, std::vector<QByteArray>
 
 void ClientDataSet::readOutputs(const QCborMap &rest)
 {
-    const QCborMap outputs = rest.value(QLatin1String("outputs")).toMap();
+    const QCborMap outputs = rest.value(Key::Outputs).toMap();
     for (auto it = outputs.constBegin(); it != outputs.constEnd(); ++it) {
         Net::Param *p = m_params.find(it.key().toString());
         if (!p || p->direction() == Net::ParamDirection::In)
             continue;
-        if (it.value().isNull() || it.value().isUndefined())
-            p->clear();
-        else
-            p->setValue(outputValue(it.value()));
+        try {
+            p->setValue(Net::fromCbor(it.value()));
+        } catch (const Net::ParamError &) {
+            p->clear(); // a value of no parameter type
+        }
     }
 }
 
@@ -296,9 +279,9 @@ void ClientDataSet::registerForBroadcasts()
     if (m_kind != Kind::Provider || m_provider.isEmpty())
         throw DataSetError(QStringLiteral("Dataset %1 has no provider").arg(objectName()));
     QCborMap m;
-    m.insert(QLatin1String("t"), QLatin1String("register"));
-    m.insert(QLatin1String("provider"), m_provider);
-    m.insert(QLatin1String("filter"), m_providerFilter);
+    m.insert(Key::Type, Msg::Register);
+    m.insert(Key::Provider, m_provider);
+    m.insert(Key::Filter, m_providerFilter);
     requestBytes(m);
     m_broadcasts = true;
 }
@@ -311,7 +294,7 @@ QCborArray ClientDataSet::storedFieldsCbor() const
     for (const FieldDef &f : m_fields) {
         if (f.isLookup())
             continue;
-        fields.append(QCborArray{f.name, fieldTypeName(f.type), f.size, f.key});
+        fields.append(QCborArray{f.name, Net::dataTypeName(f.type), f.size, f.key});
     }
     return fields;
 }
@@ -335,7 +318,7 @@ QCborArray ClientDataSet::rowCbor(const QByteArray &data) const
             row.append(m_layout.real(data, i));
             break;
         case FieldType::DateTime:
-            row.append(dateTimeCbor(m_layout.real(data, i)));
+            row.append(Net::dateTimeValue(Rtl::DateTime::fromDays(m_layout.real(data, i))));
             break;
         case FieldType::Boolean:
             row.append(m_layout.boolean(data, i));
@@ -371,28 +354,26 @@ void ClientDataSet::applyUpdates()
     const QCborValue none(nullptr);
     for (const Row &r : m_rows) {
         if (r.status == Status::Inserted) {
-            changes.append(QCborMap{{QLatin1String("op"), wireOp(RowOp::Insert)},
-                                    {QLatin1String("old"), none},
-                                    {QLatin1String("new"), rowCbor(r.data)}});
+            changes.append(QCborMap{
+                {Key::Op, wireOp(RowOp::Insert)}, {Key::Old, none}, {Key::New, rowCbor(r.data)}});
             order.push_back({RowOp::Insert, r.id});
         } else if (r.status == Status::Modified) {
-            changes.append(QCborMap{{QLatin1String("op"), wireOp(RowOp::Update)},
-                                    {QLatin1String("old"), rowCbor(m_originals.value(r.id))},
-                                    {QLatin1String("new"), rowCbor(r.data)}});
+            changes.append(QCborMap{{Key::Op, wireOp(RowOp::Update)},
+                                    {Key::Old, rowCbor(m_originals.value(r.id))},
+                                    {Key::New, rowCbor(r.data)}});
             order.push_back({RowOp::Update, r.id});
         }
     }
     for (const Deleted &d : m_deleted) {
-        changes.append(QCborMap{{QLatin1String("op"), wireOp(RowOp::Delete)},
-                                {QLatin1String("old"), rowCbor(d.original)},
-                                {QLatin1String("new"), none}});
+        changes.append(QCborMap{
+            {Key::Op, wireOp(RowOp::Delete)}, {Key::Old, rowCbor(d.original)}, {Key::New, none}});
         order.push_back({RowOp::Delete, d.id});
     }
     QCborMap request;
-    request.insert(QLatin1String("t"), QLatin1String("apply"));
-    request.insert(QLatin1String("provider"), m_provider);
-    request.insert(QLatin1String("fields"), storedFieldsCbor());
-    request.insert(QLatin1String("changes"), changes);
+    request.insert(Key::Type, Msg::Apply);
+    request.insert(Key::Provider, m_provider);
+    request.insert(Key::Fields, storedFieldsCbor());
+    request.insert(Key::Changes, changes);
     const QByteArray answer = requestBytes(request);
 
     // The rows as the server now holds them, one per change (null for a deletion), in our field
@@ -507,9 +488,9 @@ void ClientDataSet::refetchRow(const QString &sql)
     if (m_cur < 0)
         throw DataSetError(QStringLiteral("Cannot perform this operation on an empty dataset"));
     QCborMap request;
-    request.insert(QLatin1String("t"), QLatin1String("sql"));
-    request.insert(QLatin1String("sql"), sql + QLatin1String("\n Where ") + keyWhere());
-    request.insert(QLatin1String("params"), QCborArray());
+    request.insert(Key::Type, Msg::Sql);
+    request.insert(Key::Sql, sql + QLatin1String("\n Where ") + keyWhere());
+    request.insert(Key::Params, QCborArray());
     const int index = m_view[size_t(m_cur)];
     const QByteArray answer = requestBytes(request);
 
@@ -578,10 +559,10 @@ void ClientDataSet::refetchRow(const QString &sql)
 QByteArray ClientDataSet::fetchBlob(const QString &sql)
 {
     QCborMap request;
-    request.insert(QLatin1String("t"), QLatin1String("blob"));
-    request.insert(QLatin1String("sql"), sql);
+    request.insert(Key::Type, Msg::Blob);
+    request.insert(Key::Sql, sql);
     const QCborValue answer = QCborValue::fromCbor(requestBytes(request));
-    const QCborValue value = answer.toMap().value(QLatin1String("value"));
+    const QCborValue value = answer.toMap().value(Key::Value);
     if (value.isByteArray())
         return value.toByteArray();
     if (value.isString())
@@ -598,40 +579,38 @@ void ClientDataSet::handleBroadcast(const QString &provider, const QCborMap &mes
         return;
     QList<FieldDef> fields;
     try {
-        fields = fieldDefsFromCbor(message.value(QLatin1String("fields")).toArray());
+        fields = fieldDefsFromCbor(message.value(Key::Fields));
     } catch (const DataSetError &) {
         return; // not ours to repair; the rows cannot be placed without their fields
     }
-    QList<int> columns;
+    DecodeTarget target;
+    target.layout = &m_layout;
     QList<int> present;
     for (const FieldDef &f : fields) {
         int i = fieldIndex(f.name);
         if (i >= 0 && m_fields[i].isLookup())
             i = -1;
-        columns.append(i);
+        target.columns.append(i);
         if (i >= 0)
             present.append(i);
     }
-    const QCborArray changes = message.value(QLatin1String("changes")).toArray();
+    RowDecoder decoder;
+    const QCborArray changes = message.value(Key::Changes).toArray();
     for (const QCborValue &c : changes) {
         const QCborMap change = c.toMap();
-        const QString op = change.value(QLatin1String("op")).toString();
-        const QCborArray values = change.value(QLatin1String("row")).toArray();
-        if (values.size() != columns.size())
-            continue;
-        RowBuilder b(m_layout);
+        const QString op = change.value(Key::Op).toString();
+        QByteArray row;
         try {
-            for (int j = 0; j < columns.size(); ++j)
-                RowDecoder::setCell(b, m_layout, columns[j], values.at(j));
+            row = decoder.decodeRow(change.value(Key::Row), target);
         } catch (const DataSetError &) {
             continue; // a value that does not fit: this row is left out
         }
-        const RowOp rowOp = op == QLatin1String("d")   ? RowOp::Delete
-                            : op == QLatin1String("i") ? RowOp::Insert
-                                                       : RowOp::Update;
-        if (op != QLatin1String("d") && op != QLatin1String("i") && op != QLatin1String("u"))
+        const RowOp rowOp = op == Op::Delete   ? RowOp::Delete
+                            : op == Op::Insert ? RowOp::Insert
+                                               : RowOp::Update;
+        if (op != Op::Delete && op != Op::Insert && op != Op::Update)
             continue;
-        mergeBroadcastRow(rowOp, b.take(), m_layout, present);
+        mergeBroadcastRow(rowOp, row, m_layout, present);
         if (!isActive())
             return; // a handler closed the dataset
     }

@@ -1,24 +1,14 @@
 #pragma once
 
-#include <QString>
-
-#include <stdexcept>
+#include "platform/rtl/error.h"
 
 namespace Db {
 
 // A failure of a dataset operation: bad input, a missing field, or the server's error text.
-class DataSetError : public std::runtime_error
+class DataSetError : public Rtl::Error
 {
 public:
-    explicit DataSetError(const QString &message)
-        : std::runtime_error(message.toStdString())
-        , m_message(message)
-    {}
-
-    QString message() const { return m_message; }
-
-private:
-    QString m_message;
+    using Rtl::Error::Error;
 };
 
 } // namespace Db

@@ -6,9 +6,8 @@ namespace Db {
 
 class ClientDataSet;
 
-// Declares fields from a compact list, blank-separated "name:code": i integer, a auto-increment,
-// f float, b Boolean, d date-time, B blob, m memo, s<n> string of n characters; "*" after the code
-// marks a key field. A malformed list is a programming error: DataSetError.
+// Declares fields from a compact list as Net::parseFieldList reads it ("splid:i* splcultivar:s32").
+// A malformed list is a programming error: std::invalid_argument.
 void declareFields(ClientDataSet &dataSet, QStringView fields);
 
 } // namespace Db

@@ -334,7 +334,7 @@ private:
                 }
                 if (!ok)
                     syntaxError(pos, QStringLiteral("'%1' does not fit a %2 field")
-                                         .arg(lit->literal.text, fieldTypeName(ft)));
+                                         .arg(lit->literal.text, Net::dataTypeName(ft)));
                 lit->literal = Val{Val::Num, v, {}};
             } else if (isTextType(ft) && lit->literal.kind == Val::Num) {
                 lit->literal = Val{Val::Text, 0, lit->tokenText};

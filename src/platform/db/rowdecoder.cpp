@@ -1,9 +1,9 @@
 #include "platform/db/rowdecoder.h"
 
 #include "platform/db/dataseterror.h"
+#include "platform/net/errors.h"
 
 #include <QCborArray>
-#include <QCborStreamReader>
 
 #include <cmath>
 #include <limits>
@@ -12,21 +12,195 @@ namespace Db {
 
 namespace {
 
-constexpr quint64 dateTimeTag = 1899; // days since 30-12-1899 as a float
-
-[[noreturn]] void fail(const QString &message)
-{
-    throw DataSetError(message);
-}
-
 [[noreturn]] void failValue(const QString &what, FieldType type)
 {
-    fail(QStringLiteral("Value %1 does not fit a field of type %2").arg(what, fieldTypeName(type)));
+    throw DataSetError(QStringLiteral("Value %1 does not fit a field of type %2")
+                           .arg(what, Net::dataTypeName(type)));
 }
 
-void setNumber(RowBuilder &b, int field, FieldType type, double value, bool isInteger,
-               qint64 integer)
+QList<FieldDef> datasetFields(const Net::FieldDefs &wire)
 {
+    QList<FieldDef> fields;
+    fields.reserve(wire.size());
+    for (const Net::FieldDef &f : wire)
+        fields.append(FieldDef(f));
+    return fields;
+}
+
+// The reader's refusals of malformed data are a dataset's failures here.
+template<typename F>
+auto asDataSetError(F &&f)
+{
+    try {
+        return f();
+    } catch (const Net::ProtocolError &e) {
+        throw DataSetError(e.message());
+    }
+}
+
+} // namespace
+
+QList<FieldDef> fieldDefsFromCbor(const QCborValue &fields)
+{
+    return asDataSetError([&] { return datasetFields(Net::readFieldDefs(fields)); });
+}
+
+RowDecoder::RowDecoder(Prepare prepare)
+    : m_prepare(std::move(prepare))
+{}
+
+QCborMap RowDecoder::decode(QByteArrayView cbor, std::vector<QByteArray> *rows,
+                            const DecodeTarget &fallback)
+{
+    setTarget(fallback);
+    m_rows = rows;
+    m_deletedRows = fallback.layout != nullptr;
+    return asDataSetError([&] { return Net::readDataset(cbor, *this).rest; });
+}
+
+QByteArray RowDecoder::decodeRow(const QCborValue &values, const DecodeTarget &target)
+{
+    if (values.toArray().size() != target.columns.size())
+        throw DataSetError(QStringLiteral("A row holds another number of values than fields"));
+    setTarget(target);
+    std::vector<QByteArray> rows;
+    m_rows = &rows;
+    m_deletedRows = false;
+    asDataSetError([&] { Net::readRow(values, *this); });
+    return rows.front();
+}
+
+void RowDecoder::setTarget(const DecodeTarget &target)
+{
+    m_target = target;
+    if (m_target.layout)
+        m_builder.emplace(*m_target.layout);
+    else
+        m_builder.reset();
+}
+
+void RowDecoder::setFields(const Net::FieldDefs &fields)
+{
+    if (!m_prepare)
+        throw DataSetError(QStringLiteral("Rows arrived with a field list of their own"));
+    setTarget(m_prepare(datasetFields(fields)));
+    if (!m_target.layout || m_target.columns.size() != fields.size())
+        throw DataSetError(QStringLiteral("The field list does not match the dataset"));
+}
+
+std::optional<qsizetype> RowDecoder::columnsWithoutFields() const
+{
+    if (!m_target.layout)
+        return std::nullopt;
+    return m_target.columns.size();
+}
+
+void RowDecoder::beginRow()
+{
+    m_builder->reset();
+    m_column = 0;
+}
+
+void RowDecoder::nullRow()
+{
+    // Only the answer to an apply marks a deleted row so; elsewhere an empty row would be read
+    // as if it held its fields.
+    if (!m_deletedRows)
+        throw DataSetError(QStringLiteral("A row must be an array"));
+    m_rows->push_back(QByteArray());
+}
+
+void RowDecoder::endRow()
+{
+    m_rows->push_back(m_builder->take());
+}
+
+int RowDecoder::nextField()
+{
+    // Checked before the value is placed: the reader counts a row's values only at its end.
+    if (m_column >= m_target.columns.size())
+        throw DataSetError(QStringLiteral("A row holds more values than the field list"));
+    return m_target.columns[m_column++];
+}
+
+void RowDecoder::nullValue()
+{
+    if (const int field = nextField(); field >= 0)
+        m_builder->setNull(field);
+}
+
+void RowDecoder::integerValue(qint64 value)
+{
+    if (const int field = nextField(); field >= 0)
+        setNumber(field, 0, true, value);
+}
+
+void RowDecoder::floatValue(double value)
+{
+    if (const int field = nextField(); field >= 0)
+        setNumber(field, value, false, 0);
+}
+
+void RowDecoder::booleanValue(bool value)
+{
+    const int field = nextField();
+    if (field < 0)
+        return;
+    if (m_target.layout->type(field) == FieldType::Boolean)
+        m_builder->setBoolean(field, value);
+    else
+        setNumber(field, 0, true, value ? 1 : 0);
+}
+
+void RowDecoder::textValue(QString &&value)
+{
+    textUtf8Value(value.toUtf8());
+}
+
+void RowDecoder::textUtf8Value(QByteArrayView utf8)
+{
+    const int field = nextField();
+    if (field < 0)
+        return;
+    // Texts stay UTF-8 in the row.
+    if (isVariableType(m_target.layout->type(field)))
+        m_builder->setBytes(field, utf8);
+    else
+        setText(field, QString::fromUtf8(utf8));
+}
+
+void RowDecoder::bytesValue(QByteArray &&value)
+{
+    bytesData(value);
+}
+
+void RowDecoder::bytesData(QByteArrayView bytes)
+{
+    const int field = nextField();
+    if (field < 0)
+        return;
+    const FieldType type = m_target.layout->type(field);
+    if (type != FieldType::Blob && !isTextType(type))
+        failValue(QStringLiteral("bytes"), type);
+    m_builder->setBytes(field, bytes);
+}
+
+void RowDecoder::dateTimeValue(double days)
+{
+    const int field = nextField();
+    if (field < 0)
+        return;
+    const FieldType type = m_target.layout->type(field);
+    if (type == FieldType::DateTime || type == FieldType::Float)
+        m_builder->setReal(field, days);
+    else
+        failValue(QStringLiteral("date-time"), type);
+}
+
+void RowDecoder::setNumber(int field, double value, bool isInteger, qint64 integer)
+{
+    RowBuilder &b = *m_builder;
+    const FieldType type = m_target.layout->type(field);
     switch (type) {
     case FieldType::Integer:
     case FieldType::AutoInc:
@@ -57,273 +231,23 @@ void setNumber(RowBuilder &b, int field, FieldType type, double value, bool isIn
     }
 }
 
-void setText(RowBuilder &b, int field, FieldType type, const QString &text)
+void RowDecoder::setText(int field, QStringView text)
 {
-    switch (type) {
-    case FieldType::String:
-    case FieldType::Memo:
-    case FieldType::Blob:
-        b.setBytes(field, text.toUtf8());
-        return;
-    case FieldType::Boolean:
+    const FieldType type = m_target.layout->type(field);
+    if (type == FieldType::Boolean) {
         if (text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
-            b.setBoolean(field, true);
+            m_builder->setBoolean(field, true);
         else if (text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
-            b.setBoolean(field, false);
+            m_builder->setBoolean(field, false);
         else
-            failValue(QLatin1Char('\'') + text + QLatin1Char('\''), type);
-        return;
-    default: {
-        bool ok = false;
-        const double v = text.toDouble(&ok);
-        if (!ok)
-            failValue(QLatin1Char('\'') + text + QLatin1Char('\''), type);
-        setNumber(b, field, type, v, false, 0);
-    }
-    }
-}
-
-// Reads one value at the reader's position into the builder (field -1: skipped).
-void readCell(QCborStreamReader &r, RowBuilder &b, const RowLayout &layout, int field)
-{
-    if (field < 0) {
-        // next() on a tag only steps onto the tagged item; skip that too.
-        while (r.isTag())
-            r.next();
-        r.next();
+            failValue(QLatin1Char('\'') + text.toString() + QLatin1Char('\''), type);
         return;
     }
-    const FieldType type = layout.type(field);
-    switch (r.type()) {
-    case QCborStreamReader::UnsignedInteger:
-    case QCborStreamReader::NegativeInteger: {
-        const QCborStreamReader::Type t = r.type();
-        if (t == QCborStreamReader::UnsignedInteger &&
-            r.toUnsignedInteger() > quint64(std::numeric_limits<qint64>::max()))
-            failValue(QString::number(r.toUnsignedInteger()), type);
-        if (t == QCborStreamReader::NegativeInteger &&
-            quint64(r.toNegativeInteger()) > quint64(std::numeric_limits<qint64>::max()) + 1)
-            failValue(QStringLiteral("negative"), type);
-        setNumber(b, field, type, 0, true, r.toInteger());
-        r.next();
-        return;
-    }
-    case QCborStreamReader::Float16:
-        setNumber(b, field, type, double(r.toFloat16()), false, 0);
-        r.next();
-        return;
-    case QCborStreamReader::Float:
-        setNumber(b, field, type, double(r.toFloat()), false, 0);
-        r.next();
-        return;
-    case QCborStreamReader::Double:
-        setNumber(b, field, type, r.toDouble(), false, 0);
-        r.next();
-        return;
-    case QCborStreamReader::SimpleType:
-        if (r.isBool()) {
-            const bool v = r.toBool();
-            if (type == FieldType::Boolean)
-                b.setBoolean(field, v);
-            else
-                setNumber(b, field, type, 0, true, v ? 1 : 0);
-        } else if (r.isNull() || r.isUndefined()) {
-            b.setNull(field);
-        } else {
-            fail(QStringLiteral("Unexpected simple value"));
-        }
-        r.next();
-        return;
-    case QCborStreamReader::Tag: {
-        if (r.toTag() != QCborTag(dateTimeTag))
-            fail(QStringLiteral("Unexpected tag %1").arg(quint64(r.toTag())));
-        r.next();
-        double days = 0;
-        if (r.isDouble())
-            days = r.toDouble();
-        else if (r.isFloat())
-            days = double(r.toFloat());
-        else if (r.isInteger())
-            days = double(r.toInteger());
-        else
-            fail(QStringLiteral("A date-time must hold a number"));
-        r.next();
-        if (type == FieldType::DateTime || type == FieldType::Float)
-            b.setReal(field, days);
-        else
-            failValue(QStringLiteral("date-time"), type);
-        return;
-    }
-    case QCborStreamReader::String:
-        if (isVariableType(type)) {
-            // UTF-8 chunks go straight into the row.
-            b.beginVariable(field);
-            QCborStreamReader::StringResult<qsizetype> res;
-            do {
-                const qsizetype len = std::max<qsizetype>(r.currentStringChunkSize(), 0);
-                char *p = b.appendSpace(len);
-                res = r.readStringChunk(p, len);
-                if (res.status == QCborStreamReader::Error)
-                    fail(QStringLiteral("Broken text in answer"));
-                b.trimChunk(len - std::max<qsizetype>(res.data, 0));
-            } while (res.status == QCborStreamReader::Ok);
-            b.endVariable();
-        } else {
-            QString text;
-            auto res = r.readString();
-            while (res.status == QCborStreamReader::Ok) {
-                text += res.data;
-                res = r.readString();
-            }
-            if (res.status == QCborStreamReader::Error)
-                fail(QStringLiteral("Broken text in answer"));
-            setText(b, field, type, text);
-        }
-        return;
-    case QCborStreamReader::ByteArray:
-        if (type != FieldType::Blob && !isTextType(type))
-            failValue(QStringLiteral("bytes"), type);
-        {
-            b.beginVariable(field);
-            QCborStreamReader::StringResult<qsizetype> res;
-            do {
-                const qsizetype len = std::max<qsizetype>(r.currentStringChunkSize(), 0);
-                char *p = b.appendSpace(len);
-                res = r.readStringChunk(p, len);
-                if (res.status == QCborStreamReader::Error)
-                    fail(QStringLiteral("Broken bytes in answer"));
-                b.trimChunk(len - std::max<qsizetype>(res.data, 0));
-            } while (res.status == QCborStreamReader::Ok);
-            b.endVariable();
-        }
-        return;
-    default:
-        fail(QStringLiteral("Unexpected value in a row"));
-    }
-}
-
-QString readKey(QCborStreamReader &r)
-{
-    if (!r.isString())
-        fail(QStringLiteral("Answer keys must be texts"));
-    QString key;
-    auto res = r.readString();
-    while (res.status == QCborStreamReader::Ok) {
-        key += res.data;
-        res = r.readString();
-    }
-    if (res.status == QCborStreamReader::Error)
-        fail(QStringLiteral("Broken answer"));
-    return key;
-}
-
-void readRows(QCborStreamReader &r, const DecodeTarget &target, std::vector<QByteArray> *rows)
-{
-    if (!target.layout)
-        fail(QStringLiteral("Rows arrived without a field list"));
-    if (!r.isArray())
-        fail(QStringLiteral("Rows must be an array"));
-    if (r.isLengthKnown() && r.length() <= quint64(1) << 24)
-        rows->reserve(rows->size() + size_t(r.length()));
-    if (!r.enterContainer())
-        fail(QStringLiteral("Rows must be an array"));
-    RowBuilder builder(*target.layout);
-    const qsizetype columns = target.columns.size();
-    while (r.hasNext()) {
-        if (r.isNull()) { // a deleted row in the answer to an apply
-            rows->push_back(QByteArray());
-            r.next();
-            continue;
-        }
-        if (!r.isArray() || !r.enterContainer())
-            fail(QStringLiteral("A row must be an array"));
-        builder.reset();
-        qsizetype col = 0;
-        while (r.hasNext()) {
-            if (col >= columns)
-                fail(QStringLiteral("A row holds more values than the field list"));
-            readCell(r, builder, *target.layout, target.columns[col++]);
-        }
-        if (col != columns)
-            fail(QStringLiteral("A row holds fewer values than the field list"));
-        if (!r.leaveContainer())
-            fail(QStringLiteral("Broken row"));
-        rows->push_back(builder.take());
-    }
-    if (!r.leaveContainer())
-        fail(QStringLiteral("Broken rows"));
-}
-
-} // namespace
-
-FieldDef fieldDefFromCbor(const QCborValue &entry)
-{
-    const QCborArray a = entry.toArray();
-    if (a.size() < 2 || !a.at(0).isString() || !a.at(1).isString())
-        fail(QStringLiteral("Malformed field definition"));
-    FieldDef def;
-    def.name = a.at(0).toString();
-    if (!fieldTypeFromName(a.at(1).toString(), &def.type))
-        fail(QStringLiteral("Unknown field type '%1'").arg(a.at(1).toString()));
-    def.size = a.size() > 2 ? int(a.at(2).toInteger()) : 0;
-    def.key = a.size() > 3 && a.at(3).toBool();
-    return def;
-}
-
-QList<FieldDef> fieldDefsFromCbor(const QCborArray &array)
-{
-    QList<FieldDef> defs;
-    for (const QCborValue &v : array)
-        defs.append(fieldDefFromCbor(v));
-    return defs;
-}
-
-RowDecoder::RowDecoder(Prepare prepare)
-    : m_prepare(std::move(prepare))
-{}
-
-QCborMap RowDecoder::decode(const QByteArray &cbor, std::vector<QByteArray> *rows,
-                            const DecodeTarget &fallback)
-{
-    QCborStreamReader r(cbor);
-    if (!r.isMap() || !r.enterContainer())
-        fail(QStringLiteral("The answer is not a map"));
-    QCborMap rest;
-    DecodeTarget target = fallback;
-    bool haveFields = false;
-    while (r.hasNext()) {
-        const QString key = readKey(r);
-        if (key == QLatin1String("fields") && !haveFields) {
-            const QCborValue v = QCborValue::fromCbor(r);
-            if (!v.isArray())
-                fail(QStringLiteral("The field list must be an array"));
-            target = m_prepare(fieldDefsFromCbor(v.toArray()));
-            haveFields = true;
-        } else if (key == QLatin1String("rows")) {
-            if (r.isNull()) {
-                r.next();
-                continue;
-            }
-            readRows(r, target, rows);
-        } else {
-            rest.insert(key, QCborValue::fromCbor(r));
-        }
-        if (r.lastError() != QCborError::NoError)
-            fail(QStringLiteral("Malformed answer: %1").arg(r.lastError().toString()));
-    }
-    if (r.lastError() != QCborError::NoError)
-        fail(QStringLiteral("Malformed answer: %1").arg(r.lastError().toString()));
-    return rest;
-}
-
-void RowDecoder::setCell(RowBuilder &builder, const RowLayout &layout, int field,
-                         const QCborValue &value)
-{
-    if (field < 0)
-        return;
-    // Round-trip through the stream reader so that both paths convert alike.
-    QCborStreamReader r(value.toCbor());
-    readCell(r, builder, layout, field);
+    bool ok = false;
+    const double v = text.toDouble(&ok);
+    if (!ok)
+        failValue(QLatin1Char('\'') + text.toString() + QLatin1Char('\''), type);
+    setNumber(field, v, false, 0);
 }
 
 } // namespace Db

@@ -1,6 +1,7 @@
 #include "platform/net/clientsocket.h"
 
 #include "platform/net/errors.h"
+#include "platform/net/messages.h"
 
 #include <QCborStreamReader>
 #include <QDeadlineTimer>
@@ -40,14 +41,14 @@ AnswerHead peekAnswer(QByteArrayView cbor)
     QCborStreamReader r(cbor.data(), cbor.size());
     if (!r.isMap() || !r.enterContainer() || !r.hasNext())
         return head;
-    if (readShortText(r) != QLatin1String("t") || readShortText(r) != QLatin1String("answer"))
+    if (readShortText(r) != Key::Type || readShortText(r) != Msg::Answer)
         return head;
-    if (!r.hasNext() || readShortText(r) != QLatin1String("id") || !r.isInteger())
+    if (!r.hasNext() || readShortText(r) != Key::Id || !r.isInteger())
         return head;
     head.id = r.toInteger();
     r.next();
     head.isAnswer = true;
-    if (r.hasNext() && readShortText(r) == QLatin1String("error"))
+    if (r.hasNext() && readShortText(r) == Key::Error)
         head.error = readShortText(r).value_or(QStringLiteral("Onbekende fout van de server"));
     return head;
 }
@@ -215,23 +216,22 @@ void ClientSocket::deliver(const Event &event)
         return;
     }
     const QCborMap &m = event.message;
-    const QString type = m.value(QLatin1String("t")).toString();
-    if (type == QLatin1String("loginanswer")) {
+    const QString type = m.value(Key::Type).toString();
+    if (type == Msg::LoginAnswer) {
         ParamList params;
         try {
-            params = ParamList::fromCborMap(m.value(QLatin1String("params")).toMap());
+            params = ParamList::fromCborMap(m.value(Key::Params).toMap());
         } catch (const ProtocolError &e) {
             fail(QString::fromUtf8(e.what()));
             return;
         }
-        emit loginAnswer(m.value(QLatin1String("verified")).toBool(), params);
-    } else if (type == QLatin1String("broadcast")) {
-        emit serverBroadcast(m.value(QLatin1String("text")).toString());
-    } else if (type == QLatin1String("coded")) {
-        emit codedMessage(int(m.value(QLatin1String("code")).toInteger()),
-                          m.value(QLatin1String("text")).toString());
-    } else if (type == QLatin1String("rows")) {
-        emit providerBroadcast(m.value(QLatin1String("provider")).toString(), m);
+        emit loginAnswer(m.value(Key::Verified).toBool(), params);
+    } else if (type == Msg::Broadcast) {
+        emit serverBroadcast(m.value(Key::Text).toString());
+    } else if (type == Msg::Coded) {
+        emit codedMessage(int(m.value(Key::Code).toInteger()), m.value(Key::Text).toString());
+    } else if (type == Msg::Rows) {
+        emit providerBroadcast(m.value(Key::Provider).toString(), m);
     }
     // "terminate" is taken as handled: the connection stays. Unknown types are ignored.
 }
@@ -247,11 +247,11 @@ void ClientSocket::fail(const QString &text)
 void ClientSocket::sendLogin()
 {
     QCborMap login;
-    login.insert(QLatin1String("t"), QLatin1String("login"));
-    login.insert(QLatin1String("user"), m_userName);
-    login.insert(QLatin1String("password"), m_password);
-    login.insert(QLatin1String("app"), m_appName);
-    login.insert(QLatin1String("version"), m_appVersion);
+    login.insert(Key::Type, Msg::Login);
+    login.insert(Key::User, m_userName);
+    login.insert(Key::Password, m_password);
+    login.insert(Key::App, m_appName);
+    login.insert(Key::Version, m_appVersion);
     send(login);
 }
 
@@ -266,9 +266,9 @@ void ClientSocket::sendCodedMessage(int code, const QString &text)
     if (!isActive())
         throw ConnectionError(QStringLiteral("Geen verbinding met %1").arg(address()));
     QCborMap message;
-    message.insert(QLatin1String("t"), QLatin1String("coded"));
-    message.insert(QLatin1String("code"), code);
-    message.insert(QLatin1String("text"), text);
+    message.insert(Key::Type, Msg::Coded);
+    message.insert(Key::Code, code);
+    message.insert(Key::Text, text);
     send(message);
 }
 
@@ -292,9 +292,9 @@ QByteArray ClientSocket::requestRaw(QCborMap message, int timeoutMs)
     const qint64 id = m_nextId++;
     // "t" and "id" lead, so that both sides can tell a message's kind from its first keys.
     QCborMap ordered;
-    ordered.insert(QLatin1String("t"), message.take(QLatin1String("t")));
-    ordered.insert(QLatin1String("id"), id);
-    message.remove(QLatin1String("id"));
+    ordered.insert(Key::Type, message.take(Key::Type));
+    ordered.insert(Key::Id, id);
+    message.remove(Key::Id);
     for (auto it = message.constBegin(); it != message.constEnd(); ++it)
         ordered.insert(it.key(), it.value());
     send(ordered);

@@ -1,6 +1,7 @@
 #include "platform/net/datasetreader.h"
 
 #include "platform/net/errors.h"
+#include "platform/net/messages.h"
 #include "platform/net/values.h"
 
 #include <QCborValue>
@@ -61,6 +62,13 @@ public:
     bool atEnd() const { return m_p == m_end; }
     const char *position() const { return reinterpret_cast<const char *>(m_p); }
     bool atBreak() const { return m_p < m_end && *m_p == 0xff; }
+    bool takeNull()
+    {
+        if (m_p == m_end || *m_p != 0xf6)
+            return false;
+        ++m_p;
+        return true;
+    }
     void takeBreak()
     {
         if (!atBreak())
@@ -301,8 +309,7 @@ void readValue(Cursor &c, RowSink &sink)
         return;
     case Bytes: {
         QByteArray joined;
-        const QByteArrayView bytes = c.stringBytes(h, joined);
-        sink.bytesValue(bytes.toByteArray());
+        sink.bytesData(c.stringBytes(h, joined));
         return;
     }
     case Text: {
@@ -341,18 +348,31 @@ void readValue(Cursor &c, RowSink &sink)
     malformed("waarde van onbekende soort");
 }
 
+void readRow(Cursor &c, RowSink &sink, std::optional<quint64> columns)
+{
+    sink.beginRow();
+    const quint64 n = forEachItem(c, [&] { readValue(c, sink); });
+    if (columns && n != *columns)
+        malformed("rij met een ander aantal waarden dan velden");
+    sink.endRow();
+}
+
 void readRows(Cursor &c, RowSink &sink, quint64 columns)
 {
     forEachItem(c, [&] {
-        sink.beginRow();
-        const quint64 n = forEachItem(c, [&] { readValue(c, sink); });
-        if (n != columns)
-            malformed("rij met een ander aantal waarden dan velden");
-        sink.endRow();
+        if (c.takeNull())
+            sink.nullRow();
+        else
+            readRow(c, sink, columns);
     });
 }
 
 } // namespace
+
+void RowSink::nullRow()
+{
+    malformed("rij verwacht");
+}
 
 DatasetAnswer readDataset(QByteArrayView cbor, RowSink &sink)
 {
@@ -364,14 +384,22 @@ DatasetAnswer readDataset(QByteArrayView cbor, RowSink &sink)
     std::optional<quint64> columns;
     auto entry = [&] {
         const QString key = c.text();
-        if (key == QLatin1String("fields")) {
+        if (key == Key::Fields) {
+            if (answer.hasDataset)
+                malformed("fields twee keer");
             const FieldDefs fields = readFields(c);
             columns = quint64(fields.size());
             answer.hasDataset = true;
             sink.setFields(fields);
-        } else if (key == QLatin1String("rows")) {
-            if (!columns)
-                malformed("rows voor fields");
+        } else if (key == Key::Rows) {
+            if (c.takeNull())
+                return;
+            if (!columns) {
+                if (const auto n = sink.columnsWithoutFields())
+                    columns = quint64(*n);
+                else
+                    malformed("rows voor fields");
+            }
             readRows(c, sink, *columns);
         } else {
             const char *start = c.position();
@@ -395,6 +423,25 @@ DatasetAnswer readDataset(QByteArrayView cbor, RowSink &sink)
     if (!c.atEnd())
         malformed("bytes na het bericht");
     return answer;
+}
+
+FieldDefs readFieldDefs(const QCborValue &fields)
+{
+    const QByteArray cbor = fields.toCbor();
+    Cursor c(cbor.data(), cbor.size());
+    FieldDefs defs = readFields(c);
+    if (!c.atEnd())
+        malformed("bytes na de velden");
+    return defs;
+}
+
+void readRow(const QCborValue &row, RowSink &sink)
+{
+    const QByteArray cbor = row.toCbor();
+    Cursor c(cbor.data(), cbor.size());
+    readRow(c, sink, std::nullopt);
+    if (!c.atEnd())
+        malformed("bytes na de rij");
 }
 
 } // namespace Net

@@ -5,7 +5,10 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QCborMap>
+#include <QCborValue>
 #include <QString>
+
+#include <optional>
 
 namespace Net {
 
@@ -17,7 +20,13 @@ class RowSink
 public:
     virtual ~RowSink() = default;
     virtual void setFields(const FieldDefs &fields) = 0;
+    // Rows that come without a field list (the answer to an apply) hold this many values;
+    // nullopt refuses them.
+    virtual std::optional<qsizetype> columnsWithoutFields() const { return std::nullopt; }
     virtual void beginRow() = 0;
+    // A null in place of a row (a deleted row in the answer to an apply); refused unless a sink
+    // takes it.
+    virtual void nullRow();
     virtual void nullValue() = 0;
     virtual void integerValue(qint64 value) = 0;
     virtual void floatValue(double value) = 0;
@@ -27,6 +36,8 @@ public:
     // UTF-8 overrides this and saves the conversion and an allocation per value.
     virtual void textUtf8Value(QByteArrayView utf8) { textValue(QString::fromUtf8(utf8)); }
     virtual void bytesValue(QByteArray &&value) = 0;
+    // The bytes as they travel (valid during the call only); as textUtf8Value for texts.
+    virtual void bytesData(QByteArrayView bytes) { bytesValue(bytes.toByteArray()); }
     virtual void dateTimeValue(double days) = 0;
     virtual void endRow() = 0;
 };
@@ -38,8 +49,14 @@ struct DatasetAnswer
 };
 
 // Reads a message's CBOR (as ClientSocket::requestRaw gives it): "fields" and "rows" go to the
-// sink, the rest into DatasetAnswer::rest. "fields" must come before "rows", each row must hold
-// exactly one value per field. Throws ProtocolError on anything malformed.
+// sink, the rest into DatasetAnswer::rest. "fields" must come before "rows" (unless the sink
+// takes rows without fields) and only once, each row must hold exactly one value per field;
+// "rows" may be null for none. Throws ProtocolError on anything malformed.
 DatasetAnswer readDataset(QByteArrayView cbor, RowSink &sink);
+
+// The same rules for parts that arrive as values (a provider broadcast's field list and rows).
+FieldDefs readFieldDefs(const QCborValue &fields);
+// One row: beginRow, a call per value, endRow. The number of values is for the caller to check.
+void readRow(const QCborValue &row, RowSink &sink);
 
 } // namespace Net

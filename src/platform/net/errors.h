@@ -1,46 +1,35 @@
 #pragma once
 
-#include <stdexcept>
-#include <string>
-
-#include <QString>
+#include "platform/rtl/error.h"
 
 namespace Net {
 
-// The server answered a request with an error; what() is the server's error text.
-class ServerError : public std::runtime_error
+// The server answered a request with an error; the message is the server's error text.
+class ServerError : public Rtl::Error
 {
 public:
-    explicit ServerError(const QString &text)
-        : std::runtime_error(text.toStdString())
-    {}
+    using Rtl::Error::Error;
 };
 
 // No answer in time, or the connection is not there or broke while waiting.
-class ConnectionError : public std::runtime_error
+class ConnectionError : public Rtl::Error
 {
 public:
-    explicit ConnectionError(const QString &text)
-        : std::runtime_error(text.toStdString())
-    {}
+    using Rtl::Error::Error;
 };
 
 // Bytes that are not a valid frame or message: over a limit, not zlib, not the expected CBOR.
-class ProtocolError : public std::runtime_error
+class ProtocolError : public Rtl::Error
 {
 public:
-    explicit ProtocolError(const QString &text)
-        : std::runtime_error(text.toStdString())
-    {}
+    using Rtl::Error::Error;
 };
 
 // A parameter that is missing from a list or whose value does not convert to the type asked for.
-class ParamError : public std::runtime_error
+class ParamError : public Rtl::Error
 {
 public:
-    explicit ParamError(const QString &text)
-        : std::runtime_error(text.toStdString())
-    {}
+    using Rtl::Error::Error;
 };
 
 } // namespace Net

@@ -1,34 +1,47 @@
 #include "platform/net/messagewriter.h"
 
+#include "platform/net/messages.h"
 #include "platform/net/values.h"
+
+#include <type_traits>
 
 namespace Net {
 
-MessageWriter::MessageWriter(QStringView type)
+MessageWriter::MessageWriter(QAnyStringView type)
     : m_writer(&m_bytes)
 {
     // Indefinite length: handlers add keys without counting them first.
     m_writer.startMap();
-    m_writer.append(QLatin1String("t"));
-    m_writer.append(type);
+    m_writer.append(Key::Type);
+    appendText(type);
 }
 
-MessageWriter::MessageWriter(QStringView type, qint64 id)
+MessageWriter::MessageWriter(QAnyStringView type, qint64 id)
     : MessageWriter(type)
 {
-    m_writer.append(QLatin1String("id"));
+    m_writer.append(Key::Id);
     m_writer.append(id);
 }
 
-void MessageWriter::add(QStringView key, const QCborValue &value)
+void MessageWriter::appendText(QAnyStringView text)
 {
-    m_writer.append(key);
+    text.visit([this](auto view) {
+        if constexpr (std::is_same_v<decltype(view), QUtf8StringView>)
+            m_writer.appendTextString(reinterpret_cast<const char *>(view.data()), view.size());
+        else
+            m_writer.append(view);
+    });
+}
+
+void MessageWriter::add(QAnyStringView key, const QCborValue &value)
+{
+    appendText(key);
     value.toCbor(m_writer);
 }
 
 void MessageWriter::addFields(const FieldDefs &fields)
 {
-    m_writer.append(QLatin1String("fields"));
+    m_writer.append(Key::Fields);
     m_writer.startArray(quint64(fields.size()));
     for (const FieldDef &f : fields) {
         m_writer.startArray(4);
@@ -43,7 +56,7 @@ void MessageWriter::addFields(const FieldDefs &fields)
 
 void MessageWriter::beginRows()
 {
-    m_writer.append(QLatin1String("rows"));
+    m_writer.append(Key::Rows);
     m_writer.startArray();
 }
 

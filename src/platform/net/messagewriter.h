@@ -2,6 +2,7 @@
 
 #include "platform/net/datatype.h"
 
+#include <QAnyStringView>
 #include <QByteArray>
 #include <QCborStreamWriter>
 #include <QCborValue>
@@ -16,12 +17,12 @@ namespace Net {
 class MessageWriter
 {
 public:
-    explicit MessageWriter(QStringView type);
-    MessageWriter(QStringView type, qint64 id);
+    explicit MessageWriter(QAnyStringView type);
+    MessageWriter(QAnyStringView type, qint64 id);
     MessageWriter(const MessageWriter &) = delete;
     MessageWriter &operator=(const MessageWriter &) = delete;
 
-    void add(QStringView key, const QCborValue &value);
+    void add(QAnyStringView key, const QCborValue &value);
     void addFields(const FieldDefs &fields); // key "fields"
 
     void beginRows(); // key "rows"
@@ -45,6 +46,8 @@ public:
     QCborStreamWriter &cbor() { return m_writer; }
 
 private:
+    void appendText(QAnyStringView text);
+
     QByteArray m_bytes;
     QCborStreamWriter m_writer;
     bool m_finished = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/db/serverlink.h"
+#include "platform/net/values.h"
 
 #include <QCborArray>
 #include <QCborMap>
@@ -43,7 +44,7 @@ public:
 
 inline QCborValue dateCbor(double days)
 {
-    return QCborValue(QCborTag(1899), QCborValue(days));
+    return Net::dateTimeValue(Rtl::DateTime{days});
 }
 
 inline QCborMap datasetAnswer(const QCborArray &fields, const QCborArray &rows)

@@ -132,6 +132,12 @@ TEST(RowStorage, DecoderRefusesMalformedAnswers)
                                                    {QLatin1String("fields"), intField}})
                                    .toCbor()},
         {"row not an array", answer(intField, {5})},
+        {"null in place of a row", answer(intField, QCborArray{nullptr})},
+        {"fields twice",
+         QByteArray::fromHex("a3") + QCborValue(QLatin1String("fields")).toCbor() +
+             QCborValue(intField).toCbor() + QCborValue(QLatin1String("fields")).toCbor() +
+             QCborValue(intField).toCbor() + QCborValue(QLatin1String("rows")).toCbor() +
+             QCborValue(one(QCborArray{1})).toCbor()},
     };
     for (const Case &c : cases) {
         RowLayout layout;
