@@ -53,11 +53,14 @@ void StatusLine::setCaption(const QString &caption)
     emit captionChanged(caption);
 }
 
-void StatusLine::SetStatusListener(TStatusTextEvent Listener)
+void StatusLine::SetStatusListener(TStatusTextEvent Listener, const QObject *Context)
 {
-    m_listener = std::move(Listener);
-    if (!m_listener)
-        return;
+    m_listener.set(std::move(Listener), Context);
+    NotifyStatusListener();
+}
+
+void StatusLine::NotifyStatusListener()
+{
     try {
         m_listener(m_sender, m_statusText);
     } catch (...) {
@@ -65,21 +68,9 @@ void StatusLine::SetStatusListener(TStatusTextEvent Listener)
     }
 }
 
-void StatusLine::NotifyStatusListener()
+void StatusLine::SetMatchInfoHandler(TNotifyEvent Handler, const QObject *Context)
 {
-    if (!m_listener)
-        return;
-    try {
-        // A copy: the listener may replace itself while it runs.
-        const TStatusTextEvent listener = m_listener;
-        listener(m_sender, m_statusText);
-    } catch (...) {
-    }
-}
-
-void StatusLine::SetMatchInfoHandler(TNotifyEvent Handler)
-{
-    m_matchInfoHandler = std::move(Handler);
+    m_matchInfoHandler.set(std::move(Handler), Context);
 }
 
 void StatusLine::MatchTimeReceived(Rtl::DateTime CurrentTime, Rtl::DateTime NextMatchLocal)
@@ -116,10 +107,7 @@ void StatusLine::SetNextMatchTime(Rtl::DateTime T)
             text.clear();
         }
         // A failing handler ends the update here: the text and the listener stay as they were.
-        if (m_matchInfoHandler) {
-            const TNotifyEvent handler = m_matchInfoHandler;
-            handler(m_sender);
-        }
+        m_matchInfoHandler(m_sender);
         m_statusText = text;
         NotifyStatusListener();
     } catch (...) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/rtl/datetime.h"
+#include "platform/rtl/subscription.h"
 
 #include <QObject>
 #include <QString>
@@ -38,11 +39,13 @@ public:
     bool MatchingActive() const { return m_matchingActive; }
 
     // The one listener, replacing any other; an empty one clears it. A listener is called at once
-    // with the current text. A listener's exception is ignored.
-    void SetStatusListener(TStatusTextEvent Listener);
+    // with the current text. A listener's exception is ignored. Given a context, the listener
+    // ends when the context is destroyed.
+    void SetStatusListener(TStatusTextEvent Listener, const QObject *Context = nullptr);
     void NotifyStatusListener();
     // The one match-info handler, called on every countdown update; not called at registration.
-    void SetMatchInfoHandler(TNotifyEvent Handler);
+    // Given a context, the handler ends when the context is destroyed.
+    void SetMatchInfoHandler(TNotifyEvent Handler, const QObject *Context = nullptr);
 
     // The data module's clock tick: the time it passes and the next match in local time.
     void MatchTimeReceived(Rtl::DateTime CurrentTime, Rtl::DateTime NextMatchLocal);
@@ -72,8 +75,8 @@ private:
     QObject *m_sender;
     std::function<Rtl::DateTime()> m_clock;
     std::function<void()> m_supplyRefresh;
-    TStatusTextEvent m_listener;
-    TNotifyEvent m_matchInfoHandler;
+    Rtl::Subscription<TStatusTextEvent> m_listener;
+    Rtl::Subscription<TNotifyEvent> m_matchInfoHandler;
     QString m_caption;
     QString m_statusText;
     Rtl::DateTime m_nextMatchTime;

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <stdexcept>
 
 namespace {
@@ -206,4 +207,17 @@ TEST_F(StatusLineTest, TheMatchInfoHandlerFollowsTheCountdownAndCanStopIt)
     line.SetMatchInfoHandler({});
     line.MatchTimeReceived(Now, Rtl::DateTime::fromDays(Now.days + 7 * Minute));
     EXPECT_EQ(heard.last(), QStringLiteral("VOLGENDE MATCH OVER: 7 minuten"));
+}
+
+TEST_F(StatusLineTest, ARegistrationEndsWithItsWindow)
+{
+    auto window = std::make_unique<QObject>();
+    int calls = 0;
+    line.SetStatusListener([&calls](QObject *, const QString &) { ++calls; }, window.get());
+    line.SetMatchInfoHandler([&calls](QObject *) { ++calls; }, window.get());
+    EXPECT_EQ(calls, 1);
+    window.reset();
+    line.MatchTimeReceived(Now, Rtl::DateTime::fromDays(Now.days + 5 * Minute));
+    line.AuctionStateChanged(2);
+    EXPECT_EQ(calls, 1);
 }
