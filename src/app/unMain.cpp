@@ -1,6 +1,7 @@
 #include "app/unMain.h"
 
 #include "app/UnAppRestart.h"
+#include "app/supplyrowrefresh.h"
 #include "app/unAanmelden.h"
 #include "app/unsentbids.h"
 #include "common/brandimages.h"
@@ -35,7 +36,9 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QScreen>
+#include <QShowEvent>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -63,14 +66,12 @@ void setTextColor(QWidget *widget, const QColor &color)
     widget->setPalette(palette);
 }
 
-QWidget *menuPage(const QString &name, QWidget *parent)
+Panel *menuPage(const QString &name, QWidget *parent)
 {
-    auto *page = new QWidget(parent);
+    auto *page = new Panel(parent);
     page->setObjectName(name);
-    page->setAutoFillBackground(true);
-    QPalette palette = page->palette();
-    palette.setColor(QPalette::Window, QColor(247, 246, 245));
-    page->setPalette(palette);
+    page->setColor(Palette::color(Palette::MenuPageGrey));
+    page->setMouseTracking(true);
     return page;
 }
 
@@ -178,6 +179,15 @@ TfrmMain::TfrmMain(QWidget *parent)
     column->addWidget(pcKoper, 1);
 
     ActionList1 = new ActionList(this);
+    buildMenu();
+
+    m_statusLine = new StatusLine(this, this);
+    connect(m_statusLine, &StatusLine::captionChanged, this, &QWidget::setWindowTitle);
+    m_statusLine->SetSupplyRefresh([this] {
+        if (m_loggedInUser)
+            RefreshSupplySQL(m_loggedInUser->LoginUserID());
+    });
+    prepareUpdateLink();
 
     TrayIcon1 = new TrayIcon(this);
     TrayIcon1->setIcon(brintalIcon());
@@ -202,6 +212,7 @@ void TfrmMain::FormCreate()
 {
     try {
         ApplyFormStyle(this);
+        m_blinkCount = 0;
         WriteRegistryString(Sys::RegistryRoot::CurrentUser, QStringLiteral("SOFTWARE\\XBQ"),
                             QStringLiteral("BRINTAL"), Sys::executablePath());
         m_endBuyerChosen = false;
@@ -253,6 +264,9 @@ void TfrmMain::StartSession()
         }
         LoadUserData(*m_loggedInUser);
         ShowUserCaption();
+        ApplyUserRights();
+        ShowNewsletter(false);
+        CheckVersion();
         dmXBQClient->UpdateUserLogin(m_loggedInUser->UserID());
         m_startCompleted = true;
     });
@@ -406,6 +420,14 @@ void TfrmMain::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     placeHeader();
+    ArrangeMenuButtons();
+}
+
+void TfrmMain::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        UpdateUnsentBidsLabel();
 }
 
 void TfrmMain::placeHeader()

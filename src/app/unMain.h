@@ -1,18 +1,23 @@
 #pragma once
 
+#include "app/statusline.h"
 #include "platform/rtl/datetime.h"
 #include "platform/sys/versioninfo.h"
 
+#include <QList>
 #include <QWidget>
 
 #include <memory>
 
+class Action;
 class ActionList;
 class Panel;
 class ProgressBar;
 class QLabel;
 class QStackedWidget;
+class QTimer;
 class QToolButton;
+class TMoxMenuButton;
 class TUser;
 class TrayIcon;
 
@@ -53,6 +58,61 @@ public:
     // The title panel names the menu page shown.
     void UpdateMenuTitle();
 
+    // ---- The menu (unMain_menu.cpp) ----
+    // Enables the buttons for the logged-in user's kind and level; once, after the login.
+    void ApplyUserRights();
+    // Places the buttons of both pages in two columns around the middle of the window.
+    void ArrangeMenuButtons();
+    // The function-key commands; each acts by the page shown and only for an enabled button.
+    void acF1Execute();
+    void acF2Execute();
+    void acF3Execute();
+    void acF4Execute();
+    void acF5Execute();
+    void acF6Execute();
+    void acF12Execute();
+    // Shows the active newsletter; without one, the message only when Explicit.
+    void ShowNewsletter(bool Explicit);
+    // Locates the active newsletter and fetches its text; False when there is none.
+    bool FetchActiveNewsletter(QString &Text);
+    // Takes away the selection ring that a button keeps after the pointer left it sideways.
+    void TabSheet1MouseMove();
+    // The unsent-bids warning shows exactly when HasUnsentBids.
+    void UpdateUnsentBidsLabel();
+    // The buttons of a menu page, in slot order.
+    QList<TMoxMenuButton *> MenuButtons(const QWidget *Page) const;
+
+    // ---- The status line and the connection watch (unMain_status.cpp) ----
+    QString StatusText() const { return m_statusLine->StatusText(); }
+    Rtl::DateTime NextMatchTime() const { return m_statusLine->NextMatchTime(); }
+    double MatchTimeLeft() const { return m_statusLine->MatchTimeLeft(); }
+    double TradeTimeLeft() const { return m_statusLine->TradeTimeLeft(); }
+    bool MatchingActive() const { return m_statusLine->MatchingActive(); }
+    bool LastSocketActive() const { return m_lastSocketActive; }
+    // The one status listener (called at once with the current text) and the one match-info
+    // handler of the working windows; an empty one clears it. A window passes itself as Context,
+    // so that its registration ends when it is destroyed.
+    void SetStatusListener(TStatusTextEvent Listener, const QObject *Context = nullptr);
+    void NotifyStatusListener();
+    void SetMatchInfoHandler(TNotifyEvent Handler, const QObject *Context = nullptr);
+    void SetNextMatchTime(Rtl::DateTime T);
+    void ShowTradePeriodEnd(double TimeLeft);
+    void CheckConnection(bool Active);
+    // What "now" reads for the status line (tests move it).
+    void SetStatusClock(std::function<Rtl::DateTime()> Clock);
+
+    // ---- The version update (unMain_update.cpp) ----
+    int BlinkCount() const { return m_blinkCount; }
+    bool SetupStarted() const { return m_setupStarted; }
+    void CheckVersion();
+    void tmrUpdateTimer();
+    void SetBlinkCount(int N);
+    void lblUpdateClick();
+    QString GetDownloadLocation();
+    void DownloadSetup();
+    void DownloadProgress(qint64 Received, qint64 Total);
+    void RunSetup();
+
     // ---- Handlers of the data module's events ----
     void AstaConnectStatusChange(QObject *Sender, bool SocketActive, const QString &StatusText);
     void MatchTimeReceived(QObject *Sender, int Position, Rtl::DateTime CurrentTime,
@@ -78,18 +138,48 @@ public:
     QLabel *lblUpdate = nullptr;
     ProgressBar *pbDownload = nullptr;
     QLabel *lblBiedingenNietActief = nullptr;
+    QTimer *tmrUpdate = nullptr;
     QStackedWidget *pcKoper = nullptr;
-    QWidget *TabSheet1 = nullptr; // "HOOFDMENU"
-    QWidget *TabSheet2 = nullptr; // "DAGOVERZICHTEN"
+    Panel *TabSheet1 = nullptr; // "HOOFDMENU"
+    Panel *TabSheet2 = nullptr; // "DAGOVERZICHTEN"
+    TMoxMenuButton *mnbViewSupply = nullptr;
+    TMoxMenuButton *mnbBiedingenOverzicht = nullptr;
+    TMoxMenuButton *mnbDagOverzichten = nullptr;
+    TMoxMenuButton *mnbAankoop = nullptr;
+    TMoxMenuButton *mnbToonNieuwsbrief = nullptr;
+    TMoxMenuButton *mnbGevraagd = nullptr;
+    TMoxMenuButton *mnbEindKoper = nullptr;
+    TMoxMenuButton *mnbAfsluiten = nullptr;
+    TMoxMenuButton *mnbTransactieOverzicht = nullptr;
+    TMoxMenuButton *mnbOpenstaandeVraag = nullptr;
+    TMoxMenuButton *mnbDagPrijsPerSoort = nullptr;
+    TMoxMenuButton *mnbPeriodePrijsPerSoort = nullptr;
+    TMoxMenuButton *mnbTerug = nullptr;
     ActionList *ActionList1 = nullptr;
+    Action *acF1 = nullptr;
+    Action *acF2 = nullptr;
+    Action *acF3 = nullptr;
+    Action *acF4 = nullptr;
+    Action *acF5 = nullptr;
+    Action *acF6 = nullptr;
+    Action *acF12 = nullptr;
+    Action *acEindgebruiker = nullptr; // F8; its handler comes with the end-buyer choice
     TrayIcon *TrayIcon1 = nullptr;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    // A click on the update link.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void placeHeader();
+    void prepareUpdateLink();
+    void buildMenu();
+    TMoxMenuButton *addMenuButton(Panel *Page, int Slot, const QString &ShortCut,
+                                  const QString &Title, Action *Command);
+    bool enabledOnPage(const QWidget *Page, const TMoxMenuButton *Button) const;
 
     std::unique_ptr<TUser> m_loggedInUser;
     std::unique_ptr<TUser> m_selectedEndBuyer;
@@ -97,6 +187,13 @@ private:
     bool m_startCompleted = false;
     bool m_closed = false;
     Sys::VersionInfo m_versionInfo;
+
+    StatusLine *m_statusLine = nullptr; // child
+    bool m_lastSocketActive = false;
+    bool m_connectionLost = false;   // the warning and restart happen once per run
+    bool m_limitWarningOpen = false; // at most one buyer-limit warning at a time
+    int m_blinkCount = 0;
+    bool m_setupStarted = false;
 };
 
 // The one main window of the run (assigned before its start runs).

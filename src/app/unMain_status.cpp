@@ -1,18 +1,116 @@
 #include "app/unMain.h"
 
-// The main window's handlers of the data module's events. The status line, the helpdesk line,
-// the buyer-limit warning and the connection watch take these over; until then they show nothing.
+#include "app/UnAppRestart.h"
+#include "common/unWarningMessage.h"
+#include "data/unLocalLog.h"
+#include "data/unclientdatamodule.h"
 
-void TfrmMain::AstaConnectStatusChange(QObject *, bool, const QString &) {}
+#include <QLabel>
 
-void TfrmMain::MatchTimeReceived(QObject *, int, Rtl::DateTime, Rtl::DateTime, int) {}
+// The main window's handlers of the data module's events: the status line (kept by StatusLine),
+// the helpdesk line, the buyer-limit warning and the watch over the connection.
 
-void TfrmMain::NextMatchTimeChanged(QObject *, Rtl::DateTime, Rtl::DateTime) {}
+void TfrmMain::SetStatusListener(TStatusTextEvent Listener, const QObject *Context)
+{
+    m_statusLine->SetStatusListener(std::move(Listener), Context);
+}
 
-void TfrmMain::AuctionStateChanged(QObject *, quint8) {}
+void TfrmMain::NotifyStatusListener()
+{
+    m_statusLine->NotifyStatusListener();
+}
 
-void TfrmMain::TradePeriodEndReceived(QObject *, int, Rtl::DateTime, Rtl::DateTime, int) {}
+void TfrmMain::SetMatchInfoHandler(TNotifyEvent Handler, const QObject *Context)
+{
+    m_statusLine->SetMatchInfoHandler(std::move(Handler), Context);
+}
 
-void TfrmMain::LimitExceeded(QObject *, bool, double, double) {}
+void TfrmMain::SetNextMatchTime(Rtl::DateTime T)
+{
+    m_statusLine->SetNextMatchTime(T);
+}
 
-void TfrmMain::HelpdeskTextReceived(QObject *, const QString &) {}
+void TfrmMain::ShowTradePeriodEnd(double TimeLeft)
+{
+    m_statusLine->ShowTradePeriodEnd(TimeLeft);
+}
+
+void TfrmMain::SetStatusClock(std::function<Rtl::DateTime()> Clock)
+{
+    m_statusLine->SetClock(std::move(Clock));
+}
+
+void TfrmMain::MatchTimeReceived(QObject *, int, Rtl::DateTime CurrentTime,
+                                 Rtl::DateTime NextMatchLocal, int)
+{
+    m_statusLine->MatchTimeReceived(CurrentTime, NextMatchLocal);
+}
+
+void TfrmMain::NextMatchTimeChanged(QObject *, Rtl::DateTime NextMatchLocal, Rtl::DateTime)
+{
+    m_statusLine->NextMatchTimeChanged(NextMatchLocal);
+}
+
+void TfrmMain::AuctionStateChanged(QObject *, quint8 State)
+{
+    m_statusLine->AuctionStateChanged(State);
+}
+
+void TfrmMain::TradePeriodEndReceived(QObject *, int, Rtl::DateTime CurrentTime,
+                                      Rtl::DateTime TradeEnd, int)
+{
+    m_statusLine->TradePeriodEndReceived(CurrentTime, TradeEnd);
+}
+
+void TfrmMain::LimitExceeded(QObject *, bool Exceeded, double, double)
+{
+    try {
+        // A limit message that arrives while the warning is still open does not stack another.
+        if (!m_startCompleted || !Exceeded || m_limitWarningOpen)
+            return;
+        m_limitWarningOpen = true;
+        ShowWarningMessage(
+            QStringLiteral("Uw limiet is overschreden. U kunt geen nieuwe biedingen plaatsen"),
+            false);
+        m_limitWarningOpen = false;
+    } catch (...) {
+        m_limitWarningOpen = false;
+    }
+}
+
+void TfrmMain::HelpdeskTextReceived(QObject *, const QString &Text)
+{
+    try {
+        lblHelpdesk->setText(QStringLiteral("HELPDESK : ") + Text);
+        placeHeader();
+    } catch (...) {
+    }
+}
+
+void TfrmMain::AstaConnectStatusChange(QObject *, bool SocketActive, const QString &StatusText)
+{
+    try {
+        LocalLog(QStringLiteral("AstaConnectStatusChange = ") + StatusText);
+        CheckConnection(SocketActive);
+    } catch (...) {
+    }
+}
+
+void TfrmMain::CheckConnection(bool Active)
+{
+    try {
+        // Once per run: further status events while the warning is open, or after it, find the
+        // restart already on its way.
+        if (m_lastSocketActive && !Active && !m_connectionLost && dmXBQClient &&
+            dmXBQClient->Connected()) {
+            m_connectionLost = true;
+            ShowWarningMessage(QStringLiteral("LET OP : DE CONNECTIE MET ZELMAR IS VERBROKEN.\r\n"
+                                              "MOGELIJK IS UW INTERNET VERBINDING VERBROKEN.\r\n"
+                                              "U WORDT VERZOCHT DE MODULE TE HERSTARTEN."),
+                               false);
+            RestartApplication();
+        }
+    } catch (...) {
+    }
+    m_lastSocketActive = Active;
+}

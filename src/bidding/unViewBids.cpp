@@ -1,0 +1,7 @@
+#include "bidding/unViewBids.h"
+
+// The window is not built yet: nothing is shown.
+bool OpenViewBids(int)
+{
+    return false;
+}

@@ -1,0 +1,7 @@
+#include "overviews/unViewTransactions.h"
+
+// The window is not built yet: nothing is shown.
+bool ShowTransactions()
+{
+    return false;
+}

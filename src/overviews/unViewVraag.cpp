@@ -1,0 +1,7 @@
+#include "overviews/unViewVraag.h"
+
+// The window is not built yet: nothing is shown.
+bool OpenViewVraag(bool)
+{
+    return false;
+}

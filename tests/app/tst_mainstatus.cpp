@@ -1,0 +1,185 @@
+#include "app/unMain.h"
+#include "common/unWarningMessage.h"
+#include "data/unclientdatamodule.h"
+#include "e2e/start/modalwatcher.h"
+#include "platform/sys/appfolder.h"
+#include "platform/sys/memorypasswordstore.h"
+#include "platform/sys/programstart.h"
+#include "platform/ui/applicationrun.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextEdit>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr double Minute = 1.0 / 1440.0;
+const Rtl::DateTime Now = Rtl::DateTime::fromDays(45000.5);
+
+const QString LostText = QStringLiteral("LET OP : DE CONNECTIE MET ZELMAR IS VERBROKEN.\n"
+                                        "MOGELIJK IS UW INTERNET VERBINDING VERBROKEN.\n"
+                                        "U WORDT VERZOCHT DE MODULE TE HERSTARTEN.");
+
+// A main window with a data module but no server or start; program starts are recorded.
+class MainStatusTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        Sys::setApplicationFolder(m_dir.path());
+        m_module = std::make_unique<TdmXBQClient>(std::make_unique<Sys::MemoryPasswordStore>());
+        dmXBQClient = m_module.get();
+        m_main = std::make_unique<TfrmMain>();
+        frmMain = m_main.get();
+        m_main->SetStatusClock([] { return Now; });
+        ClearTerminateRequest();
+        Sys::setProgramStarter([this](const Sys::ProgramStart &start) {
+            m_started << start.program;
+            return true;
+        });
+    }
+
+    void TearDown() override
+    {
+        Sys::setProgramStarter({});
+        m_main.reset();
+        m_module.reset();
+        ClearTerminateRequest();
+        Sys::setApplicationFolder(QString());
+    }
+
+    QByteArray localLog() const
+    {
+        QByteArray all;
+        const QDir logging(m_dir.filePath(QStringLiteral("LOGGING")));
+        for (const QString &name : logging.entryList(QDir::Files)) {
+            QFile file(logging.filePath(name));
+            if (file.open(QIODevice::ReadOnly))
+                all += file.readAll();
+        }
+        return all;
+    }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<TdmXBQClient> m_module;
+    std::unique_ptr<TfrmMain> m_main;
+    QStringList m_started;
+};
+
+} // namespace
+
+TEST_F(MainStatusTest, TheCaptionShowsTheCountdownTheListenerAlsoThePhase)
+{
+    QStringList heard;
+    m_main->MatchTimeReceived(nullptr, 0, Now, Rtl::DateTime::fromDays(Now.days + 90 * Minute), 0);
+    m_main->SetStatusListener([&](QObject *sender, const QString &text) {
+        EXPECT_EQ(sender, m_main.get());
+        heard << text;
+    });
+    EXPECT_EQ(heard, QStringList{QStringLiteral("VOLGENDE MATCH OVER: 1 uur en 30 minuten")});
+    EXPECT_EQ(m_main->windowTitle(), heard.last());
+
+    m_main->AuctionStateChanged(nullptr, 2);
+    EXPECT_EQ(m_main->StatusText(), QStringLiteral("MATCHING ACTIEF"));
+    EXPECT_EQ(heard.last(), QStringLiteral("MATCHING ACTIEF"));
+    EXPECT_EQ(m_main->windowTitle(), QStringLiteral("VOLGENDE MATCH OVER: 1 uur en 30 minuten"));
+
+    m_main->NextMatchTimeChanged(nullptr, Rtl::DateTime::fromDays(Now.days - Minute), {});
+    EXPECT_EQ(m_main->windowTitle(),
+              QStringLiteral("DE AANVOER VOOR DE EERST VOLGENDE MATCH IS NOG NIET GEACTIVEERD"));
+    EXPECT_EQ(heard.last(), QString());
+
+    m_main->TradePeriodEndReceived(nullptr, 10, Now, Rtl::DateTime::fromDays(Now.days + Minute),
+                                   100);
+    EXPECT_EQ(m_main->windowTitle(), QStringLiteral("EINDE VERHANDEL PERIODE: 1 minuut"));
+    EXPECT_EQ(heard.last(), m_main->windowTitle());
+
+    m_main->SetStatusListener({});
+    m_main->AuctionStateChanged(nullptr, 3);
+    EXPECT_EQ(heard.size(), 4);
+}
+
+TEST_F(MainStatusTest, NoLimitWarningBeforeTheStartHasCompleted)
+{
+    int boxes = 0;
+    ModalWatcher watcher([&](QWidget *window) {
+        ++boxes;
+        if (auto *box = qobject_cast<TfrmWarningMessage *>(window))
+            box->acOKExecute();
+    });
+    ASSERT_FALSE(m_main->StartCompleted());
+    m_main->LimitExceeded(nullptr, true, 1500, 2000);
+    QTest::qWait(100);
+    EXPECT_EQ(boxes, 0);
+}
+
+TEST_F(MainStatusTest, HelpdeskLineTakesTheServersText)
+{
+    m_main->HelpdeskTextReceived(nullptr, QStringLiteral("0252-999999"));
+    EXPECT_EQ(m_main->lblHelpdesk->text(), QStringLiteral("HELPDESK : 0252-999999"));
+}
+
+TEST_F(MainStatusTest, ADroppedLiveConnectionWarnsOnceAndRestartsOnce)
+{
+    QStringList warnings;
+    int startsWhileOpen = -1;
+    ModalWatcher watcher([&](QWidget *window) {
+        auto *box = qobject_cast<TfrmWarningMessage *>(window);
+        ASSERT_NE(box, nullptr);
+        warnings << box->memWarning->toPlainText().trimmed();
+        // Further status events while the warning is open change nothing.
+        m_main->AstaConnectStatusChange(nullptr, false, QStringLiteral("opnieuw verbroken"));
+        startsWhileOpen = int(m_started.size());
+        box->acOKExecute();
+    });
+
+    // During the login (no verified login yet) a drop is only logged.
+    m_main->AstaConnectStatusChange(nullptr, true, QStringLiteral("verbonden"));
+    m_main->AstaConnectStatusChange(nullptr, false, QStringLiteral("verbroken tijdens login"));
+    QTest::qWait(50);
+    EXPECT_TRUE(warnings.isEmpty());
+    EXPECT_TRUE(m_started.isEmpty());
+
+    m_module->SetConnected(true);
+    m_main->AstaConnectStatusChange(nullptr, true, QStringLiteral("verbonden"));
+    m_main->AstaConnectStatusChange(nullptr, false, QStringLiteral("verbroken"));
+    EXPECT_EQ(warnings, QStringList{LostText});
+    EXPECT_EQ(startsWhileOpen, 0) << "the restart waits for the warning to close";
+    EXPECT_EQ(m_started.size(), 1);
+    EXPECT_TRUE(ApplicationTerminated());
+
+    // A later drop after a new connect in the same run: still only the one restart.
+    m_main->AstaConnectStatusChange(nullptr, true, QStringLiteral("verbonden"));
+    m_main->AstaConnectStatusChange(nullptr, false, QStringLiteral("weer verbroken"));
+    QTest::qWait(50);
+    EXPECT_EQ(warnings.size(), 1);
+    EXPECT_EQ(m_started.size(), 1);
+    EXPECT_FALSE(m_main->LastSocketActive());
+
+    const QByteArray log = localLog();
+    EXPECT_TRUE(log.contains("AstaConnectStatusChange = verbroken tijdens login"));
+    EXPECT_TRUE(log.contains("AstaConnectStatusChange = weer verbroken"));
+}
+
+TEST_F(MainStatusTest, TheUpdateLinkBlinksEightTimesAndEndsInItsOwnColour)
+{
+    const QColor own(0, 128, 255);
+    const QColor dark(0, 0, 128);
+    EXPECT_EQ(m_main->lblUpdate->palette().color(QPalette::WindowText), own);
+    m_main->tmrUpdate->start();
+    for (int tick = 1; tick <= 8; ++tick) {
+        m_main->tmrUpdateTimer();
+        EXPECT_EQ(m_main->lblUpdate->palette().color(QPalette::WindowText), tick % 2 ? dark : own)
+            << tick;
+        EXPECT_EQ(m_main->tmrUpdate->isActive(), tick < 8) << tick;
+    }
+    EXPECT_EQ(m_main->BlinkCount(), 0);
+    EXPECT_EQ(m_main->tmrUpdate->interval(), 1000);
+}
