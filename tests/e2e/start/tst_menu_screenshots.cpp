@@ -1,0 +1,39 @@
+#include "e2e/start/tst_start_fixture.h"
+
+#include "common/unMoxMenuButton.h"
+
+#include <QStackedWidget>
+
+// Pictures of both menu pages for a buyer and a subscriber, and of a button under the pointer,
+// for looking at them: written only when BRINTAL_SCREENSHOTS names a folder.
+TEST_F(StartTest, MenuScreenshots)
+{
+    const QString folder = qEnvironmentVariable("BRINTAL_SCREENSHOTS");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "BRINTAL_SCREENSHOTS names no folder";
+    for (const char *login : {"koper", "abonnee"}) {
+        const QString name = QString::fromLatin1(login);
+        start({QStringLiteral("user=") + name, QStringLiteral("pass=") + name});
+        TfrmMain &main = m_program->MainForm();
+        main.setWindowState(Qt::WindowNoState);
+        main.resize(1024, 640);
+        main.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+        for (QWidget *page :
+             {static_cast<QWidget *>(main.TabSheet1), static_cast<QWidget *>(main.TabSheet2)}) {
+            main.pcKoper->setCurrentWidget(page);
+            main.UpdateMenuTitle();
+            QTest::qWait(50);
+            EXPECT_TRUE(main.grab().save(folder + QStringLiteral("/menu-") + name +
+                                         QLatin1Char('-') + page->objectName().toLower() +
+                                         QStringLiteral(".png")));
+        }
+        main.pcKoper->setCurrentWidget(main.TabSheet1);
+        QTest::mouseMove(main.mnbViewSupply->titlePanel(), QPoint(60, 20));
+        QTest::mouseMove(main.mnbBiedingenOverzicht->titlePanel(), QPoint(60, 20));
+        QTest::qWait(50);
+        EXPECT_TRUE(main.pcKoper->grab().save(folder + QStringLiteral("/menu-") + name +
+                                              QStringLiteral("-hover.png")));
+        m_program.reset();
+    }
+}
