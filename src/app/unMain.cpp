@@ -153,7 +153,7 @@ TfrmMain::TfrmMain(QWidget *parent)
     lblUpdate = new QLabel(PNLTITLE);
     lblUpdate->hide();
     pbDownload = new ProgressBar(PNLTITLE);
-    pbDownload->setFixedSize(200, 16);
+    pbDownload->setFixedSize(200, 6); // thin, below the link
     pbDownload->hide();
     lblBiedingenNietActief = new QLabel(
         QStringLiteral("Let op : niet alle biedingen zijn definitief verstuurd!"), PNLTITLE);
@@ -165,8 +165,13 @@ TfrmMain::TfrmMain(QWidget *parent)
     lblBiedingenNietActief->setPalette(warning);
     lblBiedingenNietActief->setContentsMargins(6, 3, 6, 3);
     lblBiedingenNietActief->hide();
-    title->addWidget(lblUpdate);
-    title->addWidget(pbDownload);
+    auto *update = new QVBoxLayout;
+    update->setSpacing(2);
+    update->addStretch(1);
+    update->addWidget(lblUpdate);
+    update->addWidget(pbDownload);
+    update->addStretch(1);
+    title->addLayout(update);
     title->addStretch(1);
     title->addWidget(lblBiedingenNietActief);
     column->addWidget(PNLTITLE);

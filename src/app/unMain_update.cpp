@@ -53,7 +53,6 @@ void TfrmMain::prepareUpdateLink()
     lblUpdate->setFont(font);
     setLinkColor(lblUpdate, LinkColor);
     lblUpdate->setCursor(Qt::PointingHandCursor);
-    lblUpdate->setAttribute(Qt::WA_TranslucentBackground);
     lblUpdate->installEventFilter(this);
     tmrUpdate = new QTimer(this);
     tmrUpdate->setInterval(BlinkIntervalMs);

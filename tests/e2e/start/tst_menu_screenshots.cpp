@@ -2,6 +2,7 @@
 
 #include "common/unMoxMenuButton.h"
 
+#include <QLabel>
 #include <QStackedWidget>
 
 // Pictures of both menu pages for a buyer and a subscriber, and of a button under the pointer,
@@ -29,6 +30,16 @@ TEST_F(StartTest, MenuScreenshots)
                                          QStringLiteral(".png")));
         }
         main.pcKoper->setCurrentWidget(main.TabSheet1);
+        main.UpdateMenuTitle();
+        main.lblUpdate->setText(QStringLiteral("Klik hier voor een update naar versie 9.9.9.9"));
+        main.lblUpdate->show();
+        main.DownloadProgress(40, 100);
+        main.lblBiedingenNietActief->show();
+        QTest::qWait(50);
+        EXPECT_TRUE(main.PNLTITLE->grab().save(folder + QStringLiteral("/menu-") + name +
+                                               QStringLiteral("-title.png")));
+        main.lblUpdate->hide();
+        main.DownloadProgress(100, 100);
         QTest::mouseMove(main.mnbViewSupply->titlePanel(), QPoint(60, 20));
         QTest::mouseMove(main.mnbBiedingenOverzicht->titlePanel(), QPoint(60, 20));
         QTest::qWait(50);
