@@ -1,5 +1,7 @@
 #include "db/demodata.h"
 
+#include "brintalversion.h"
+
 #include "core/passwordhash.h"
 #include "platform/rtl/datetime.h"
 
@@ -340,7 +342,8 @@ private:
         for (int i = 0; i < int(std::size(locations)); ++i)
             location.row({i + 1, QString::fromLatin1(locations[i])});
         Inserter version(m_db, "TBLVERSIONINFO", cols("vnfBuyer vnfSupplier vnfBuyerUrl"));
-        version.row({QStringLiteral("5.4.0.0"), QStringLiteral("5.4.0.0"),
+        // The client of this build is the current one, so the demo offers it no update.
+        version.row({QString::fromLatin1(BrintalVersion), QStringLiteral("5.4.0.0"),
                      QStringLiteral("https://www.zelmar.nl/brintal")});
     }
 

@@ -2,8 +2,11 @@
 
 #include "data/unDataSetRoutines.h"
 
+#include "brintalversion.h"
+
 #include <QFile>
 #include <QLabel>
+#include <QRegularExpression>
 
 #include <functional>
 
@@ -153,7 +156,14 @@ TEST_F(ProceduresTest, EveryRowProcedureAndQueryAnswersItsWindow)
              EXPECT_GT(ds.fieldByName(u"AvgPrice").asFloat(), 0.0);
          }},
         {"spGetVersionInfo", [&]() -> DataSet & { return dm.spGetVersionInfo(); }, [](DataSet &) {},
-         [](DataSet &ds) { EXPECT_EQ(ds.fieldByName(u"vnfBuyer").asString(), "5.4.0.0"); }},
+         [](DataSet &ds) {
+             // The demo server announces this build's client version: no update is offered.
+             EXPECT_EQ(ds.fieldByName(u"vnfBuyer").asString(), QLatin1String(BrintalVersion));
+             EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+\\.\\d+\\.\\d+\\.\\d+$"))
+                             .match(QLatin1String(BrintalVersion))
+                             .hasMatch())
+                 << BrintalVersion;
+         }},
         {"spGetBuyerDownloadLocation",
          [&]() -> DataSet & { return dm.spGetBuyerDownloadLocation(); }, [](DataSet &) {},
          [](DataSet &ds) {
