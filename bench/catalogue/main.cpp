@@ -19,9 +19,10 @@
 #include "providers/datasetwriter.h"
 #include "providers/providers.h"
 
+#include "support/appserverprocess.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <malloc.h>
@@ -95,26 +96,13 @@ int main(int argc, char **argv)
     const QString dbFile = dir.filePath(QStringLiteral("server.db"));
 
     std::printf("starting appserver with %d lots...\n", lots);
-    QProcess server;
-    server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    server.start(QStringLiteral(BRINTAL_APPSERVER),
-                 {QStringLiteral("--db"), dbFile, QStringLiteral("--port"), QStringLiteral("0"),
-                  QStringLiteral("--demo"), QStringLiteral("--lots"), QString::number(lots)});
-    quint16 port = 0;
-    QElapsedTimer wait;
-    wait.start();
-    while (port == 0 && wait.elapsed() < 600000) {
-        server.waitForReadyRead(200);
-        while (server.canReadLine()) {
-            const QString line = QString::fromUtf8(server.readLine()).trimmed();
-            if (line.startsWith(QLatin1String("listening on port ")))
-                port = quint16(line.mid(18).toUInt());
-        }
-    }
-    if (port == 0) {
-        std::fprintf(stderr, "appserver did not start\n");
+    AppServerProcess server(
+        {.databaseFile = dbFile, .demo = true, .lots = lots, .startTimeoutMs = 600000});
+    if (server.port() == 0) {
+        std::fprintf(stderr, "%s\n", qPrintable(server.startError()));
         return 1;
     }
+    const quint16 port = server.port();
 
     TdmXBQClient module(std::make_unique<Sys::MemoryPasswordStore>());
     module.SetClientMode(1);
@@ -130,7 +118,8 @@ int main(int argc, char **argv)
     socket.setUserName(QStringLiteral("koper"));
     socket.setPassword(QStringLiteral("koper"));
     socket.open();
-    wait.restart();
+    QElapsedTimer wait;
+    wait.start();
     while (!answered && wait.elapsed() < 15000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     if (!verified) {
@@ -185,8 +174,5 @@ int main(int argc, char **argv)
                 heapPerLot, rssPerLot);
 
     socket.close();
-    server.closeWriteChannel();
-    server.terminate();
-    server.waitForFinished(5000);
     return 0;
 }

@@ -4,6 +4,7 @@
 
 #include "platform/ui/actionbutton.h"
 #include "platform/ui/panel.h"
+#include "support/modalwindow.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -11,39 +12,24 @@
 #include <QLocale>
 #include <QTest>
 #include <QTextEdit>
-#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <functional>
 #include <limits>
 
 namespace {
 
-// Runs act on the modal window of type W as soon as it shows, active; a window still open two
-// seconds later is closed, so a failing test ends instead of hanging.
-template<typename W>
-void whenShown(std::function<void(W &)> act)
+// Remembers the text of the warning box, when one shows, and closes it with F2.
+WhenShown<TfrmWarningMessage> answerWarning(QString *text, ModalWatch::Expectation expectation)
 {
-    QTimer::singleShot(0, [act] {
-        auto *w = qobject_cast<W *>(QApplication::activeModalWidget());
-        ASSERT_NE(w, nullptr);
-        w->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(w));
-        QTimer::singleShot(2000, w, [w] { w->close(); });
-        act(*w);
-    });
-}
-
-// Expects the warning box to show next, remembers its text and closes it with F2.
-void answerWarning(QString *text)
-{
-    whenShown<TfrmWarningMessage>([text](TfrmWarningMessage &box) {
-        *text = box.memWarning->toPlainText();
-        QTest::keyClick(&box, Qt::Key_F2);
-    });
+    return WhenShown<TfrmWarningMessage>(
+        [text](TfrmWarningMessage &box) {
+            *text = box.memWarning->toPlainText();
+            QTest::keyClick(&box, Qt::Key_F2);
+        },
+        expectation);
 }
 
 bool noInputWindowLeft()
@@ -84,7 +70,7 @@ TEST(InputBox, KeysConfirmOrCancelAndTheValueIsTrimmedEitherWay)
     for (const Case &c : cases) {
         QString caption;
         QString field;
-        whenShown<TfrmInputBox>([&](TfrmInputBox &box) {
+        const WhenShown<TfrmInputBox> onBox([&](TfrmInputBox &box) {
             caption = box.pnlTitle->caption();
             field = box.edInput->text();
             EXPECT_EQ(box.lblInput->text(), "PARTIJNUMMER");
@@ -111,7 +97,7 @@ TEST(InputBox, FieldEndsThirtyPixelsBeforeTheRightEdge)
     for (const QString &prompt : {QStringLiteral("A"), QStringLiteral("NAAM VAN HET FILTER")}) {
         int labelRight = 0;
         QRect field;
-        whenShown<TfrmInputBox>([&](TfrmInputBox &box) {
+        const WhenShown<TfrmInputBox> onBox([&](TfrmInputBox &box) {
             labelRight = box.lblInput->geometry().right() + 1;
             field = box.edInput->geometry();
             QTest::keyClick(&box, Qt::Key_Escape);
@@ -239,10 +225,10 @@ TEST(InputBoxFloat, BoundsMessagesAndResults)
         QString message;
         QString fieldAfter;
         bool stayedOpen = false;
-        whenShown<TfrmInputBoxFloat>([&](TfrmInputBoxFloat &box) {
+        const WhenShown<TfrmInputBoxFloat> onBox([&](TfrmInputBoxFloat &box) {
             box.jveInput->setText(QString::fromUtf8(c.entry));
-            if (*c.message)
-                answerWarning(&message);
+            const WhenShown<TfrmWarningMessage> onWarning =
+                answerWarning(&message, *c.message ? ModalWatch::MustShow : ModalWatch::MayShow);
             QTest::keyClick(box.jveInput, Qt::Key_Return);
             stayedOpen = box.isVisible();
             fieldAfter = box.jveInput->text();
@@ -282,7 +268,7 @@ TEST(InputBoxFloat, ResultNeedsConfirmationAndANonNegativeNumber)
         {"12.5", Qt::Key_F12, false, 12.5},
     };
     for (const auto &c : cases) {
-        whenShown<TfrmInputBoxFloat>([&](TfrmInputBoxFloat &box) {
+        const WhenShown<TfrmInputBoxFloat> onBox([&](TfrmInputBoxFloat &box) {
             box.jveInput->setText(QString::fromUtf8(c.entry));
             QTest::keyClick(box.jveInput, c.key);
         });
@@ -300,7 +286,7 @@ TEST(InputBoxFloat, OpensWithTheRoundedValueInTheSystemsNotation)
     QString caption;
     QString ok;
     QString cancel;
-    whenShown<TfrmInputBoxFloat>([&](TfrmInputBoxFloat &box) {
+    const WhenShown<TfrmInputBoxFloat> onBox([&](TfrmInputBoxFloat &box) {
         field = box.jveInput->text();
         caption = box.pnlTitle->caption();
         ok = box.btnOk->text();
@@ -324,7 +310,7 @@ TEST(InputBoxFloat, TypedSeparatorsAndSpinButtons)
         QString typedComma;
         QString typedPoint;
         QStringList spins;
-        whenShown<TfrmInputBoxFloat>([&](TfrmInputBoxFloat &box) {
+        const WhenShown<TfrmInputBoxFloat> onBox([&](TfrmInputBoxFloat &box) {
             box.jveInput->clear();
             QTest::keyClicks(box.jveInput, "1,5");
             typedComma = box.jveInput->text();
@@ -359,7 +345,7 @@ TEST(InputBoxFloat, EnterConfirmsOnlyFromTheNumberField)
 {
     LocaleScope scope(English);
     bool openAfterEnterElsewhere = false;
-    whenShown<TfrmInputBoxFloat>([&](TfrmInputBoxFloat &box) {
+    const WhenShown<TfrmInputBoxFloat> onBox([&](TfrmInputBoxFloat &box) {
         box.jveInput->setText("4");
         QTest::keyClick(box.btnOk, Qt::Key_Return);
         openAfterEnterElsewhere = box.isVisible();

@@ -2,8 +2,8 @@
 
 #include "platform/ui/panel.h"
 #include "platform/ui/progressbar.h"
+#include "support/screenshot.h"
 
-#include <QDir>
 #include <QScreen>
 
 #include <gtest/gtest.h>
@@ -86,7 +86,5 @@ TEST_F(ProgressTest, Screenshot)
 {
     ShowProgress(11, 6, QStringLiteral("APPLICATIE WORDT OPGESTART..."));
     ASSERT_NE(frmProgress(), nullptr);
-    const QString path = QDir::temp().filePath(QStringLiteral("brintal-progress.png"));
-    EXPECT_TRUE(frmProgress()->grab().save(path));
-    std::printf("progress screenshot: %s\n", qPrintable(path));
+    EXPECT_TRUE(saveScreenshot(*frmProgress(), QStringLiteral("progress")));
 }

@@ -3,36 +3,20 @@
 #include "platform/ui/actionbutton.h"
 #include "platform/ui/actionlist.h"
 #include "platform/ui/panel.h"
+#include "support/modalwindow.h"
+#include "support/screenshot.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
-#include <functional>
-
 namespace {
-
-// Runs act on the message box as soon as it shows, active; a box still open two seconds later is
-// closed, so a failing test ends instead of hanging.
-void whenShown(std::function<void(TfrmWarningMessage &)> act)
-{
-    QTimer::singleShot(0, [act] {
-        auto *box = qobject_cast<TfrmWarningMessage *>(QApplication::activeModalWidget());
-        ASSERT_NE(box, nullptr);
-        box->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(box));
-        QTimer::singleShot(2000, box, [box] { box->close(); });
-        act(*box);
-    });
-}
 
 // Presses a key that must close the box.
 void press(TfrmWarningMessage &box, Qt::Key key, Qt::KeyboardModifiers modifiers = {})
@@ -81,7 +65,7 @@ TEST(WarningMessage, KeysGiveTheResultForEveryKindOfBox)
         const QString name =
             QStringLiteral("kind %1 key %2").arg(c.kind).arg(QKeySequence(c.key).toString());
         bool pressed = false;
-        whenShown([&](TfrmWarningMessage &box) {
+        const WhenShown<TfrmWarningMessage> onBox([&](TfrmWarningMessage &box) {
             EXPECT_EQ(box.pnlTitle->caption(), c.kind == Info ? "INFO" : "LET OP!")
                 << qPrintable(name);
             EXPECT_FALSE(box.btnOk->isHidden());
@@ -113,7 +97,7 @@ TEST(WarningMessage, KeysGiveTheResultForEveryKindOfBox)
 
 TEST(WarningMessage, OtherWaysOfClosingGiveFalseAndCancelUndoesOk)
 {
-    whenShown([](TfrmWarningMessage &box) { box.close(); });
+    const WhenShown<TfrmWarningMessage> onBox([](TfrmWarningMessage &box) { box.close(); });
     EXPECT_FALSE(ShowWarningMessage(QStringLiteral("x"), true));
 
     // The flag follows the last command: OK, then cancel, is not confirmed.
@@ -143,7 +127,7 @@ TEST(WarningMessage, TextShowsInCapitalsBelowAnEmptyFirstLine)
     for (const Case &c : cases) {
         QString shown;
         bool empty = false;
-        whenShown([&](TfrmWarningMessage &box) {
+        const WhenShown<TfrmWarningMessage> onBox([&](TfrmWarningMessage &box) {
             shown = box.memWarning->toPlainText();
             empty = box.memWarning->document()->firstBlock().text().isEmpty();
             press(box, Qt::Key_F2);
@@ -169,12 +153,14 @@ TEST(WarningMessage, KeysInTheBoxNeverReachTheWindowThatAsked)
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
 
-    whenShown([](TfrmWarningMessage &box) { press(box, Qt::Key_Return); });
+    const WhenShown<TfrmWarningMessage> onFirstBox(
+        [](TfrmWarningMessage &box) { press(box, Qt::Key_Return); });
     QTest::keyClick(&window, Qt::Key_F2);
     EXPECT_TRUE(answer);
     EXPECT_EQ(windowEnters, 0);
 
-    whenShown([](TfrmWarningMessage &box) { press(box, Qt::Key_Escape); });
+    const WhenShown<TfrmWarningMessage> onSecondBox(
+        [](TfrmWarningMessage &box) { press(box, Qt::Key_Escape); });
     QTest::keyClick(&window, Qt::Key_F2);
     EXPECT_FALSE(answer);
     EXPECT_TRUE(window.isVisible()); // Esc closed the box, not the window behind it
@@ -240,23 +226,18 @@ TEST(WarningMessage, Screenshots)
         QStringLiteral("Niet alle biedingen zijn naar Zelmar verstuurd!\r\nWenst u "
                        "toch de applicatie af te sluiten? Café");
     for (bool question : {true, false}) {
-        const QString path =
-            QDir::temp().filePath(question ? QStringLiteral("brintal-question.png")
-                                           : QStringLiteral("brintal-warning.png"));
         bool saved = false;
-        whenShown([&](TfrmWarningMessage &box) {
-            saved = box.grab().save(path);
+        const WhenShown<TfrmWarningMessage> onBox([&](TfrmWarningMessage &box) {
+            saved = saveScreenshot(box, question ? QStringLiteral("message-question")
+                                                 : QStringLiteral("message-warning"));
             press(box, Qt::Key_Escape);
         });
         EXPECT_FALSE(ShowWarningMessage(text, question));
         EXPECT_TRUE(saved);
-        std::printf("message box screenshot: %s\n", qPrintable(path));
     }
-    const QString path = QDir::temp().filePath(QStringLiteral("brintal-info.png"));
-    whenShown([&](TfrmWarningMessage &box) {
-        EXPECT_TRUE(box.grab().save(path));
+    const WhenShown<TfrmWarningMessage> onBox([&](TfrmWarningMessage &box) {
+        EXPECT_TRUE(saveScreenshot(box, QStringLiteral("message-info")));
         press(box, Qt::Key_F2);
     });
     EXPECT_TRUE(ShowInfoMessage(QStringLiteral("De gegevens zijn opgeslagen.")));
-    std::printf("message box screenshot: %s\n", qPrintable(path));
 }

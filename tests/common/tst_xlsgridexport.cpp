@@ -1,12 +1,11 @@
 #include "common/unWarningMessage.h"
 #include "common/xlsgridexport.h"
+#include "support/modalwindow.h"
 
-#include <QApplication>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -24,27 +23,19 @@ GridSnapshot oneRow()
     return g;
 }
 
-// Remembers the text of any warning box that shows and closes it.
+// Remembers the text of a warning box, should one show, and closes it.
 class WarningWatch
 {
 public:
-    WarningWatch()
-    {
-        QTimer::singleShot(0, [this] { check(); });
-    }
     QString text;
-    bool shown = false;
+    bool shown() const { return m_box.shown(); }
 
 private:
-    void check()
-    {
-        auto *box = qobject_cast<TfrmWarningMessage *>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        shown = true;
-        text = box->memWarning->toPlainText();
-        QTest::keyClick(box, Qt::Key_F2);
-    }
+    const WhenShown<TfrmWarningMessage> m_box{[this](TfrmWarningMessage &box) {
+                                                  text = box.memWarning->toPlainText();
+                                                  QTest::keyClick(&box, Qt::Key_F2);
+                                              },
+                                              ModalWatch::MayShow};
 };
 
 TEST(XlsGridExport, AFailedExportWarnsAndASuccessfulOneIsSilent)
@@ -53,7 +44,7 @@ TEST(XlsGridExport, AFailedExportWarnsAndASuccessfulOneIsSilent)
     {
         WarningWatch watch;
         EXPECT_FALSE(ExportGridToXls(oneRow(), dir.filePath("geen/map/lijst.xls")));
-        EXPECT_TRUE(watch.shown);
+        EXPECT_TRUE(watch.shown());
         EXPECT_TRUE(watch.text.contains("EXPORT NAAR EXCEL MISLUKT!")) << watch.text.toStdString();
         EXPECT_TRUE(watch.text.contains("LIJST.XLS")) << watch.text.toStdString();
     }
@@ -61,8 +52,7 @@ TEST(XlsGridExport, AFailedExportWarnsAndASuccessfulOneIsSilent)
         WarningWatch watch;
         const QString file = dir.filePath("lijst.xls");
         EXPECT_TRUE(ExportGridToXls(oneRow(), file, true));
-        QTest::qWait(20); // a box, if any, would show now
-        EXPECT_FALSE(watch.shown);
+        EXPECT_FALSE(watch.shown()); // a box would have shown inside the call
         EXPECT_GT(QFileInfo(file).size(), 0);
     }
 }

@@ -19,7 +19,7 @@ TEST_F(ConnectionTest, RefusedLoginsReportTheirCodeAndDoNotConnect)
     EXPECT_FALSE(m_login.verified);
     EXPECT_EQ(m_login.code, 1);
     EXPECT_FALSE(m_module->Connected());
-    QTest::qWait(300);
+    ASSERT_TRUE(roundTrip(m_module->AstaClientSocket1()));
     EXPECT_EQ(m_tap->count(3), 0);
 }
 
@@ -95,19 +95,23 @@ TEST_F(ConnectionTest, ServerBroadcastsAndBuyerLimitReachTheModule)
     EXPECT_EQ(states, std::vector<int>{3});
 }
 
-TEST_F(ConnectionTest, KeepAliveEveryFiveSecondsWhileConnectedAndNotAfter)
+TEST_F(ConnectionTest, KeepAliveAtItsIntervalWhileConnectedAndNotAfter)
 {
+    // The interval is 5000 ms (checked without a server); a short one keeps this test quick.
+    const int interval = 400;
+    m_module->tmrCheckalive().setInterval(interval);
     logIn(QStringLiteral("koper"), QStringLiteral("koper"));
     ASSERT_TRUE(m_module->Connected());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_tap->count(100) >= 2; }, 12000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_tap->count(100) >= 4; }, 10 * interval + 5000));
     QList<qint64> times;
     for (const WireTap::Coded &c : m_tap->coded()) {
         if (c.code == 100)
             times.append(c.atMs);
     }
-    const qint64 gap = times.at(1) - times.at(0);
-    EXPECT_GE(gap, 4800);
-    EXPECT_LE(gap, 6000);
+    // The mean of three gaps: one late arrival at the tap does not decide.
+    const qint64 gap = (times.at(3) - times.at(0)) / 3;
+    EXPECT_GE(gap, interval * 96 / 100);
+    EXPECT_LE(gap, interval * 3 / 2);
 
     // A dropped connection: the subscriber still sees the live flag, then the keep-alive stops.
     std::vector<std::pair<bool, bool>> seen;

@@ -38,7 +38,7 @@ TEST_F(DataSetsTest, AppliedBidArrivesWhereTheFilterMatchesAndReloadsTheLots)
     EXPECT_EQ(arrivedA.count(), 1);
     EXPECT_EQ(arrivedA.at(0).at(0).value<Db::RowOp>(), Db::RowOp::Insert);
     EXPECT_EQ(bidsA.recordCount(), bidsBefore + 1); // merged by key, not doubled
-    QTest::qWait(300);
+    ASSERT_TRUE(roundTrip(m_commissionair.module->AstaClientSocket1()));
     EXPECT_EQ(arrivedB.count(), 0);
     EXPECT_EQ(reloadB.count(), 0);
 
@@ -46,7 +46,7 @@ TEST_F(DataSetsTest, AppliedBidArrivesWhereTheFilterMatchesAndReloadsTheLots)
     appendBid(m_commissionair, lot, 4, 2);
     bidsB.applyUpdates();
     ASSERT_TRUE(QTest::qWaitFor([&] { return arrivedB.count() > 0 && reloadB.count() > 0; }, 5000));
-    QTest::qWait(300);
+    ASSERT_TRUE(roundTrip(m_buyer.module->AstaClientSocket1()));
     EXPECT_EQ(arrivedA.count(), 1);
 
     // A change and a deletion arrive as such.
@@ -91,7 +91,7 @@ TEST_F(DataSetsTest, RefusedApplyChangesNothingAndReportsTheText)
     EXPECT_FALSE(text.isEmpty()) << "the apply was not refused";
     EXPECT_EQ(serverCount(QStringLiteral("select count(*) from TBLBIDS")), before);
     EXPECT_EQ(bids.pendingUpdateCount(), 2);
-    QTest::qWait(300);
+    ASSERT_TRUE(roundTrip(m_commissionair.module->AstaClientSocket1()));
     EXPECT_EQ(arrivedB.count(), 0);
 
     bids.cancelUpdates();
@@ -312,7 +312,7 @@ TEST_F(DataSetsTest, EndBuyerDemandFollowsTheSwitchedFilter)
     openFor(m_commissionair.userId);
     QSignalSpy arrived(&mine, &Db::ClientDataSet::afterApplyRow);
     insertDemand(theirs, 4);
-    QTest::qWait(400);
+    ASSERT_TRUE(roundTrip(m_commissionair.module->AstaClientSocket1()));
     EXPECT_EQ(arrived.count(), 0);
 
     openFor(4); // the end buyer is chosen

@@ -25,8 +25,9 @@ protected:
     {
         ASSERT_TRUE(m_dir.isValid());
         Sys::setApplicationFolder(m_dir.path());
-        m_server = std::make_unique<AppServerProcess>(m_dir.path());
-        ASSERT_NE(m_server->port(), 0) << "appserver did not start";
+        m_server = std::make_unique<AppServerProcess>(AppServerProcess::Options{
+            .databaseFile = m_dir.filePath(QStringLiteral("server.db")), .demo = true, .lots = 3});
+        ASSERT_NE(m_server->port(), 0) << m_server->startError().toStdString();
         m_server->command(QStringLiteral("state 1"));
         logIn(m_buyer, QStringLiteral("koper"), 1);
         logIn(m_commissionair, QStringLiteral("commissionair"), 2);
@@ -47,21 +48,9 @@ protected:
         client.module =
             std::make_unique<TdmXBQClient>(std::make_unique<Sys::MemoryPasswordStore>());
         client.module->SetClientMode(1);
-        bool answered = false;
-        bool verified = false;
-        client.module->SetOnLoginResult([&](QObject *, bool ok, const Net::ParamList &, int, int) {
-            answered = true;
-            verified = ok;
-        });
-        Net::ClientSocket &socket = client.module->AstaClientSocket1();
-        socket.setHost(QStringLiteral("127.0.0.1"));
-        socket.setPort(m_server->port());
-        socket.setUserName(user);
-        socket.setPassword(user);
-        socket.open();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return answered; }, 15000)) << "no login answer";
-        ASSERT_TRUE(verified);
-        client.module->SetOnLoginResult(nullptr);
+        const LoginOutcome login = logInModule(*client.module, m_server->port(), user, user);
+        ASSERT_TRUE(login.answered) << "no login answer";
+        ASSERT_TRUE(login.verified);
     }
 
     // The start's opening of the lots and bids, as the main window does it.

@@ -1,19 +1,7 @@
 #include "tst_procedures_fixture.h"
 
 #include "common/unProgress.h"
-
-namespace {
-
-QString readLine(QProcess &process, int timeoutMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!process.canReadLine() && timer.elapsed() < timeoutMs)
-        process.waitForReadyRead(100);
-    return QString::fromUtf8(process.readLine()).trimmed();
-}
-
-} // namespace
+#include "support/modulelogin.h"
 
 QTemporaryDir *ProceduresTest::s_dir = nullptr;
 ProceduresServer *ProceduresTest::s_server = nullptr;
@@ -22,23 +10,8 @@ ProceduresServer::ProceduresServer(const QString &folder)
     : m_file(folder + QStringLiteral("/procedures.db"))
 {
     prepare();
-    m_process.setProcessChannelMode(QProcess::SeparateChannels);
-    m_process.start(
-        QStringLiteral(BRINTAL_APPSERVER),
-        {QStringLiteral("--db"), m_file, QStringLiteral("--port"), QStringLiteral("0")});
-    const QString line = readLine(m_process, 30000);
-    if (line.startsWith(QLatin1String("listening on port ")))
-        m_port = quint16(line.mid(18).toUInt());
-}
-
-ProceduresServer::~ProceduresServer()
-{
-    m_process.closeWriteChannel();
-    m_process.terminate();
-    if (!m_process.waitForFinished(5000)) {
-        m_process.kill();
-        m_process.waitForFinished(2000);
-    }
+    m_process =
+        std::make_unique<AppServerProcess>(AppServerProcess::Options{.databaseFile = m_file});
 }
 
 void ProceduresServer::prepare()
@@ -98,7 +71,7 @@ void ProceduresTest::TearDownTestSuite()
 void ProceduresTest::SetUp()
 {
     ASSERT_TRUE(s_dir->isValid());
-    ASSERT_NE(s_server->port(), 0) << "appserver did not start";
+    ASSERT_NE(s_server->port(), 0) << s_server->startError().toStdString();
     Sys::setApplicationFolder(s_dir->path());
     m_module = std::make_unique<TdmXBQClient>(std::make_unique<Sys::MemoryPasswordStore>());
     dmXBQClient = m_module.get();
@@ -119,20 +92,9 @@ void ProceduresTest::TearDown()
 
 void ProceduresTest::logIn(const QString &user)
 {
-    bool answered = false;
-    m_module->SetOnLoginResult([&](QObject *, bool verified, const Net::ParamList &, int, int) {
-        answered = true;
-        m_verified = verified;
-    });
-    Net::ClientSocket &socket = m_module->AstaClientSocket1();
-    socket.setHost(QStringLiteral("127.0.0.1"));
-    socket.setPort(s_server->port());
-    socket.setUserName(user);
-    socket.setPassword(user);
-    socket.open();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return answered; }, 15000)) << "no login answer";
-    ASSERT_TRUE(m_verified) << user.toStdString();
-    m_module->SetOnLoginResult({});
+    const LoginOutcome login = logInModule(*m_module, s_server->port(), user, user);
+    ASSERT_TRUE(login.answered) << "no login answer";
+    ASSERT_TRUE(login.verified) << user.toStdString();
     dmTransactions = new TdmTransactions(*m_module);
     dmBids = new TdmBids(*m_module);
 }

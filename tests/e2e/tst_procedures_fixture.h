@@ -9,10 +9,9 @@
 #include "platform/net/clientsocket.h"
 #include "platform/sys/appfolder.h"
 #include "platform/sys/memorypasswordstore.h"
+#include "support/appserverprocess.h"
 
 #include <QDate>
-#include <QElapsedTimer>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -32,9 +31,9 @@ public:
     static constexpr qint64 Commissionair = 2; // "commissionair", end buyers 4 to 7
 
     explicit ProceduresServer(const QString &folder);
-    ~ProceduresServer();
 
-    quint16 port() const { return m_port; }
+    quint16 port() const { return m_process->port(); }
+    const QString &startError() const { return m_process->startError(); }
     const QString &databaseFile() const { return m_file; }
     double today() const { return m_today; }
     // A cultivar and size that have realised prices.
@@ -48,8 +47,7 @@ private:
     void prepare();
 
     QString m_file;
-    QProcess m_process;
-    quint16 m_port = 0;
+    std::unique_ptr<AppServerProcess> m_process; // started once the database is prepared
     double m_today = 0;
     qint64 m_pricedCultivar = 0;
     qint64 m_pricedSize = 0;
@@ -69,5 +67,4 @@ protected:
     static QTemporaryDir *s_dir;
     static ProceduresServer *s_server;
     std::unique_ptr<TdmXBQClient> m_module;
-    bool m_verified = false;
 };

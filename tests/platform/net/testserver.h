@@ -1,17 +1,12 @@
 #pragma once
 
-// Helpers for tests that talk to a real application server: a database file with known users,
-// the appserver executable as a child process, and an in-process server for reaching into it.
+// A database file with known users, for tests that talk to a real application server (the
+// appserver executable through AppServerProcess, or one in this process).
 
 #include "core/database.h"
 #include "core/passwordhash.h"
 
-#include <QProcess>
-#include <QRegularExpression>
-#include <QTemporaryDir>
-#include <QTest>
-
-#include <gtest/gtest.h>
+#include <QString>
 
 namespace TestServer {
 
@@ -70,58 +65,5 @@ inline void createUsers(const QString &fileName)
         st.run();
     }
 }
-
-// The appserver executable on a free port, with its own database file holding the users above.
-// Its log goes to this test's standard error.
-class Process
-{
-public:
-    explicit Process(const QStringList &extraArgs = {})
-    {
-        const QString db = m_dir.filePath(QStringLiteral("test.db"));
-        createUsers(db);
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(
-            QStringLiteral(BRINTAL_APPSERVER),
-            QStringList{QStringLiteral("--db"), db, QStringLiteral("--port"), QStringLiteral("0")} +
-                extraArgs);
-        const QString first = readLine(30000);
-        static const QRegularExpression re(QStringLiteral("^listening on port (\\d+)$"));
-        const auto m = re.match(first);
-        if (!m.hasMatch())
-            ADD_FAILURE() << "appserver did not start: " << first.toStdString();
-        else
-            m_port = quint16(m.captured(1).toUInt());
-    }
-    ~Process()
-    {
-        m_process.kill();
-        m_process.waitForFinished(5000);
-    }
-
-    quint16 port() const { return m_port; }
-    bool isRunning() const { return m_process.state() == QProcess::Running; }
-
-    // One console command; returns the reply line.
-    QString command(const QString &line)
-    {
-        m_process.write((line + QLatin1Char('\n')).toUtf8());
-        return readLine(10000);
-    }
-
-private:
-    QString readLine(int timeoutMs)
-    {
-        QDeadlineTimer deadline(timeoutMs);
-        while (!m_process.canReadLine() && !deadline.hasExpired() &&
-               m_process.state() != QProcess::NotRunning)
-            m_process.waitForReadyRead(100);
-        return QString::fromUtf8(m_process.readLine()).trimmed();
-    }
-
-    QTemporaryDir m_dir;
-    QProcess m_process;
-    quint16 m_port = 0;
-};
 
 } // namespace TestServer

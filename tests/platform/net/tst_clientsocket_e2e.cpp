@@ -6,9 +6,13 @@
 
 #include "platform/net/errors.h"
 #include "platform/net/frame.h"
+#include "support/appserverprocess.h"
+#include "support/roundtrip.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
@@ -25,18 +29,26 @@ const char *const loginParams[] = {
 class ClientSocketE2E : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { server = new TestServer::Process; }
+    static void SetUpTestSuite()
+    {
+        s_dir = new QTemporaryDir;
+        const QString db = s_dir->filePath(QStringLiteral("test.db"));
+        TestServer::createUsers(db);
+        server = new AppServerProcess({.databaseFile = db});
+    }
     static void TearDownTestSuite()
     {
         delete server;
         server = nullptr;
+        delete s_dir;
+        s_dir = nullptr;
     }
+    void SetUp() override { ASSERT_NE(port(), 0) << server->startError().toStdString(); }
     quint16 port() const { return server->port(); }
 
-    static TestServer::Process *server;
+    static inline QTemporaryDir *s_dir = nullptr;
+    static inline AppServerProcess *server = nullptr;
 };
-
-TestServer::Process *ClientSocketE2E::server = nullptr;
 
 } // namespace
 
@@ -153,7 +165,7 @@ TEST_F(ClientSocketE2E, ConsoleCommandsReachLoggedInClientsAsBroadcastsInOrder)
     EXPECT_EQ(piet.broadcasts,
               (QStringList{"APPMODE;3", "CATALOG;05/06/2021", "NEXTCATALOG;06/06/2021",
                            "NEXTMATCH;14/06/2021 14:00:00", "MATCH;1"}));
-    QTest::qWait(100);
+    ASSERT_TRUE(roundTrip(refused.socket));
     EXPECT_TRUE(refused.broadcasts.isEmpty()) << "only logged-in sessions hear broadcasts";
 
     // A later login starts from the announced state.
@@ -182,7 +194,7 @@ TEST_F(ClientSocketE2E, BuyerLimitGoesOnlyToThatUser)
         server->command(QStringLiteral("limit piet T abc 2")).startsWith(QLatin1String("fout")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !piet.coded.isEmpty(); }, 5000));
     EXPECT_EQ(piet.coded, (QList<std::pair<int, QString>>{{2, QStringLiteral("T;150000;200000")}}));
-    QTest::qWait(100);
+    ASSERT_TRUE(roundTrip(kees.socket));
     EXPECT_TRUE(kees.coded.isEmpty());
     EXPECT_TRUE(piet.socket.isActive());
 }
@@ -261,7 +273,8 @@ TEST_F(ClientSocketE2E, BadInputClosesOnlyThatConnection)
         raw.write(encodeFrame(requestWithoutId));
         raw.write(encodeFrame(unknown).left(9));
         raw.flush();
-        QTest::qWait(100);
+        // The answer to the login shows the server has read from this connection.
+        ASSERT_TRUE(raw.waitForReadyRead(5000));
         raw.abort();
     }
 

@@ -5,6 +5,7 @@
 #include "platform/ui/gridgroupbox.h"
 #include "platform/ui/gridheader.h"
 #include "platform/ui/gridviewmodel.h"
+#include "support/modalwindow.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>
@@ -14,7 +15,6 @@
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
 #include <QTreeView>
 
 #include <gtest/gtest.h>
@@ -442,15 +442,13 @@ TEST(DataGrid, AanpassenChoosesTheColumnsShown)
     w.grid->setHeadersVisible(false);
     EXPECT_TRUE(w.grid->view()->isHeaderHidden());
     bool seen = false;
-    QTimer::singleShot(0, [&] {
-        auto *dialog = qobject_cast<GridCustomizeDialog *>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
+    const WhenShown<GridCustomizeDialog> onDialog([&](GridCustomizeDialog &dialog) {
         seen = true;
-        EXPECT_EQ(dialog->windowTitle(), "Aanpassen");
-        const auto maat = dialog->list()->findItems("MAAT", Qt::MatchExactly);
+        EXPECT_EQ(dialog.windowTitle(), "Aanpassen");
+        const auto maat = dialog.list()->findItems("MAAT", Qt::MatchExactly);
         ASSERT_EQ(maat.size(), 1);
         maat.first()->setCheckState(Qt::Unchecked);
-        dialog->accept();
+        dialog.accept();
     });
     w.grid->customizeAction()->trigger();
     EXPECT_TRUE(seen);

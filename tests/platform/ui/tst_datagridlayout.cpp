@@ -1,16 +1,13 @@
 #include "tst_gridlots.h"
 
 #include "platform/ui/gridlayout.h"
+#include "support/screenshot.h"
 
-#include <QDir>
 #include <QHeaderView>
-#include <QImage>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
-
-#include <iostream>
 
 #include <gtest/gtest.h>
 
@@ -95,15 +92,12 @@ TEST(DataGridLayout, ScreenshotOfAGroupedFilteredGridWithFooters)
     w.grid->setFitToWidth(true);
     w.window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w.window));
-    ASSERT_TRUE(w.window.grab().save(QDir::current().filePath("datagrid-plain.png")));
+    ASSERT_TRUE(saveScreenshot(w.window, QStringLiteral("datagrid-plain")));
     w.grid->setColumnFilterValues(w.col("Kweker"), {"BAKKER", "DE VRIES", "JANSEN"});
     w.grid->groupBy(w.col("sexname"));
     w.grid->sortBy(w.col("splboxes"), Qt::DescendingOrder);
     w.grid->expandAll();
     w.grid->setFocusedSourceRow(4);
-    const QImage image = w.window.grab().toImage();
-    const QString file = QDir::current().filePath("datagrid-grouped.png");
-    ASSERT_TRUE(image.save(file));
-    std::cout << "screenshot: " << file.toStdString() << '\n';
+    ASSERT_TRUE(saveScreenshot(w.window, QStringLiteral("datagrid-grouped")));
     EXPECT_EQ(w.grid->footerText(w.col("splboxes")), "188");
 }

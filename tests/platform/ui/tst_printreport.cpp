@@ -1,5 +1,7 @@
 #include "platform/ui/printreport.h"
 #include "platform/ui/reportdocument.h"
+#include "support/modalwindow.h"
+#include "support/screenshot.h"
 
 #include <QApplication>
 #include <QDir>
@@ -10,7 +12,6 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -211,24 +212,26 @@ TEST_F(PrintReportTest, WithoutAPrinterDirectPrintingWritesThePdfTheUserNames)
         GTEST_SKIP() << "this machine has a printer";
     const QString chosen = m_dir.filePath("dagstaat"); // the extension is added
     bool asked = false;
-    QTimer::singleShot(50, [&] {
-        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        asked = true;
-        dialog->selectFile(chosen);
-        static_cast<QDialog *>(dialog)->accept(); // QFileDialog hides its accept()
-    });
-    EXPECT_TRUE(PrintReport::printDirect(lots(1, 3), catalogueSettings()));
+    {
+        const WhenShown<QFileDialog> onDialog(
+            [&](QFileDialog &dialog) {
+                asked = true;
+                // selectFile() leaves the name field as it is while that has the focus.
+                if (QWidget *focused = dialog.focusWidget())
+                    focused->clearFocus();
+                dialog.selectFile(chosen);
+                static_cast<QDialog &>(dialog).accept(); // QFileDialog hides its accept()
+            },
+            ModalWatch::MayShow);
+        EXPECT_TRUE(PrintReport::printDirect(lots(1, 3), catalogueSettings()));
+    }
     EXPECT_TRUE(asked);
     const QStringList pages = pdfPages(chosen + ".pdf");
     ASSERT_EQ(pages.size(), 1);
     EXPECT_TRUE(pages.first().contains("P00002"));
 
-    QTimer::singleShot(50, [] {
-        if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget()))
-            dialog->reject();
-    });
+    const WhenShown<QFileDialog> onDialog([](QFileDialog &dialog) { dialog.reject(); },
+                                          ModalWatch::MayShow);
     EXPECT_FALSE(PrintReport::printDirect(lots(1, 3), catalogueSettings()));
 }
 
@@ -262,23 +265,29 @@ TEST(PrintReportPreview, ShowsEveryPageAndCloses)
 
     int shownPages = -1;
     QString title;
-    QTimer::singleShot(50, [&] {
-        auto *dialog = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        title = dialog->windowTitle();
-        if (auto *view = dialog->findChild<QPrintPreviewWidget *>()) {
-            shownPages = view->pageCount();
-            const QString shot = qEnvironmentVariable("BRINTAL_REPORT_SHOT");
-            if (!shot.isEmpty())
-                dialog->grab().save(shot);
-        }
-        dialog->reject();
-    });
+    const WhenShown<QPrintPreviewDialog> onPreview(
+        [&](QPrintPreviewDialog &dialog) {
+            title = dialog.windowTitle();
+            if (auto *view = dialog.findChild<QPrintPreviewWidget *>())
+                shownPages = view->pageCount();
+            dialog.reject();
+        },
+        ModalWatch::MayShow);
     PrintReport::preview(grid, settings);
     EXPECT_EQ(shownPages, pages);
     EXPECT_EQ(title, "Afdrukvoorbeeld - BIEDINGEN");
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST(PrintReportPreview, Screenshot)
+{
+    bool saved = false;
+    const WhenShown<QPrintPreviewDialog> onPreview([&](QPrintPreviewDialog &dialog) {
+        saved = saveScreenshot(dialog, QStringLiteral("print-preview"));
+        dialog.reject();
+    });
+    PrintReport::preview(lots(3, 30), catalogueSettings());
+    EXPECT_TRUE(saved);
 }
 
 } // namespace

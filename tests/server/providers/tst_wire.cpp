@@ -3,9 +3,9 @@
 #include "platform/net/clientsocket.h"
 #include "platform/net/errors.h"
 #include "platform/net/paramlist.h"
+#include "support/appserverprocess.h"
+#include "support/roundtrip.h"
 
-#include <QElapsedTimer>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -15,38 +15,6 @@
 
 // The data requests against the real appserver over TCP, as raw protocol messages.
 namespace {
-
-class Server
-{
-public:
-    explicit Server(const QString &folder)
-    {
-        m_process.start(QStringLiteral(BRINTAL_APPSERVER),
-                        {QStringLiteral("--db"), folder + QStringLiteral("/server.db"),
-                         QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--demo"),
-                         QStringLiteral("--lots"), QStringLiteral("40")});
-        QElapsedTimer timer;
-        timer.start();
-        while (!m_process.canReadLine() && timer.elapsed() < 60000)
-            m_process.waitForReadyRead(100);
-        const QString line = QString::fromUtf8(m_process.readLine()).trimmed();
-        if (line.startsWith(QLatin1String("listening on port ")))
-            m_port = quint16(line.mid(18).toUInt());
-    }
-    ~Server()
-    {
-        m_process.closeWriteChannel();
-        m_process.terminate();
-        if (!m_process.waitForFinished(5000))
-            m_process.kill();
-        m_process.waitForFinished(2000);
-    }
-    quint16 port() const { return m_port; }
-
-private:
-    QProcess m_process;
-    quint16 m_port = 0;
-};
 
 class Client
 {
@@ -96,6 +64,7 @@ public:
     }
 
     QCborMap request(const QCborMap &m) { return m_socket.request(m); }
+    Net::ClientSocket &socket() { return m_socket; }
 
 private:
     CapturedDataset read(const QCborMap &m)
@@ -141,7 +110,10 @@ protected:
     static void SetUpTestSuite()
     {
         s_dir = std::make_unique<QTemporaryDir>();
-        s_server = std::make_unique<Server>(s_dir->path());
+        s_server = std::make_unique<AppServerProcess>(
+            AppServerProcess::Options{.databaseFile = s_dir->filePath(QStringLiteral("server.db")),
+                                      .demo = true,
+                                      .lots = 40});
     }
     static void TearDownTestSuite()
     {
@@ -149,7 +121,10 @@ protected:
         s_dir.reset();
     }
 
-    void SetUp() override { ASSERT_NE(s_server->port(), 0) << "appserver did not start"; }
+    void SetUp() override
+    {
+        ASSERT_NE(s_server->port(), 0) << s_server->startError().toStdString();
+    }
 
     std::unique_ptr<Client> logIn(const char *user)
     {
@@ -165,7 +140,7 @@ protected:
     }
 
     static inline std::unique_ptr<QTemporaryDir> s_dir;
-    static inline std::unique_ptr<Server> s_server;
+    static inline std::unique_ptr<AppServerProcess> s_server;
 };
 
 TEST_F(Wire, AnAppliedBidReachesEverySessionWhoseFilterMatches)
@@ -194,7 +169,7 @@ TEST_F(Wire, AnAppliedBidReachesEverySessionWhoseFilterMatches)
         EXPECT_EQ(change.value(QStringLiteral("row")).toArray().at(0).toInteger(), bidId);
         EXPECT_EQ(message.value(QStringLiteral("fields")).toArray().size(), 71);
     }
-    QTest::qWait(300);
+    ASSERT_TRUE(roundTrip(commissionair->socket()));
     EXPECT_TRUE(commissionair->broadcasts().isEmpty());
 
     // The commissionair's bid for an end buyer reaches him, not the koper.
@@ -202,7 +177,7 @@ TEST_F(Wire, AnAppliedBidReachesEverySessionWhoseFilterMatches)
     const qint64 c = commissionair->userId();
     commissionair->request(applyBid('i', {}, QCborArray{nullptr, lot, 4, 1, 99.0, false, c, 1}));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !commissionair->broadcasts().isEmpty(); }, 5000));
-    QTest::qWait(300);
+    ASSERT_TRUE(roundTrip(koper->socket()));
     EXPECT_TRUE(koper->broadcasts().isEmpty());
 
     // A delete is broadcast too, with the row as it stood.
@@ -271,7 +246,7 @@ TEST_F(Wire, RefusedRequestsAnswerAnErrorAndChangeNothing)
     }
     const CapturedDataset after = commissionair->open(bids, commissionair->userId());
     EXPECT_EQ(after.rows, before.rows);
-    QTest::qWait(200);
+    ASSERT_TRUE(roundTrip(commissionair->socket()));
     EXPECT_TRUE(commissionair->broadcasts().isEmpty());
 }
 
@@ -331,7 +306,8 @@ TEST_F(Wire, DemandBroadcastsFollowTheOwnerFilter)
                                 {QStringLiteral("changes"), QCborArray{change}}});
     };
     apply(5); // another end buyer: stored, but not for this filter
-    QTest::qWait(300);
+    ASSERT_TRUE(roundTrip(commissionair->socket()));
+    ASSERT_TRUE(roundTrip(endBuyer->socket()));
     EXPECT_TRUE(commissionair->broadcasts().isEmpty());
     EXPECT_TRUE(endBuyer->broadcasts().isEmpty());
     // The sender and the end buyer's own session both have the filter of this owner.

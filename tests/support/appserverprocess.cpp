@@ -1,0 +1,90 @@
+#include "support/appserverprocess.h"
+
+#include <QDeadlineTimer>
+#include <QRegularExpression>
+
+#include <cstdio>
+
+AppServerProcess::AppServerProcess(const Options &options)
+    : m_databaseFile(options.databaseFile)
+    , m_echoLog(options.echoLog)
+{
+    QStringList arguments{QStringLiteral("--db"), options.databaseFile, QStringLiteral("--port"),
+                          QStringLiteral("0")};
+    if (options.demo)
+        arguments << QStringLiteral("--demo");
+    if (options.lots >= 0)
+        arguments << QStringLiteral("--lots") << QString::number(options.lots);
+    arguments << options.extraArguments;
+
+    m_process.setProcessChannelMode(QProcess::SeparateChannels);
+    QObject::connect(&m_process, &QProcess::readyReadStandardError, &m_process,
+                     [this] { takeLog(); });
+    m_process.start(QStringLiteral(BRINTAL_APPSERVER), arguments);
+    if (!m_process.waitForStarted(10000)) {
+        m_startError = QStringLiteral("appserver did not start: ") + m_process.errorString();
+        return;
+    }
+    const QString first = readLine(options.startTimeoutMs);
+    static const QRegularExpression listening(QStringLiteral("^listening on port (\\d+)$"));
+    const QRegularExpressionMatch match = listening.match(first);
+    if (match.hasMatch()) {
+        m_port = quint16(match.captured(1).toUInt());
+        return;
+    }
+    takeLog();
+    m_startError = QStringLiteral("appserver did not start: ") +
+                   (first.isEmpty() ? QString::fromUtf8(m_log.trimmed()) : first);
+    stop();
+}
+
+AppServerProcess::~AppServerProcess()
+{
+    stop();
+}
+
+QString AppServerProcess::command(const QString &line, int timeoutMs)
+{
+    m_process.write(line.toUtf8() + '\n');
+    return readLine(timeoutMs);
+}
+
+QByteArray AppServerProcess::log()
+{
+    takeLog();
+    return m_log;
+}
+
+void AppServerProcess::stop()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    m_process.closeWriteChannel();
+    m_process.terminate();
+    if (!m_process.waitForFinished(5000)) {
+        m_process.kill();
+        m_process.waitForFinished(2000);
+    }
+    takeLog();
+}
+
+QString AppServerProcess::readLine(int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!m_process.canReadLine() && !deadline.hasExpired() &&
+           m_process.state() != QProcess::NotRunning)
+        m_process.waitForReadyRead(100);
+    return QString::fromUtf8(m_process.readLine()).trimmed();
+}
+
+void AppServerProcess::takeLog()
+{
+    const QByteArray bytes = m_process.readAllStandardError();
+    if (bytes.isEmpty())
+        return;
+    m_log += bytes;
+    if (m_echoLog) {
+        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+        std::fflush(stderr);
+    }
+}

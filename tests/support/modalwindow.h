@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+
+// A modal window runs its own event loop inside the call that shows it, so a test says beforehand
+// what to do with it:
+//
+//     const WhenShown<TfrmWarningMessage> box([&](TfrmWarningMessage &w) {
+//         text = w.memWarning->toPlainText();
+//         QTest::keyClick(&w, Qt::Key_F2);
+//     });
+//     ShowWarningMessage(...);
+//
+// While the object lives it looks for the active modal window every few milliseconds; the first
+// one of type W is activated (keys reach only the active window) and `act` runs on it, once. A
+// window still open two seconds later is closed, so a failing test ends instead of hanging. With
+// MustShow a window that never showed is a test failure when the object ends; with MayShow it only
+// watches, and shown() tells afterwards (a check that no box showed).
+class ModalWatch
+{
+public:
+    enum Expectation { MustShow, MayShow };
+
+    ~ModalWatch();
+    ModalWatch(const ModalWatch &) = delete;
+    ModalWatch &operator=(const ModalWatch &) = delete;
+    bool shown() const { return m_shown; }
+
+protected:
+    ModalWatch(const QMetaObject &type, Expectation expectation,
+               std::function<void(QWidget &)> act);
+
+private:
+    void check();
+
+    const QMetaObject &m_type;
+    Expectation m_expectation;
+    std::function<void(QWidget &)> m_act;
+    QTimer m_poll;
+    bool m_shown = false;
+};
+
+template<typename W>
+class WhenShown : public ModalWatch
+{
+public:
+    [[nodiscard]] explicit WhenShown(std::function<void(W &)> act,
+                                     Expectation expectation = MustShow)
+        : ModalWatch(W::staticMetaObject, expectation,
+                     [act = std::move(act)](QWidget &window) { act(static_cast<W &>(window)); })
+    {}
+};
