@@ -2,14 +2,13 @@
 #include "common/palette.h"
 #include "data/unLocalLog.h"
 #include "platform/sys/appfolder.h"
+#include "support/modalwindow.h"
 
-#include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -63,10 +62,8 @@ TEST_F(OpenModalTest, StylesMaximisesShowsModallyAndFrees)
 {
     bool shown = false, maximised = false, styled = false, modal = false;
     QString read;
-    QTimer::singleShot(0, [&] {
-        auto *w = qobject_cast<QWidget *>(QApplication::activeModalWidget());
-        ASSERT_NE(w, nullptr);
-        auto *window = static_cast<PlainWindow *>(w);
+    const WhenShown<QWidget> onWindow([&](QWidget &w) {
+        auto *window = static_cast<PlainWindow *>(&w);
         shown = window->isVisible();
         maximised = window->isMaximized();
         modal = window->windowModality() == Qt::ApplicationModal;
