@@ -1,9 +1,8 @@
 #include "db/demodata.h"
 
-#include "brintalversion.h"
-
 #include "core/passwordhash.h"
 #include "platform/rtl/datetime.h"
+#include "platform/sys/versioninfo.h"
 
 #include <sqlite3.h>
 
@@ -343,7 +342,7 @@ private:
             location.row({i + 1, QString::fromLatin1(locations[i])});
         Inserter version(m_db, "TBLVERSIONINFO", cols("vnfBuyer vnfSupplier vnfBuyerUrl"));
         // The client of this build is the current one, so the demo offers it no update.
-        version.row({QString::fromLatin1(BrintalVersion), QStringLiteral("5.4.0.0"),
+        version.row({Sys::VersionInfo().fileVersion(), QStringLiteral("5.4.0.0"),
                      QStringLiteral("https://www.zelmar.nl/brintal")});
     }
 

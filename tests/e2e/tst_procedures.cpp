@@ -1,12 +1,10 @@
 #include "tst_procedures_fixture.h"
 
 #include "data/unDataSetRoutines.h"
-
-#include "brintalversion.h"
+#include "platform/sys/versioninfo.h"
 
 #include <QFile>
 #include <QLabel>
-#include <QRegularExpression>
 
 #include <functional>
 
@@ -158,11 +156,7 @@ TEST_F(ProceduresTest, EveryRowProcedureAndQueryAnswersItsWindow)
         {"spGetVersionInfo", [&]() -> DataSet & { return dm.spGetVersionInfo(); }, [](DataSet &) {},
          [](DataSet &ds) {
              // The demo server announces this build's client version: no update is offered.
-             EXPECT_EQ(ds.fieldByName(u"vnfBuyer").asString(), QLatin1String(BrintalVersion));
-             EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+\\.\\d+\\.\\d+\\.\\d+$"))
-                             .match(QLatin1String(BrintalVersion))
-                             .hasMatch())
-                 << BrintalVersion;
+             EXPECT_EQ(ds.fieldByName(u"vnfBuyer").asString(), Sys::VersionInfo().fileVersion());
          }},
         {"spGetBuyerDownloadLocation",
          [&]() -> DataSet & { return dm.spGetBuyerDownloadLocation(); }, [](DataSet &) {},

@@ -43,7 +43,10 @@ protected:
     static void SetUpTestSuite()
     {
         s_serverDir = new QTemporaryDir;
-        s_server = new AppServerProcess(s_serverDir->path());
+        s_server = new AppServerProcess(
+            {.databaseFile = s_serverDir->filePath(QStringLiteral("server.db")),
+             .demo = true,
+             .lots = 3});
     }
 
     static void TearDownTestSuite()
@@ -58,7 +61,7 @@ protected:
     {
         ASSERT_TRUE(m_dir.isValid());
         ASSERT_TRUE(m_settingsHome.isValid());
-        ASSERT_NE(s_server->port(), 0) << "appserver did not start";
+        ASSERT_NE(s_server->port(), 0) << s_server->startError().toStdString();
         Sys::setApplicationFolder(m_dir.path());
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settingsHome.path());
         ClearTerminateRequest();
