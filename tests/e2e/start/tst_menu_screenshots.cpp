@@ -1,17 +1,15 @@
 #include "e2e/start/tst_start_fixture.h"
 
 #include "common/unMoxMenuButton.h"
+#include "support/screenshot.h"
 
 #include <QLabel>
 #include <QStackedWidget>
 
 // Pictures of both menu pages for a buyer and a subscriber, and of a button under the pointer,
-// for looking at them: written only when BRINTAL_SCREENSHOTS names a folder.
+// for looking at them.
 TEST_F(StartTest, MenuScreenshots)
 {
-    const QString folder = qEnvironmentVariable("BRINTAL_SCREENSHOTS");
-    if (folder.isEmpty())
-        GTEST_SKIP() << "BRINTAL_SCREENSHOTS names no folder";
     for (const char *login : {"koper", "abonnee"}) {
         const QString name = QString::fromLatin1(login);
         start({QStringLiteral("user=") + name, QStringLiteral("pass=") + name});
@@ -25,9 +23,8 @@ TEST_F(StartTest, MenuScreenshots)
             main.pcKoper->setCurrentWidget(page);
             main.UpdateMenuTitle();
             QTest::qWait(50);
-            EXPECT_TRUE(main.grab().save(folder + QStringLiteral("/menu-") + name +
-                                         QLatin1Char('-') + page->objectName().toLower() +
-                                         QStringLiteral(".png")));
+            EXPECT_TRUE(saveScreenshot(main, QStringLiteral("menu-") + name + QLatin1Char('-') +
+                                                 page->objectName().toLower()));
         }
         main.pcKoper->setCurrentWidget(main.TabSheet1);
         main.UpdateMenuTitle();
@@ -36,15 +33,15 @@ TEST_F(StartTest, MenuScreenshots)
         main.DownloadProgress(40, 100);
         main.lblBiedingenNietActief->show();
         QTest::qWait(50);
-        EXPECT_TRUE(main.PNLTITLE->grab().save(folder + QStringLiteral("/menu-") + name +
-                                               QStringLiteral("-title.png")));
+        EXPECT_TRUE(saveScreenshot(*main.PNLTITLE,
+                                   QStringLiteral("menu-") + name + QStringLiteral("-title")));
         main.lblUpdate->hide();
         main.DownloadProgress(100, 100);
         QTest::mouseMove(main.mnbViewSupply->titlePanel(), QPoint(60, 20));
         QTest::mouseMove(main.mnbBiedingenOverzicht->titlePanel(), QPoint(60, 20));
         QTest::qWait(50);
-        EXPECT_TRUE(main.pcKoper->grab().save(folder + QStringLiteral("/menu-") + name +
-                                              QStringLiteral("-hover.png")));
+        EXPECT_TRUE(saveScreenshot(*main.pcKoper,
+                                   QStringLiteral("menu-") + name + QStringLiteral("-hover")));
         m_program.reset();
     }
 }

@@ -128,8 +128,9 @@ TEST_F(StartTest, AStoppedServerGivesOneWarningAndOneRestart)
 {
     // A server of this test's own, so that stopping it leaves the others' server running.
     QTemporaryDir ownDir;
-    auto *own = new AppServerProcess(ownDir.path());
-    ASSERT_NE(own->port(), 0);
+    auto *own = new AppServerProcess(
+        {.databaseFile = ownDir.filePath(QStringLiteral("server.db")), .demo = true, .lots = 3});
+    ASSERT_NE(own->port(), 0) << own->startError().toStdString();
     std::swap(s_server, own);
     start({QStringLiteral("user=koper"), QStringLiteral("pass=koper")});
     std::swap(s_server, own);
