@@ -3,10 +3,10 @@
 #include "common/unWarningMessage.h"
 #include "data/unUser.h"
 #include "data/unclientdatamodule.h"
-#include "e2e/start/modalwatcher.h"
 #include "platform/net/paramlist.h"
 #include "platform/sys/appfolder.h"
 #include "platform/sys/memorypasswordstore.h"
+#include "support/modalwindow.h"
 
 #include <QStringList>
 #include <QTemporaryDir>

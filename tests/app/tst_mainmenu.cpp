@@ -3,12 +3,12 @@
 #include "common/unWarningMessage.h"
 #include "data/unUser.h"
 #include "data/unclientdatamodule.h"
-#include "e2e/start/modalwatcher.h"
 #include "platform/sys/appfolder.h"
 #include "platform/sys/memorypasswordstore.h"
 #include "platform/ui/actionlist.h"
 #include "platform/ui/applicationrun.h"
 #include "platform/ui/panel.h"
+#include "support/modalwindow.h"
 
 #include <QLabel>
 #include <QStackedWidget>

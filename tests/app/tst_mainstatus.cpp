@@ -1,11 +1,11 @@
 #include "app/unMain.h"
 #include "common/unWarningMessage.h"
 #include "data/unclientdatamodule.h"
-#include "e2e/start/modalwatcher.h"
 #include "platform/sys/appfolder.h"
 #include "platform/sys/memorypasswordstore.h"
 #include "platform/sys/programstart.h"
 #include "platform/ui/applicationrun.h"
+#include "support/modalwindow.h"
 
 #include <QDir>
 #include <QFile>

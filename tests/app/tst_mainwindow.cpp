@@ -4,12 +4,12 @@
 #include "data/unLocalLog.h"
 #include "data/unUser.h"
 #include "data/unclientdatamodule.h"
-#include "e2e/start/modalwatcher.h"
 #include "platform/sys/appfolder.h"
 #include "platform/sys/commandline.h"
 #include "platform/sys/memorypasswordstore.h"
 #include "platform/sys/programstart.h"
 #include "platform/ui/applicationrun.h"
+#include "support/modalwindow.h"
 
 #include <QDir>
 #include <QLabel>

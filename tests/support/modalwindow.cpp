@@ -38,3 +38,24 @@ void ModalWatch::check()
     QTimer::singleShot(2000, window, [window] { window->close(); });
     m_act(*window);
 }
+
+ModalWatcher::ModalWatcher(std::function<void(QWidget *)> act)
+    : m_act(std::move(act))
+{
+    connect(&m_timer, &QTimer::timeout, this, &ModalWatcher::look);
+    m_timer.start(20);
+}
+
+void ModalWatcher::look()
+{
+    QWidget *top = QApplication::activeModalWidget();
+    if (!top || !top->isVisible() || top == m_last)
+        return;
+    m_last = top;
+    // Acted on from the event loop, so that the window's own showing has finished.
+    QPointer<QWidget> window = top;
+    QTimer::singleShot(0, this, [this, window] {
+        if (window)
+            m_act(window);
+    });
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
@@ -52,4 +53,20 @@ public:
         : ModalWatch(W::staticMetaObject, expectation,
                      [act = std::move(act)](QWidget &window) { act(static_cast<W &>(window)); })
     {}
+};
+
+// Calls act once for each modal window that comes to the top, also for a window that comes to
+// the top again after a box above it closed; tests script the dialogs of a whole start with it,
+// where WhenShown serves one window.
+class ModalWatcher : public QObject
+{
+public:
+    explicit ModalWatcher(std::function<void(QWidget *)> act);
+
+private:
+    void look();
+
+    std::function<void(QWidget *)> m_act;
+    QTimer m_timer;
+    QPointer<QWidget> m_last;
 };

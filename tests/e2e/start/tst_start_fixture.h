@@ -6,13 +6,13 @@
 #include "common/unProgress.h"
 #include "common/unWarningMessage.h"
 #include "data/unclientdatamodule.h"
-#include "e2e/start/modalwatcher.h"
 #include "e2e/tst_connection_fixture.h"
 #include "platform/db/clientdataset.h"
 #include "platform/sys/appfolder.h"
 #include "platform/sys/commandline.h"
 #include "platform/sys/memorypasswordstore.h"
 #include "platform/ui/applicationrun.h"
+#include "support/modalwindow.h"
 
 #include <QDir>
 #include <QDirIterator>
