@@ -2,12 +2,11 @@
 
 #include "platform/ui/gridcolumn.h"
 
+#include <QAbstractItemModel>
 #include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QVariant>
-
-class QAbstractItemModel;
 
 // The grid's columns over its source model: which model column each grid column reads, the raw
 // values and the display texts of cells. A grid column finds its model column by the model's

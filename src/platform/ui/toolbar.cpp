@@ -26,3 +26,21 @@ void ToolBar::addSpacer(int pixels)
 {
     m_layout->insertSpacing(m_layout->count() - 1, pixels);
 }
+
+ActionButton *ToolBar::insertButton(int index, Action *action)
+{
+    auto *button = new ActionButton(action, this);
+    insertWidget(index, button);
+    return button;
+}
+
+void ToolBar::insertWidget(int index, QWidget *widget)
+{
+    const int items = m_layout->count() - 1; // the stretch stays last
+    m_layout->insertWidget(index < 0 || index > items ? items : index, widget);
+}
+
+int ToolBar::indexOf(QWidget *widget) const
+{
+    return m_layout->indexOf(widget);
+}

@@ -17,6 +17,13 @@ public:
 
     ActionButton *addButton(Action *action);
     void addSpacer(int pixels = 8);
+    // Puts a button or another control before the item at index (see indexOf); an index beyond
+    // the items appends.
+    ActionButton *insertButton(int index, Action *action);
+    void insertWidget(int index, QWidget *widget);
+    // The position of a control among the tool bar's items (buttons, controls and spacers), -1
+    // when it is not one of them.
+    int indexOf(QWidget *widget) const;
 
 private:
     QHBoxLayout *m_layout = nullptr;

@@ -1,6 +1,7 @@
 #include "platform/ui/printreport.h"
 #include "platform/ui/reportdocument.h"
 #include "support/modalwindow.h"
+#include "support/readback.h"
 #include "support/screenshot.h"
 
 #include <QApplication>
@@ -16,26 +17,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// The text of a PDF through poppler's pdftotext, one string per page.
-QStringList pdfPages(const QString &fileName)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {fileName, QStringLiteral("-")});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
-        ADD_FAILURE() << "pdftotext failed on " << fileName.toStdString();
-        return {};
-    }
-    QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(QChar('\f'));
-    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
-        pages.removeLast();
-    return pages;
-}
-
-bool havePdfToText()
-{
-    return !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty();
-}
 
 GridSnapshot::Column column(const QString &caption, int width,
                             Qt::Alignment alignment = Qt::AlignLeft)

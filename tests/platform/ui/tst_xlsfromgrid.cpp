@@ -1,6 +1,7 @@
 #include "platform/ui/datagrid.h"
 #include "platform/ui/printreport.h"
 #include "platform/ui/xlsexport.h"
+#include "support/readback.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
@@ -14,30 +15,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// Every cell of the first sheet as [xlrd type, value], read by xlrd, not by our writer.
-QJsonArray xlrdCells(const QString &fileName)
-{
-    const char *script = R"PY(
-import json, sys, xlrd
-sheet = xlrd.open_workbook(sys.argv[1]).sheet_by_index(0)
-print(json.dumps([[[c.ctype, c.value] for c in sheet.row(r)] for r in range(sheet.nrows)]))
-)PY";
-    const QString python = QFileInfo::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
-    QProcess p;
-    p.start(python, {"-c", script, fileName});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
-        ADD_FAILURE() << p.readAllStandardError().toStdString();
-        return {};
-    }
-    return QJsonDocument::fromJson(p.readAllStandardOutput()).array();
-}
-
-QString textAt(const QJsonArray &cells, int row, int column)
-{
-    const QJsonArray r = cells.at(row).toArray();
-    return column < r.size() ? r.at(column).toArray().at(1).toVariant().toString() : QString();
-}
 
 // A lot list as the catalogue shows it: grouped by cultivar, one group collapsed, the price
 // through a display-text handler, a footer sum of the boxes, the price column filtered.
@@ -115,21 +92,21 @@ TEST_F(LotGrid, ExportHoldsEveryRowAndCellAsTheGridShowsIt)
     ASSERT_EQ(cells.size(), 1 + m_grid.displayRowCount() + 1);
 
     for (int c = 0; c < snap.columns.size(); ++c)
-        EXPECT_EQ(textAt(cells, 0, c), snap.columns.at(c).caption);
+        EXPECT_EQ(xlrdText(cells, 0, c), snap.columns.at(c).caption);
     int groups = 0;
     int collapsed = 0;
     for (int r = 0; r < m_grid.displayRowCount(); ++r) {
         const GridRowRef ref = m_grid.displayRow(r);
         if (ref.isGroup()) {
             ++groups;
-            EXPECT_EQ(textAt(cells, r + 1, 0), m_grid.cellText(r, 0)) << r;
-            EXPECT_TRUE(textAt(cells, r + 1, 0).startsWith("CULTIVAR : ")) << r;
+            EXPECT_EQ(xlrdText(cells, r + 1, 0), m_grid.cellText(r, 0)) << r;
+            EXPECT_TRUE(xlrdText(cells, r + 1, 0).startsWith("CULTIVAR : ")) << r;
             collapsed += ref.groupText == "Pinocchio";
             continue;
         }
         for (int c = 0; c < snap.columns.size(); ++c) {
             const int gridColumn = m_grid.columnByField(snap.columns.at(c).fieldName);
-            EXPECT_EQ(textAt(cells, r + 1, c), m_grid.cellText(r, gridColumn)) << r << "," << c;
+            EXPECT_EQ(xlrdText(cells, r + 1, c), m_grid.cellText(r, gridColumn)) << r << "," << c;
         }
     }
     EXPECT_EQ(groups, 3);
@@ -137,7 +114,7 @@ TEST_F(LotGrid, ExportHoldsEveryRowAndCellAsTheGridShowsIt)
     const int footer = 1 + m_grid.displayRowCount();
     for (int c = 0; c < snap.columns.size(); ++c) {
         const int gridColumn = m_grid.columnByField(snap.columns.at(c).fieldName);
-        EXPECT_EQ(textAt(cells, footer, c), m_grid.footerText(gridColumn)) << c;
+        EXPECT_EQ(xlrdText(cells, footer, c), m_grid.footerText(gridColumn)) << c;
     }
     // 15 lots of size 12/+, five of them in the collapsed group: ten data rows remain.
     EXPECT_EQ(m_grid.displayRowCount() - groups, 10);
