@@ -1,0 +1,94 @@
+#include "common/unHelp.h"
+
+#include "common/headericons.h"
+#include "platform/rtl/colors.h"
+#include "platform/ui/actionbutton.h"
+#include "platform/ui/actionlist.h"
+#include "platform/ui/panel.h"
+#include "platform/ui/toolbar.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScreen>
+#include <QStyle>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kFrame = 2;          // pixels of the black frame
+constexpr int kTitleHeight = 45;   // pixels
+constexpr int kToolBarHeight = 29; // pixels
+constexpr int kTextBorder = 10;    // pixels inside the text area
+constexpr qint64 kTitleColor = 16758711;
+
+QFont arial(int pixels)
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(pixels);
+    return font;
+}
+
+} // namespace
+
+TfrmHelp::TfrmHelp(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint)
+{
+    setFixedSize(kWidth, kHeight);
+    if (const QScreen *s = screen())
+        move(s->geometry().center() - QPoint(kWidth / 2, kHeight / 2));
+    QPalette black = palette();
+    black.setColor(QPalette::Window, Qt::black);
+    setPalette(black);
+    setAutoFillBackground(true);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(kFrame, kFrame, kFrame, kFrame);
+    column->setSpacing(0);
+
+    PNLTITLE = new Panel(this);
+    PNLTITLE->setFixedHeight(kTitleHeight);
+    PNLTITLE->setCaption(QStringLiteral("INFO"));
+    PNLTITLE->setFont(arial(19));
+    PNLTITLE->setCaptionColor(Qt::black);
+    PNLTITLE->setColor(Rtl::windowsColor(kTitleColor));
+    auto *titleRow = new QHBoxLayout(PNLTITLE);
+    titleRow->setContentsMargins(0, 0, 8, 0);
+    titleRow->addStretch(1);
+    imInfo = new QLabel(PNLTITLE);
+    imInfo->setPixmap(informationIcon(32));
+    titleRow->addWidget(imInfo);
+    column->addWidget(PNLTITLE);
+
+    ActionList1 = new ActionList(this);
+    acClose = ActionList1->addAction(QStringLiteral("F12 : AFSLUITEN"),
+                                     {QKeySequence(Qt::Key_F12), QKeySequence(Qt::Key_Escape)});
+    acClose->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    connect(acClose, &QAction::triggered, this, &TfrmHelp::acCloseExecute);
+
+    RzToolbar1 = new ToolBar(this);
+    RzToolbar1->setFixedHeight(kToolBarHeight);
+    RzToolbar1->setProperty("tag", 1);
+    btnClose = RzToolbar1->addButton(acClose);
+    column->addWidget(RzToolbar1);
+
+    reInfo = new QTextEdit(this);
+    reInfo->setReadOnly(true);
+    reInfo->setFrameShape(QFrame::NoFrame);
+    reInfo->setFont(arial(13));
+    reInfo->document()->setDocumentMargin(kTextBorder);
+    QPalette white = reInfo->palette();
+    white.setColor(QPalette::Base, Qt::white);
+    white.setColor(QPalette::Window, Qt::white);
+    white.setColor(QPalette::Text, Qt::black);
+    reInfo->setPalette(white);
+    reInfo->setAutoFillBackground(true);
+    column->addWidget(reInfo, 1);
+}
+
+void TfrmHelp::acCloseExecute()
+{
+    close();
+}
