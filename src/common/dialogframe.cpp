@@ -74,6 +74,17 @@ DialogFrame::DialogFrame(const Design &design, QWidget *parent)
     btnCancel = cancel.button;
 }
 
+void DialogFrame::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    const int border = m_design.frameWidth;
+    if (RzPanel1)
+        RzPanel1->setGeometry(rect());
+    pnlTitle->setGeometry(border, border, width() - 2 * border, m_design.titleHeight);
+    tbBranchMarket->setGeometry(border, border + m_design.titleHeight, width() - 2 * border,
+                                ToolBarHeight);
+}
+
 QRect DialogFrame::contentRect() const
 {
     const int border = m_design.frameWidth;

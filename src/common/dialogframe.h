@@ -14,6 +14,7 @@ class ActionList;
 class Panel;
 class QLabel;
 class QLineEdit;
+class QResizeEvent;
 class ToolBar;
 
 // The frame that the small modal boxes share: a borderless box of fixed size centred on the
@@ -75,6 +76,9 @@ protected:
     DialogFrame(const Design &design, QWidget *parent);
 
     void confirm();
+    // Keeps the frame line, the title and the tool bar along the edges at any size (a derived box
+    // of another size, a frame made sizeable).
+    void resizeEvent(QResizeEvent *event) override;
 
     // A prompt and a one-line entry field in the look the input boxes share, children of this box.
     QLabel *addPrompt();

@@ -25,7 +25,9 @@ constexpr int MenuRingVisited = 16317178; // 250,250,248: the ring once the poin
 
 // Arial in pixels, as the windows are designed.
 constexpr int TitlePixels = 21;      // title bars of the message and number boxes
-constexpr int SmallTitlePixels = 19; // title bar of the text box
+constexpr int SmallTitlePixels = 19; // title panels of the text box and the working windows
+constexpr int HeaderPixels = 16;     // the application line of a working window's header
+constexpr int InfoTextPixels = 13;   // the text of the help window
 constexpr int MessagePixels = 12;    // the message box's text, the progress caption
 constexpr int FieldPixels = 11;      // prompts and edit fields
 constexpr int HeaderPoints = 14;     // the main window's header, in points

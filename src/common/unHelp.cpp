@@ -1,9 +1,9 @@
 #include "common/unHelp.h"
 
 #include "common/headericons.h"
-#include "platform/rtl/colors.h"
+#include "common/palette.h"
 #include "platform/ui/actionbutton.h"
-#include "platform/ui/actionlist.h"
+#include "platform/ui/command.h"
 #include "platform/ui/panel.h"
 #include "platform/ui/toolbar.h"
 
@@ -21,14 +21,6 @@ constexpr int kFrame = 2;          // pixels of the black frame
 constexpr int kTitleHeight = 45;   // pixels
 constexpr int kToolBarHeight = 29; // pixels
 constexpr int kTextBorder = 10;    // pixels inside the text area
-constexpr qint64 kTitleColor = 16758711;
-
-QFont arial(int pixels)
-{
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(pixels);
-    return font;
-}
 
 } // namespace
 
@@ -51,9 +43,9 @@ TfrmHelp::TfrmHelp(QWidget *parent)
     PNLTITLE = new Panel(this);
     PNLTITLE->setFixedHeight(kTitleHeight);
     PNLTITLE->setCaption(QStringLiteral("INFO"));
-    PNLTITLE->setFont(arial(19));
+    PNLTITLE->setFont(Palette::arial(Palette::SmallTitlePixels));
     PNLTITLE->setCaptionColor(Qt::black);
-    PNLTITLE->setColor(Rtl::windowsColor(kTitleColor));
+    PNLTITLE->setColor(Palette::color(Palette::TitleBlue));
     auto *titleRow = new QHBoxLayout(PNLTITLE);
     titleRow->setContentsMargins(0, 0, 8, 0);
     titleRow->addStretch(1);
@@ -62,22 +54,23 @@ TfrmHelp::TfrmHelp(QWidget *parent)
     titleRow->addWidget(imInfo);
     column->addWidget(PNLTITLE);
 
-    ActionList1 = new ActionList(this);
-    acClose = ActionList1->addAction(QStringLiteral("F12 : AFSLUITEN"),
-                                     {QKeySequence(Qt::Key_F12), QKeySequence(Qt::Key_Escape)});
-    acClose->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
-    connect(acClose, &QAction::triggered, this, &TfrmHelp::acCloseExecute);
-
     RzToolbar1 = new ToolBar(this);
     RzToolbar1->setFixedHeight(kToolBarHeight);
     RzToolbar1->setProperty("tag", 1);
-    btnClose = RzToolbar1->addButton(acClose);
     column->addWidget(RzToolbar1);
+    ActionList1 = new ActionList(this);
+    const Command close = addCommand(ActionList1, RzToolbar1,
+                                     {QStringLiteral("F12 : AFSLUITEN"),
+                                      {QKeySequence(Qt::Key_F12), QKeySequence(Qt::Key_Escape)},
+                                      style()->standardIcon(QStyle::SP_DialogCloseButton)},
+                                     this, &TfrmHelp::acCloseExecute);
+    acClose = close.action;
+    btnClose = close.button;
 
     reInfo = new QTextEdit(this);
     reInfo->setReadOnly(true);
     reInfo->setFrameShape(QFrame::NoFrame);
-    reInfo->setFont(arial(13));
+    reInfo->setFont(Palette::arial(Palette::InfoTextPixels));
     reInfo->document()->setDocumentMargin(kTextBorder);
     QPalette white = reInfo->palette();
     white.setColor(QPalette::Base, Qt::white);

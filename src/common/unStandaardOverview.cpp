@@ -5,7 +5,7 @@
 #include "common/xlsgridexport.h"
 #include "platform/db/datasetmodel.h"
 #include "platform/ui/actionbutton.h"
-#include "platform/ui/actionlist.h"
+#include "platform/ui/command.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/griddatasetlink.h"
 #include "platform/ui/panel.h"

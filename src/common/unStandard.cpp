@@ -2,11 +2,11 @@
 
 #include "common/headericons.h"
 #include "common/mainwindowlink.h"
+#include "common/palette.h"
 #include "common/titleborder.h"
 #include "data/unclientdatamodule.h"
-#include "platform/rtl/colors.h"
 #include "platform/ui/actionbutton.h"
-#include "platform/ui/actionlist.h"
+#include "platform/ui/command.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/panel.h"
 #include "platform/ui/toolbar.h"
@@ -28,15 +28,6 @@ constexpr int kLogoWidth = 261;    // pixels
 constexpr int kTitleHeight = 45;   // pixels
 constexpr int kToolBarHeight = 29; // pixels
 constexpr int kHeaderIcon = 14;    // pixels
-constexpr qint64 kTitleColor = 16758711;
-
-QFont arial(int pixels, bool bold = false)
-{
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
 
 QLabel *iconLabel(const QPixmap &pixmap, QWidget *parent)
 {
@@ -93,13 +84,14 @@ void TfrmStandard::buildControls()
     auto *lines = new QGridLayout;
     lines->setHorizontalSpacing(5);
     lines->setVerticalSpacing(1);
-    lblApplication = textLabel(QString(), arial(16, true), pnlHeader);
+    lblApplication = textLabel(QString(), Palette::arial(Palette::HeaderPixels, true), pnlHeader);
     imUser = iconLabel(personIcon(kHeaderIcon), pnlHeader);
-    lblUser = textLabel(QString(), arial(11), pnlHeader);
+    lblUser = textLabel(QString(), Palette::arial(Palette::FieldPixels), pnlHeader);
     imHelpdesk = iconLabel(telephoneIcon(kHeaderIcon), pnlHeader);
-    lblHelpdesk = textLabel(QString(), arial(11), pnlHeader);
+    lblHelpdesk = textLabel(QString(), Palette::arial(Palette::FieldPixels), pnlHeader);
     imStandardMatchTime = iconLabel(hammerIcon(kHeaderIcon), pnlHeader);
-    lblStandardNextMatchInfo = textLabel(QStringLiteral("-"), arial(11), pnlHeader);
+    lblStandardNextMatchInfo =
+        textLabel(QStringLiteral("-"), Palette::arial(Palette::FieldPixels), pnlHeader);
     lines->addWidget(lblApplication, 0, 0, 1, 2);
     lines->addWidget(imUser, 1, 0);
     lines->addWidget(lblUser, 1, 1);
@@ -116,31 +108,33 @@ void TfrmStandard::buildControls()
     PNLTITLE = new Panel(this);
     PNLTITLE->setObjectName(QStringLiteral("PNLTITLE"));
     PNLTITLE->setFixedHeight(kTitleHeight);
-    PNLTITLE->setColor(Rtl::windowsColor(kTitleColor));
-    PNLTITLE->setGradient(Qt::white, Rtl::windowsColor(kTitleColor));
+    PNLTITLE->setColor(Palette::color(Palette::TitleBlue));
+    PNLTITLE->setGradient(Qt::white, Palette::color(Palette::TitleBlue));
     // Keeps its gradient under the common style.
     PNLTITLE->setProperty("tag", 1);
-    PNLTITLE->setFont(arial(19));
+    PNLTITLE->setFont(Palette::arial(Palette::SmallTitlePixels));
     PNLTITLE->setCaptionColor(Qt::black);
     connect(PNLTITLE, &Panel::doubleClicked, this, &TfrmStandard::PNLTITLEDblClick);
     column->addWidget(PNLTITLE);
-
-    alKweker = new ActionList(this);
-    acClose = alKweker->addAction(QStringLiteral("F12 : AFSLUITEN"),
-                                  {QKeySequence(Qt::Key_F12), QKeySequence(Qt::Key_Escape)});
-    acClose->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
-    connect(acClose, &QAction::triggered, this, &TfrmStandard::acCloseExecute);
 
     RzToolbar1 = new ToolBar(this);
     RzToolbar1->setObjectName(QStringLiteral("RzToolbar1"));
     RzToolbar1->setFixedHeight(kToolBarHeight);
     RzToolbar1->setProperty("tag", 1);
-    btnClose = RzToolbar1->addButton(acClose);
     column->addWidget(RzToolbar1);
+
+    alKweker = new ActionList(this);
+    const Command close = addCommand(alKweker, RzToolbar1,
+                                     {QStringLiteral("F12 : AFSLUITEN"),
+                                      {QKeySequence(Qt::Key_F12), QKeySequence(Qt::Key_Escape)},
+                                      style()->standardIcon(QStyle::SP_DialogCloseButton)},
+                                     this, &TfrmStandard::acCloseExecute);
+    acClose = close.action;
+    btnClose = close.button;
 
     RzPanel1 = new Panel(this);
     RzPanel1->setObjectName(QStringLiteral("RzPanel1"));
-    RzPanel1->setFont(arial(11));
+    RzPanel1->setFont(Palette::arial(Palette::FieldPixels));
     auto *content = new QVBoxLayout(RzPanel1);
     content->setContentsMargins(0, 0, 0, 0);
     content->setSpacing(0);
