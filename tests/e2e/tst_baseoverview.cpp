@@ -17,31 +17,32 @@ GridColumn column(const QString &caption, const QString &field, int width)
     return c;
 }
 
-// The base overview over the demo buyer's bids: the grid shows the dataset's rows, and the grid's
+// The base overview over the demo catalogue: the grid shows the dataset's rows, and the grid's
 // focused row and the dataset's current row follow each other.
-TEST_F(DataSetsTest, OverviewWindowShowsTheBuyersBidsAndFollowsTheDataset)
+TEST_F(DataSetsTest, OverviewWindowShowsTheLotsAndFollowsTheDataset)
 {
     openUserData(m_buyer);
-    Db::ClientDataSet &bids = m_buyer.module->tblBidsFilteredKoper();
-    ASSERT_GT(bids.recordCount(), 1);
+    Db::ClientDataSet &lots = m_buyer.module->tblSupplyFilteredKoper();
+    ASSERT_GT(lots.recordCount(), 2);
 
     TfrmStandardOverview window;
-    window.PNLTITLE->setCaption(QStringLiteral("BIEDINGEN"));
-    window.cxGrid->addColumn(column(QStringLiteral("BOD"), QStringLiteral("bidid"), 70));
-    window.cxGrid->addColumn(column(QStringLiteral("PARTIJ"), QStringLiteral("bidsupplyid"), 70));
-    window.cxGrid->addColumn(column(QStringLiteral("AANTAL"), QStringLiteral("bidamount"), 70));
-    window.cxGrid->addColumn(column(QStringLiteral("PRIJS"), QStringLiteral("bidprice"), 80));
+    window.PNLTITLE->setCaption(QStringLiteral("PARTIJEN"));
+    window.cxGrid->addColumn(column(QStringLiteral("PARTIJ"), QStringLiteral("splid"), 70));
     window.cxGrid->addColumn(
-        column(QStringLiteral("AFLEVERADRES"), QStringLiteral("biddeliveryaddress"), 160));
-    window.cxGrid->addColumn(column(QStringLiteral("DATUM"), QStringLiteral("bidDateTime"), 140));
-    window.ConnectDataSource(&bids);
-    EXPECT_EQ(window.cxGrid->dataRowCount(), bids.recordCount());
+        column(QStringLiteral("CATALOGUS"), QStringLiteral("splcatalognumber"), 90));
+    window.cxGrid->addColumn(
+        column(QStringLiteral("CULTIVAR"), QStringLiteral("splcultivar"), 200));
+    window.cxGrid->addColumn(column(QStringLiteral("MAAT"), QStringLiteral("splsize"), 60));
+    window.cxGrid->addColumn(column(QStringLiteral("FUSTEN"), QStringLiteral("splboxes"), 70));
+    window.cxGrid->addColumn(column(QStringLiteral("PRIJS"), QStringLiteral("splsaleprice"), 80));
+    window.ConnectDataSource(&lots);
+    EXPECT_EQ(window.cxGrid->dataRowCount(), lots.recordCount());
 
     ASSERT_TRUE(window.cxGrid->setFocusedSourceRow(1));
-    EXPECT_EQ(bids.recNo(), 1);
-    bids.first();
-    EXPECT_EQ(window.cxGrid->focusedSourceRow(), 0);
-    EXPECT_EQ(window.cxGrid->displayText(0, 0), bids.fieldByName(u"bidid").asString());
+    EXPECT_EQ(lots.recNo(), 1);
+    lots.last();
+    EXPECT_EQ(window.cxGrid->focusedSourceRow(), lots.recordCount() - 1);
+    EXPECT_EQ(window.cxGrid->displayText(lots.recNo(), 0), lots.fieldByName(u"splid").asString());
 
     const QString shots = qEnvironmentVariable("BRINTAL_SHOT_DIR");
     if (!shots.isEmpty()) {
