@@ -1,5 +1,6 @@
 #include "common/unStandard.h"
 
+#include "common/brandimages.h"
 #include "common/headericons.h"
 #include "common/mainwindowlink.h"
 #include "common/palette.h"
@@ -85,9 +86,9 @@ void TfrmStandard::buildControls()
     lines->setHorizontalSpacing(5);
     lines->setVerticalSpacing(1);
     lblApplication = textLabel(QString(), Palette::arial(Palette::HeaderPixels, true), pnlHeader);
-    imUser = iconLabel(personIcon(kHeaderIcon), pnlHeader);
+    imUser = iconLabel(userIcon(kHeaderIcon), pnlHeader);
     lblUser = textLabel(QString(), Palette::arial(Palette::FieldPixels), pnlHeader);
-    imHelpdesk = iconLabel(telephoneIcon(kHeaderIcon), pnlHeader);
+    imHelpdesk = iconLabel(helpdeskIcon(kHeaderIcon), pnlHeader);
     lblHelpdesk = textLabel(QString(), Palette::arial(Palette::FieldPixels), pnlHeader);
     imStandardMatchTime = iconLabel(hammerIcon(kHeaderIcon), pnlHeader);
     lblStandardNextMatchInfo =
@@ -101,7 +102,9 @@ void TfrmStandard::buildControls()
     lines->addWidget(lblStandardNextMatchInfo, 3, 1);
     lines->setColumnStretch(1, 1);
     header->addLayout(lines, 1);
-    imLogo = iconLabel(auctionLogo(QSize(kLogoWidth, kHeaderHeight - 10)), pnlHeader);
+    imLogo = iconLabel(zelmarLogo(kHeaderHeight - 10), pnlHeader);
+    imLogo->setFixedWidth(kLogoWidth);
+    imLogo->setAlignment(Qt::AlignCenter);
     header->addWidget(imLogo, 0, Qt::AlignVCenter);
     column->addWidget(pnlHeader);
 
