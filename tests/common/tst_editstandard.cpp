@@ -1,9 +1,13 @@
 #include "common/unEditStandard.h"
 
-#include "modalhelper.h"
+#include "support/modalwindow.h"
 
 #include "platform/ui/actionbutton.h"
 #include "platform/ui/panel.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -26,7 +30,7 @@ TEST(EditStandard, KeysSetTheOKFlagAndClose)
         EXPECT_EQ(dialog.btnOk->text(), "F2 : OK");
         EXPECT_EQ(dialog.btnCancel->text(), "F12 : ANNULEER");
         bool stillOpen = false;
-        whenModalShown<TfrmEditStandard>([&](TfrmEditStandard &d) {
+        const WhenShown<TfrmEditStandard> onDialog([&](TfrmEditStandard &d) {
             EXPECT_EQ(d.size(), QSize(TfrmEditStandard::kWidth, TfrmEditStandard::kHeight));
             QTest::keyClick(&d, c.key);
             stillOpen = d.isVisible();

@@ -1,10 +1,13 @@
 #include "common/unHelp.h"
 
-#include "modalhelper.h"
+#include "support/modalwindow.h"
 
 #include "platform/ui/panel.h"
 
+#include <QTest>
 #include <QTextEdit>
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -15,7 +18,7 @@ TEST(HelpWindow, ShowsTheOpenersTextUntilF12OrEsc)
         window.reInfo->setPlainText("Regel 1\r\n\r\n\"Regel 3\"");
         EXPECT_EQ(window.PNLTITLE->caption(), "INFO");
         EXPECT_TRUE(window.reInfo->isReadOnly());
-        whenModalShown<TfrmHelp>([key](TfrmHelp &w) {
+        const WhenShown<TfrmHelp> onWindow([key](TfrmHelp &w) {
             EXPECT_EQ(w.size(), QSize(TfrmHelp::kWidth, TfrmHelp::kHeight));
             QTest::keyClick(w.reInfo, Qt::Key_A); // typing changes nothing
             QTest::keyClick(w.reInfo, key);

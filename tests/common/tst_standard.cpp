@@ -1,7 +1,7 @@
 #include "common/unStandard.h"
 
 #include "fakemainwindow.h"
-#include "modalhelper.h"
+#include "support/modalwindow.h"
 
 #include "data/unclientdatamodule.h"
 #include "platform/sys/memorypasswordstore.h"
@@ -12,6 +12,9 @@
 #include "platform/ui/toolbar.h"
 
 #include <QLabel>
+#include <QTest>
+
+#include <gtest/gtest.h>
 
 #include <memory>
 
@@ -21,7 +24,7 @@ TEST(StandardWindow, F12AndEscCloseTheWindowWithTheCancelResult)
 {
     for (const Qt::Key key : {Qt::Key_F12, Qt::Key_Escape}) {
         TfrmStandard window;
-        whenModalShown<TfrmStandard>([key](TfrmStandard &w) {
+        const WhenShown<TfrmStandard> onWindow([key](TfrmStandard &w) {
             QTest::keyClick(&w, key);
             EXPECT_FALSE(w.isVisible()) << "the key did not close the window";
         });
@@ -209,7 +212,7 @@ TEST(StandardWindow, TheTitleDoubleClickKeepsTheModalLoopRunning)
 {
     TfrmStandard window;
     bool stillOpen = false;
-    whenModalShown<TfrmStandard>([&](TfrmStandard &w) {
+    const WhenShown<TfrmStandard> onWindow([&](TfrmStandard &w) {
         w.PNLTITLEDblClick();
         w.PNLTITLEDblClick();
         QTest::qWait(10);

@@ -1,6 +1,6 @@
 #include "common/unStandaardOverview.h"
 
-#include "modalhelper.h"
+#include "support/modalwindow.h"
 #include "support/readback.h"
 
 #include "common/unWarningMessage.h"
@@ -19,7 +19,10 @@
 #include <QProcess>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextEdit>
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -58,7 +61,7 @@ protected:
     // Runs F3 and chooses fileName in the save dialog.
     void exportTo(const QString &fileName)
     {
-        whenModalShown<QFileDialog>([fileName](QFileDialog &dialog) {
+        const WhenShown<QFileDialog> onDialog([fileName](QFileDialog &dialog) {
             EXPECT_EQ(dialog.defaultSuffix(), "xls");
             EXPECT_EQ(dialog.nameFilters(), QStringList{"Excel bestanden (*.xls)"});
             EXPECT_TRUE(dialog.testOption(QFileDialog::DontConfirmOverwrite));
@@ -104,7 +107,7 @@ TEST_F(OverviewWindow, ExportToAnExistingFileAnsweredWithF12WritesNothing)
     }
     m_window.show();
     QString question;
-    whenModalShown<TfrmWarningMessage>([&](TfrmWarningMessage &box) {
+    const WhenShown<TfrmWarningMessage> onQuestion([&](TfrmWarningMessage &box) {
         question = box.memWarning->toPlainText();
         QTest::keyClick(&box, Qt::Key_F12);
     });
@@ -129,7 +132,7 @@ TEST_F(OverviewWindow, ExportToAnExistingFileAnsweredWithF2OrEnterOverwritesIt)
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write("oud");
         }
-        whenModalShown<TfrmWarningMessage>(
+        const WhenShown<TfrmWarningMessage> onQuestion(
             [key](TfrmWarningMessage &box) { QTest::keyClick(&box, key); });
         exportTo(file);
 
@@ -154,8 +157,10 @@ TEST_F(OverviewWindow, ExportToANewFileAsksNothingAndCancelWritesNothing)
     EXPECT_EQ(xlrdCells(dir.filePath("nieuw.xls")).size(), 4);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 
-    whenModalShown<QFileDialog>([](QFileDialog &dialog) { dialog.reject(); });
-    QTest::keyClick(&m_window, Qt::Key_F3);
+    {
+        const WhenShown<QFileDialog> onDialog([](QFileDialog &dialog) { dialog.reject(); });
+        QTest::keyClick(&m_window, Qt::Key_F3);
+    }
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"nieuw.xls"});
 }
 
@@ -169,7 +174,7 @@ TEST_F(OverviewWindow, F2ShowsThePreviewOfTheReportWithItsTitle)
     m_window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&m_window));
     // What the preview shows, printed from the preview to a PDF file.
-    whenModalShown<QPrintPreviewDialog>([pdf](QPrintPreviewDialog &dialog) {
+    const WhenShown<QPrintPreviewDialog> onPreview([pdf](QPrintPreviewDialog &dialog) {
         QPrinter *printer = dialog.printer();
         printer->setOutputFormat(QPrinter::PdfFormat);
         printer->setOutputFileName(pdf);

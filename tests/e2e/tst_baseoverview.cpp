@@ -3,8 +3,7 @@
 #include "common/unStandaardOverview.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/panel.h"
-
-#include <QDir>
+#include "support/screenshot.h"
 
 namespace {
 
@@ -17,15 +16,9 @@ GridColumn column(const QString &caption, const QString &field, int width)
     return c;
 }
 
-// The base overview over the demo catalogue: the grid shows the dataset's rows, and the grid's
-// focused row and the dataset's current row follow each other.
-TEST_F(DataSetsTest, OverviewWindowShowsTheLotsAndFollowsTheDataset)
+// An overview of the lots, as a derived window would set it up.
+void showLots(TfrmStandardOverview &window, Db::ClientDataSet &lots)
 {
-    openUserData(m_buyer);
-    Db::ClientDataSet &lots = m_buyer.module->tblSupplyFilteredKoper();
-    ASSERT_GT(lots.recordCount(), 2);
-
-    TfrmStandardOverview window;
     window.PNLTITLE->setCaption(QStringLiteral("PARTIJEN"));
     window.cxGrid->addColumn(column(QStringLiteral("PARTIJ"), QStringLiteral("splid"), 70));
     window.cxGrid->addColumn(
@@ -36,6 +29,18 @@ TEST_F(DataSetsTest, OverviewWindowShowsTheLotsAndFollowsTheDataset)
     window.cxGrid->addColumn(column(QStringLiteral("FUSTEN"), QStringLiteral("splboxes"), 70));
     window.cxGrid->addColumn(column(QStringLiteral("PRIJS"), QStringLiteral("splsaleprice"), 80));
     window.ConnectDataSource(&lots);
+}
+
+// The base overview over the demo catalogue: the grid shows the dataset's rows, and the grid's
+// focused row and the dataset's current row follow each other.
+TEST_F(DataSetsTest, OverviewWindowShowsTheLotsAndFollowsTheDataset)
+{
+    openUserData(m_buyer);
+    Db::ClientDataSet &lots = m_buyer.module->tblSupplyFilteredKoper();
+    ASSERT_GT(lots.recordCount(), 2);
+
+    TfrmStandardOverview window;
+    showLots(window, lots);
     EXPECT_EQ(window.cxGrid->dataRowCount(), lots.recordCount());
 
     ASSERT_TRUE(window.cxGrid->setFocusedSourceRow(1));
@@ -44,16 +49,20 @@ TEST_F(DataSetsTest, OverviewWindowShowsTheLotsAndFollowsTheDataset)
     EXPECT_EQ(window.cxGrid->focusedSourceRow(), lots.recordCount() - 1);
     EXPECT_EQ(window.cxGrid->displayText(lots.recNo(), 0), lots.fieldByName(u"splid").asString());
 
-    const QString shots = qEnvironmentVariable("BRINTAL_SHOT_DIR");
-    if (!shots.isEmpty()) {
-        window.SetMonitorQuery([] { return QList<QSize>{}; });
-        window.show();
-        QTest::qWait(50);
-        window.grab().save(QDir(shots).filePath(QStringLiteral("overview.png")));
-    }
-
     window.ConnectDataSource(nullptr);
     EXPECT_EQ(window.cxGrid->dataRowCount(), 0);
+}
+
+TEST_F(DataSetsTest, OverviewWindowScreenshot)
+{
+    openUserData(m_buyer);
+    TfrmStandardOverview window;
+    showLots(window, m_buyer.module->tblSupplyFilteredKoper());
+    window.SetMonitorQuery([] { return QList<QSize>{}; });
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_TRUE(saveScreenshot(window, QStringLiteral("overview")));
+    window.ConnectDataSource(nullptr);
 }
 
 } // namespace

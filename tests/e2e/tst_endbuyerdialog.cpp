@@ -1,9 +1,9 @@
 #include "tst_datasets_fixture.h"
 
 #include "app/unEindGebruikers.h"
-#include "common/modalhelper.h"
 #include "platform/net/paramlist.h"
 #include "platform/ui/datagrid.h"
+#include "support/modalwindow.h"
 
 #include <QLineEdit>
 #include <QToolButton>
@@ -100,7 +100,7 @@ TEST_F(EndBuyerDialogTest, EnterInAFieldConfirmsASingleMatchAndOtherwiseMovesToT
 {
     {
         TfrmEindGebruikers dialog(false, 0, kCommissionair);
-        whenModalShown<TfrmEindGebruikers>([](TfrmEindGebruikers &d) {
+        const WhenShown<TfrmEindGebruikers> onDialog([](TfrmEindGebruikers &d) {
             EXPECT_EQ(QApplication::focusWidget(), d.edName);
             QTest::keyClicks(d.edName, QStringLiteral("kwekerij"));
             QTest::keyClick(d.edName, Qt::Key_Return);
