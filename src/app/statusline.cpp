@@ -59,6 +59,12 @@ void StatusLine::SetStatusListener(TStatusTextEvent Listener, const QObject *Con
     NotifyStatusListener();
 }
 
+void StatusLine::ClearStatusListener(const QObject *Context)
+{
+    if (m_listener.isBoundTo(Context))
+        m_listener.clear();
+}
+
 void StatusLine::NotifyStatusListener()
 {
     try {

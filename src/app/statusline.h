@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/mainwindowlink.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/subscription.h"
 
@@ -8,8 +9,6 @@
 
 #include <functional>
 
-// The receiver of the status text: the main window as Sender and the text.
-using TStatusTextEvent = std::function<void(QObject *Sender, const QString &Text)>;
 // A handler that learns only who called it.
 using TNotifyEvent = std::function<void(QObject *Sender)>;
 
@@ -42,6 +41,9 @@ public:
     // with the current text. A listener's exception is ignored. Given a context, the listener
     // ends when the context is destroyed.
     void SetStatusListener(TStatusTextEvent Listener, const QObject *Context = nullptr);
+    bool HasStatusListener() const { return m_listener.isSet(); }
+    // Clears the listener when it was set with this context; another one stays.
+    void ClearStatusListener(const QObject *Context);
     void NotifyStatusListener();
     // The one match-info handler, called on every countdown update; not called at registration.
     // Given a context, the handler ends when the context is destroyed.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/statusline.h"
+#include "common/mainwindowlink.h"
 #include "platform/rtl/datetime.h"
 #include "platform/sys/versioninfo.h"
 
@@ -24,8 +25,9 @@ class TrayIcon;
 // The main window: the application's main form. Its creation (FormCreate) runs the whole start:
 // the login, the loading of the user's data and the captions. It owns the two users of the run,
 // the user who logged in and the end buyer a commissionair works for, which every working window
-// reads from here. The menu pages stand below the header and the title panel.
-class TfrmMain : public QWidget
+// reads from here. The menu pages stand below the header and the title panel. The working windows
+// copy its header lines and follow its status through MainWindowLink.
+class TfrmMain : public QWidget, public MainWindowLink
 {
     Q_OBJECT
 
@@ -94,6 +96,13 @@ public:
     // so that its registration ends when it is destroyed.
     void SetStatusListener(TStatusTextEvent Listener, const QObject *Context = nullptr);
     void NotifyStatusListener();
+    // What the working windows read: the header lines, the caption and the listener slot.
+    QString ApplicationLine() const override;
+    QString UserLine() const override;
+    QString StatusCaption() const override;
+    bool HasStatusListener() const override;
+    void SetStatusListener(QObject *Owner, TStatusTextEvent Listener) override;
+    void ClearStatusListener(const QObject *Owner) override;
     void SetMatchInfoHandler(TNotifyEvent Handler, const QObject *Context = nullptr);
     void SetNextMatchTime(Rtl::DateTime T);
     void ShowTradePeriodEnd(double TimeLeft);

@@ -20,6 +20,36 @@ void TfrmMain::NotifyStatusListener()
     m_statusLine->NotifyStatusListener();
 }
 
+QString TfrmMain::ApplicationLine() const
+{
+    return lblApplication->text();
+}
+
+QString TfrmMain::UserLine() const
+{
+    return lblUser->text();
+}
+
+QString TfrmMain::StatusCaption() const
+{
+    return windowTitle();
+}
+
+bool TfrmMain::HasStatusListener() const
+{
+    return m_statusLine->HasStatusListener();
+}
+
+void TfrmMain::SetStatusListener(QObject *Owner, TStatusTextEvent Listener)
+{
+    m_statusLine->SetStatusListener(std::move(Listener), Owner);
+}
+
+void TfrmMain::ClearStatusListener(const QObject *Owner)
+{
+    m_statusLine->ClearStatusListener(Owner);
+}
+
 void TfrmMain::SetMatchInfoHandler(TNotifyEvent Handler, const QObject *Context)
 {
     m_statusLine->SetMatchInfoHandler(std::move(Handler), Context);

@@ -1,5 +1,7 @@
 #include "app/unMain.h"
+#include "common/unStandard.h"
 #include "common/unWarningMessage.h"
+#include "data/unUser.h"
 #include "data/unclientdatamodule.h"
 #include "platform/sys/appfolder.h"
 #include "platform/sys/memorypasswordstore.h"
@@ -104,6 +106,50 @@ TEST_F(MainStatusTest, TheCaptionShowsTheCountdownTheListenerAlsoThePhase)
     m_main->SetStatusListener({});
     m_main->AuctionStateChanged(nullptr, 3);
     EXPECT_EQ(heard.size(), 4);
+}
+
+// A working window over the main window: it copies the header lines, takes the listener slot only
+// when a listener is registered at its creation, and is never called once it is freed; a window
+// that does not hold the slot leaves the holder's listener alone.
+TEST_F(MainStatusTest, AWorkingWindowFollowsTheMainWindowUntilItIsFreed)
+{
+    m_module->SetHelpdeskText(QStringLiteral("0252-123456"));
+    auto user = std::make_unique<TUser>();
+    user->SetUserInitials(QStringLiteral("JJ"));
+    user->SetUserName(QStringLiteral("Jansen"));
+    m_main->SetLoggedInUser(std::move(user));
+    m_main->ShowUserCaption();
+    m_main->MatchTimeReceived(nullptr, 0, Now, Rtl::DateTime::fromDays(Now.days + 90 * Minute), 0);
+    const QString countdown = QStringLiteral("VOLGENDE MATCH OVER: 1 uur en 30 minuten");
+
+    auto alone = std::make_unique<TfrmStandard>();
+    EXPECT_FALSE(m_main->HasStatusListener());
+    EXPECT_EQ(alone->lblUser->text(), m_main->lblUser->text());
+    EXPECT_TRUE(alone->lblUser->text().startsWith(QStringLiteral("GEBRUIKER : JJ JANSEN")));
+    EXPECT_EQ(alone->lblApplication->text(), m_main->lblApplication->text());
+    EXPECT_FALSE(alone->lblApplication->text().isEmpty());
+    EXPECT_EQ(alone->lblHelpdesk->text(), QStringLiteral("HELPDESK : 0252-123456"));
+    alone->SetMonitorQuery([] { return QList<QSize>{}; });
+    alone->show();
+    EXPECT_EQ(alone->lblStandardNextMatchInfo->text(), countdown);
+
+    QObject catalogue;
+    int catalogueCalls = 0;
+    m_main->SetStatusListener([&](QObject *, const QString &) { ++catalogueCalls; }, &catalogue);
+    alone.reset(); // held nothing
+    EXPECT_TRUE(m_main->HasStatusListener());
+
+    auto window = std::make_unique<TfrmStandard>();
+    EXPECT_EQ(window->lblStandardNextMatchInfo->text(), countdown); // called at its registration
+    m_main->NextMatchTimeChanged(nullptr, Rtl::DateTime::fromDays(Now.days - Minute), {});
+    EXPECT_EQ(window->lblStandardNextMatchInfo->text(),
+              QString::fromLatin1(StatusLine::NotActivatedText));
+    EXPECT_EQ(catalogueCalls, 1); // only at its own registration
+
+    window.reset();
+    EXPECT_FALSE(m_main->HasStatusListener());
+    m_main->AuctionStateChanged(nullptr, 2); // would reach the freed window
+    EXPECT_EQ(catalogueCalls, 1);
 }
 
 TEST_F(MainStatusTest, NoLimitWarningBeforeTheStartHasCompleted)

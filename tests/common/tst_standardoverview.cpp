@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLayout>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -23,6 +24,8 @@
 #include <QTextEdit>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -58,16 +61,19 @@ protected:
         m_window.cxGrid->addColumn(column);
     }
 
-    // Runs F3 and chooses fileName in the save dialog.
-    void exportTo(const QString &fileName)
+    // Runs F3 and chooses fileName in the save dialog; beforeAccept runs just before the choice is
+    // confirmed.
+    void exportTo(const QString &fileName, const std::function<void()> &beforeAccept = {})
     {
-        const WhenShown<QFileDialog> onDialog([fileName](QFileDialog &dialog) {
+        const WhenShown<QFileDialog> onDialog([&](QFileDialog &dialog) {
             EXPECT_EQ(dialog.defaultSuffix(), "xls");
             EXPECT_EQ(dialog.nameFilters(), QStringList{"Excel bestanden (*.xls)"});
             EXPECT_TRUE(dialog.testOption(QFileDialog::DontConfirmOverwrite));
             EXPECT_TRUE(dialog.testOption(QFileDialog::HideNameFilterDetails));
             EXPECT_EQ(dialog.acceptMode(), QFileDialog::AcceptSave);
             dialog.selectFile(fileName);
+            if (beforeAccept)
+                beforeAccept();
             static_cast<QDialog &>(dialog).accept();
         });
         m_window.activateWindow();
@@ -153,7 +159,12 @@ TEST_F(OverviewWindow, ExportToANewFileAsksNothingAndCancelWritesNothing)
 {
     QTemporaryDir dir;
     m_window.show();
-    exportTo(dir.filePath("nieuw")); // the dialog adds the extension
+    {
+        const WhenShown<TfrmWarningMessage> box([](TfrmWarningMessage &b) { b.acOKExecute(); },
+                                                ModalWatch::MayShow);
+        exportTo(dir.filePath("nieuw")); // the dialog adds the extension
+        EXPECT_FALSE(box.shown()) << "success shows nothing";
+    }
     EXPECT_EQ(xlrdCells(dir.filePath("nieuw.xls")).size(), 4);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 
@@ -162,6 +173,25 @@ TEST_F(OverviewWindow, ExportToANewFileAsksNothingAndCancelWritesNothing)
         QTest::keyClick(&m_window, Qt::Key_F3);
     }
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"nieuw.xls"});
+}
+
+// The folder goes away between the choice and the writing (a memory stick pulled out): the buyer
+// is told that no file was written instead of hearing nothing.
+TEST_F(OverviewWindow, AFailedExportShowsTheExportsWarning)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("stick");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString file = QDir(folder).filePath("biedingen.xls");
+    m_window.show();
+    QString warning;
+    const WhenShown<TfrmWarningMessage> onWarning([&](TfrmWarningMessage &box) {
+        warning = box.memWarning->toPlainText();
+        box.acOKExecute();
+    });
+    exportTo(file, [&] { ASSERT_TRUE(QDir(folder).removeRecursively()); });
+    EXPECT_TRUE(warning.contains("EXPORT NAAR EXCEL MISLUKT!")) << warning.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(file));
 }
 
 TEST_F(OverviewWindow, F2ShowsThePreviewOfTheReportWithItsTitle)

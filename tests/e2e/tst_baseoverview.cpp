@@ -1,6 +1,9 @@
 #include "tst_datasets_fixture.h"
 
+#include "app/unMain.h"
 #include "common/unStandaardOverview.h"
+#include "data/unConstants.h"
+#include "data/unUser.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/panel.h"
 #include "support/screenshot.h"
@@ -53,16 +56,40 @@ TEST_F(DataSetsTest, OverviewWindowShowsTheLotsAndFollowsTheDataset)
     EXPECT_EQ(window.cxGrid->dataRowCount(), 0);
 }
 
+// The demo buyer's bids as an overview window shows them under the main window's header.
 TEST_F(DataSetsTest, OverviewWindowScreenshot)
 {
     openUserData(m_buyer);
-    TfrmStandardOverview window;
-    showLots(window, m_buyer.module->tblSupplyFilteredKoper());
-    window.SetMonitorQuery([] { return QList<QSize>{}; });
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    EXPECT_TRUE(saveScreenshot(window, QStringLiteral("overview")));
-    window.ConnectDataSource(nullptr);
+    Db::ClientDataSet &bids = m_buyer.module->tblBidsFilteredKoper();
+    ASSERT_GT(bids.recordCount(), 0);
+    dmXBQClient = m_buyer.module.get();
+    TfrmMain main;
+    auto user = std::make_unique<TUser>();
+    user->SetUserLevel(LevelBuyer);
+    user->SetUserInitials(QStringLiteral("BDV"));
+    user->SetUserName(QStringLiteral("BLOEMBOLLENHANDEL DE VRIES"));
+    main.SetLoggedInUser(std::move(user));
+    main.ShowUserCaption();
+    const Rtl::DateTime now = Rtl::DateTime::now();
+    main.MatchTimeReceived(nullptr, 0, now, Rtl::DateTime::fromDays(now.days + 75.0 / 1440.0), 0);
+    {
+        TfrmStandardOverview window;
+        window.PNLTITLE->setCaption(QStringLiteral("BIEDINGEN"));
+        window.cxGrid->addColumn(column(QStringLiteral("PARTIJ"), QStringLiteral("splid"), 70));
+        window.cxGrid->addColumn(
+            column(QStringLiteral("CULTIVAR"), QStringLiteral("cultivarname"), 220));
+        window.cxGrid->addColumn(column(QStringLiteral("MAAT"), QStringLiteral("sizename"), 70));
+        window.cxGrid->addColumn(column(QStringLiteral("FUSTEN"), QStringLiteral("bidamount"), 70));
+        window.cxGrid->addColumn(column(QStringLiteral("PRIJS"), QStringLiteral("bidprice"), 80));
+        window.cxGrid->addColumn(column(QStringLiteral("REDEN"), QStringLiteral("bidreason"), 300));
+        window.ConnectDataSource(&bids);
+        window.SetMonitorQuery([] { return QList<QSize>{}; });
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        EXPECT_TRUE(saveScreenshot(window, QStringLiteral("overview")));
+        window.ConnectDataSource(nullptr);
+    }
+    dmXBQClient = nullptr;
 }
 
 } // namespace

@@ -25,6 +25,11 @@ public:
 
     // A handler is set, and its context, where it has one, still lives.
     bool isSet() const { return m_handler && (!m_bound || m_context); }
+    // The handler was set with this context, which still lives.
+    bool isBoundTo(const QObject *context) const
+    {
+        return m_bound && context && m_context == context;
+    }
 
     // Calls the handler when one is set; what it raises passes to the caller. It runs on a copy,
     // so a handler may replace or clear its own subscription while it runs.
