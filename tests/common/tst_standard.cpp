@@ -11,6 +11,7 @@
 #include "platform/ui/panel.h"
 #include "platform/ui/toolbar.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QTest>
 
@@ -215,7 +216,7 @@ TEST(StandardWindow, TheTitleDoubleClickKeepsTheModalLoopRunning)
     const WhenShown<TfrmStandard> onWindow([&](TfrmStandard &w) {
         w.PNLTITLEDblClick();
         w.PNLTITLEDblClick();
-        QTest::qWait(10);
+        QCoreApplication::processEvents(); // what the frame changes posted
         stillOpen = w.isVisible() && QApplication::activeModalWidget() == &w;
         w.acClose->trigger();
     });
