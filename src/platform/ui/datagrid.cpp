@@ -466,8 +466,11 @@ void DataGrid::rebuild()
 void DataGrid::syncHeader()
 {
     QHeaderView *header = m_view->header();
+    // Hiding or showing a section resizes it, which is no resize by the user.
+    m_applyingWidths = true;
     for (int c = 0; c < columnCount() && c < header->count(); ++c)
         header->setSectionHidden(c, !m_cells.column(c).visible);
+    m_applyingWidths = false;
     updateTreePosition();
     applyWidths();
 }

@@ -435,6 +435,18 @@ TEST(DataGrid, FitToWidthFillsTheViewAndKeepsProportions)
     EXPECT_EQ(total, view->viewport()->width());
 }
 
+// Hiding a section is a resize to Qt; it must not count as the user's.
+TEST(DataGrid, FitToWidthKeepsTheProportionsWhenAColumnIsHiddenBeforeShowing)
+{
+    GridLotWindow w;
+    w.grid->setFitToWidth(true);
+    w.grid->setColumnVisible(w.col("Kweker"), false);
+    w.window.show();
+    const double ratio =
+        double(w.grid->columnWidth(w.col("cultivarname"))) / w.grid->columnWidth(w.col("splid"));
+    EXPECT_NEAR(ratio, 140.0 / 60.0, 0.05);
+}
+
 TEST(DataGrid, AanpassenChoosesTheColumnsShown)
 {
     GridLotWindow w;
