@@ -1,12 +1,15 @@
 #include "app/unEindGebruikers.h"
 
+#include "app/endbuyerchoice.h"
+#include "app/unMain.h"
+#include "common/openwindow.h"
 #include "common/palette.h"
 #include "data/conditiontext.h"
 #include "data/unDataSetRoutines.h"
+#include "data/unUser.h"
 #include "data/unclientdatamodule.h"
 #include "platform/db/clientdataset.h"
 #include "platform/db/datasetmodel.h"
-#include "platform/net/paramlist.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/griddatasetlink.h"
 #include "platform/ui/panel.h"
@@ -18,6 +21,8 @@
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace {
 
@@ -61,8 +66,8 @@ struct VisibleColumn
 };
 
 const VisibleColumn kColumns[] = {
-    {"SUB", "snrsubid", 50},      {"NAAM", "usrname", 200},     {"INIT", "usrinitials", 60},
-    {"ADRES", "usraddress", 160}, {"NR", "usrhousenumber", 40}, {"LOCATIE", "usrlocation", 120},
+    {"SUB", "snrsubid", 70},      {"NAAM", "usrname", 200},     {"INIT", "usrinitials", 55},
+    {"ADRES", "usraddress", 150}, {"NR", "usrhousenumber", 45}, {"LOCATIE", "usrlocation", 130},
     {"TELNR", "usrtelnr", 100},
 };
 
@@ -219,12 +224,8 @@ void TfrmEindGebruikers::acOKExecute()
     try {
         // The bids stay those of the commissionair himself.
         try {
-            Db::ClientDataSet &bids = dmXBQClient->tblBidsFilteredKoper();
-            bids.close();
-            bids.params().paramByName(u"userid").setInteger(m_commissionairID);
-            bids.setProviderFilter(QStringLiteral(" bidcommissionair=") +
-                                   QString::number(m_commissionairID));
-            bids.open();
+            OpenForUser(dmXBQClient->tblBidsFilteredKoper(), QStringLiteral(" bidcommissionair="),
+                        m_commissionairID);
         } catch (...) {
         }
         confirm();
@@ -300,4 +301,20 @@ void TfrmEindGebruikers::showEvent(QShowEvent *event)
     DialogFrame::showEvent(event);
     if (edName->isEnabled())
         edName->setFocus();
+}
+
+bool ShowEindGebruikers()
+{
+    bool confirmed = false;
+    RunLogged(QStringLiteral("ShowEindGebruikers"), [&] {
+        const TUser *commissionair = frmMain ? frmMain->LoggedInUser() : nullptr;
+        if (!commissionair)
+            return;
+        const auto dialog = std::make_unique<TfrmEindGebruikers>(
+            frmMain->EndBuyerChosen(), frmMain->SelectedEndBuyer().UserID(),
+            commissionair->UserID());
+        ShowStyledModal(dialog.get(), OpenAs::Normal);
+        confirmed = dialog->Confirmed();
+    });
+    return confirmed;
 }

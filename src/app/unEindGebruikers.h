@@ -69,3 +69,8 @@ private:
     int m_previousEndBuyerID = 0;
     int m_commissionairID = 0;
 };
+
+// The end-buyer choice for the logged-in commissionair, modal. True when he confirmed; the chosen
+// end buyer is then the current row of the data module's SpOverviewSubNrsByUserID. False on any
+// failure and without a main window or a logged-in user.
+bool ShowEindGebruikers();

@@ -4,6 +4,7 @@
 #include "app/supplyrowrefresh.h"
 #include "app/unAanmelden.h"
 #include "app/unsentbids.h"
+#include "app/warnonfailure.h"
 #include "common/brandimages.h"
 #include "common/formstyle.h"
 #include "common/palette.h"
@@ -75,17 +76,6 @@ Panel *menuPage(const QString &name, QWidget *parent)
     return page;
 }
 
-// Runs one start step; a failure goes to the message box as a warning.
-template<typename Step>
-void warnOnFailure(Step step)
-{
-    try {
-        step();
-    } catch (const std::exception &e) {
-        ShowWarningMessage(QString::fromUtf8(e.what()), false);
-    }
-}
-
 void reopenFor(Db::ClientDataSet &dataSet, int userID, const QString &filter)
 {
     dataSet.params().paramByName(u"userid").setInteger(userID);
@@ -138,6 +128,8 @@ TfrmMain::TfrmMain(QWidget *parent)
     narrow.setFamily(QStringLiteral("Arial Narrow"));
     btnEndUser->setFont(narrow);
     setTextColor(btnEndUser, Qt::blue);
+    btnEndUser->setBackgroundRole(QPalette::Base); // white, as the header
+    btnEndUser->setAutoFillBackground(true);
     btnEndUser->hide();
     column->addWidget(pnlHeader);
 
@@ -185,6 +177,7 @@ TfrmMain::TfrmMain(QWidget *parent)
 
     ActionList1 = new ActionList(this);
     buildMenu();
+    prepareEndBuyerCommand();
 
     m_statusLine = new StatusLine(this, this);
     connect(m_statusLine, &StatusLine::captionChanged, this, &QWidget::setWindowTitle);
@@ -290,7 +283,7 @@ void TfrmMain::LoadUserData(const TUser &User)
 
         if (commissionair) {
             step(1);
-            warnOnFailure([&] {
+            WarnOnFailure([&] {
                 Db::ClientDataSet &subs = dm.SpOverviewSubNrsByUserID();
                 subs.close();
                 subs.params().paramByName(u"@UserID").setInteger(id);
@@ -327,16 +320,16 @@ void TfrmMain::LoadUserData(const TUser &User)
         }
 
         step(6);
-        warnOnFailure([&] {
+        WarnOnFailure([&] {
             reopenFor(dm.tblTransactionsFilteredKoper(), id, QStringLiteral("trabuyerid="));
         });
         step(7);
-        warnOnFailure(
+        WarnOnFailure(
             [&] { reopenFor(dm.tblSupplyRequestUser(), id, QStringLiteral("srquserid=")); });
         step(8);
-        warnOnFailure([&] { RefreshDataSet(&dm.tblNewsletter()); });
+        WarnOnFailure([&] { RefreshDataSet(&dm.tblNewsletter()); });
         step(9);
-        warnOnFailure([&] { dm.OpenUserInfo(id); });
+        WarnOnFailure([&] { dm.OpenUserInfo(id); });
         if (commissionair) {
             try {
                 TMoxIni &ini = dm.MoxIni();
@@ -452,11 +445,8 @@ void TfrmMain::placeHeader()
     btnEndUser->adjustSize();
     btnEndUser->move(lblUser->x() + lblUser->width() + 10,
                      lblUser->y() + (lblUser->height() - btnEndUser->height()) / 2);
-}
-
-void TfrmMain::SetEindGebruiker(int)
-{
-    // The choice of end buyer is not built yet: nothing is selected.
+    // A long user line reaches the logo on a narrow screen: the button stays readable over it.
+    btnEndUser->raise();
 }
 
 void TfrmMain::UpdateMenuTitle()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/endbuyerchoice.h"
 #include "app/statusline.h"
 #include "common/mainwindowlink.h"
 #include "platform/rtl/datetime.h"
@@ -54,11 +55,19 @@ public:
     bool FormCloseQuery();
     void FormClose();
 
-    // Selects the commissionair's end buyer with that id, when he has one; otherwise nothing
-    // changes.
-    void SetEindGebruiker(int EndBuyerID);
     // The title panel names the menu page shown.
     void UpdateMenuTitle();
+
+    // ---- The end-buyer choice (unMain_endbuyer.cpp) ----
+    // The end-buyer command (F8, the header button, the menu button, a click on the user line):
+    // a commissionair chooses in the dialog and the chosen end buyer becomes the selected one;
+    // any other user gets a warning. Working windows run it through ChooseEndBuyer.
+    void acEindGebruikerExecute(EndBuyerChoice Choice = EndBuyerChoice::Lasting);
+    // Makes the commissionair's end buyer with that id the selected one: the user line names him,
+    // the demands and transactions are reloaded for him, the bids for the commissionair; a lasting
+    // choice is written to the settings file when it exists. An id that is not in his list changes
+    // nothing. Failures are shown as warnings; the end buyer stays selected all the same.
+    void SetEindGebruiker(int EndBuyerID, EndBuyerChoice Choice = EndBuyerChoice::Lasting);
 
     // ---- The menu (unMain_menu.cpp) ----
     // Enables the buttons for the logged-in user's kind and level; once, after the login.
@@ -172,18 +181,19 @@ public:
     Action *acF5 = nullptr;
     Action *acF6 = nullptr;
     Action *acF12 = nullptr;
-    Action *acEindgebruiker = nullptr; // F8; its handler comes with the end-buyer choice
+    Action *acEindgebruiker = nullptr; // "KIES EINDGEBRUIKER", F8
     TrayIcon *TrayIcon1 = nullptr;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
-    // A click on the update link.
+    // A click on the update link or on the user line.
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void placeHeader();
+    void prepareEndBuyerCommand();
     void prepareUpdateLink();
     void buildMenu();
     TMoxMenuButton *addMenuButton(Panel *Page, int Slot, const QString &ShortCut,

@@ -54,8 +54,7 @@ void TfrmMain::buildMenu()
     acF5 = ActionList1->addAction(QStringLiteral("F5"), {Qt::Key_F5});
     acF6 = ActionList1->addAction(QStringLiteral("F6"), {Qt::Key_F6});
     acF12 = ActionList1->addAction(QStringLiteral("F12"), {Qt::Key_F12, Qt::Key_Escape});
-    acEindgebruiker =
-        ActionList1->addAction(QStringLiteral("F8 : SELECTEER EINDKOPER"), {Qt::Key_F8});
+    acEindgebruiker = ActionList1->addAction(QStringLiteral("KIES EINDGEBRUIKER"), {Qt::Key_F8});
     connect(acF1, &QAction::triggered, this, &TfrmMain::acF1Execute);
     connect(acF2, &QAction::triggered, this, &TfrmMain::acF2Execute);
     connect(acF3, &QAction::triggered, this, &TfrmMain::acF3Execute);

@@ -9,6 +9,7 @@
 #include "platform/sys/appfolder.h"
 #include "platform/sys/programstart.h"
 #include "platform/sys/urldownload.h"
+#include "platform/ui/action.h"
 #include "platform/ui/applicationrun.h"
 #include "platform/ui/progressbar.h"
 
@@ -61,10 +62,18 @@ void TfrmMain::prepareUpdateLink()
 
 bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == lblUpdate && event->type() == QEvent::MouseButtonRelease &&
-        static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton &&
-        lblUpdate->rect().contains(static_cast<QMouseEvent *>(event)->position().toPoint())) {
+    // A click: the left button released over the label it was pressed on.
+    const auto clicked = [&](const QLabel *label) {
+        return watched == label && event->type() == QEvent::MouseButtonRelease &&
+               static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton &&
+               label->rect().contains(static_cast<QMouseEvent *>(event)->position().toPoint());
+    };
+    if (clicked(lblUpdate)) {
         lblUpdateClick();
+        return true;
+    }
+    if (clicked(lblUser)) {
+        acEindgebruiker->trigger();
         return true;
     }
     return QWidget::eventFilter(watched, event);
