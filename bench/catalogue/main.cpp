@@ -69,17 +69,18 @@ double serverMs(const QString &dbFile, qint64 *rows, qint64 *bytes)
     const Providers::ProviderDef *provider =
         Providers::findProvider(u"dmXBQ.apSupplyFilteredKoper");
     std::vector<double> times;
+    auto clientSql = std::make_unique<Providers::ClientSql>(db, QSet<qint64>{LoginUserId});
     for (int run = 0; run < Runs; ++run) {
         QElapsedTimer t;
         t.start();
-        Providers::StatementPtr stmt =
-            Providers::prepareClientSelect(db, TdmXBQClient::SupplyQuery(LoginUserId));
+        Server::Statement stmt = clientSql->prepare(TdmXBQClient::SupplyQuery(LoginUserId), 0);
         Net::MessageWriter out(u"answer", 1);
-        *rows = Providers::writeDataset(out, stmt.get(), provider ? provider->fields : nullptr);
+        *rows = Providers::writeDataset(out, stmt.handle(), provider ? provider->fields : nullptr);
         const QByteArray frame = Net::encodeFrame(out.finish());
         *bytes = frame.size();
         times.push_back(t.nsecsElapsed() / 1e6);
     }
+    clientSql.reset();
     sqlite3_close(db);
     return medianMs(times);
 }

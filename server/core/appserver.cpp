@@ -1,14 +1,18 @@
 #include "core/appserver.h"
 
+#include "core/connectionpool.h"
 #include "core/database.h"
+#include "core/loginguard.h"
 #include "core/passwordhash.h"
 #include "core/servererror.h"
 #include "core/session.h"
+#include "platform/net/frame.h"
 #include "platform/net/messages.h"
 #include "platform/net/values.h"
 
 #include <QCborValue>
 #include <QDateTime>
+#include <QPointer>
 #include <QTcpSocket>
 
 namespace Server {
@@ -47,6 +51,48 @@ QByteArray loggable(const QString &text, int max = 40)
     return out.toUtf8();
 }
 
+QByteArray errorFrame(qint64 id, const QString &text)
+{
+    Net::MessageWriter error(Net::Msg::Answer, id);
+    error.add(Net::Key::Error, text);
+    return Net::encodeFrame(error.finish());
+}
+
+QString socketErrorText(QAbstractSocket::SocketError error)
+{
+    switch (error) {
+    case QAbstractSocket::AddressInUseError:
+        return QStringLiteral("de poort is al in gebruik (draait er al een server?)");
+    case QAbstractSocket::SocketAccessError:
+        return QStringLiteral("geen toestemming voor deze poort");
+    case QAbstractSocket::SocketAddressNotAvailableError:
+        return QStringLiteral("dit adres hoort niet bij deze computer");
+    case QAbstractSocket::UnsupportedSocketOperationError:
+        return QStringLiteral("dit soort adres wordt hier niet ondersteund");
+    case QAbstractSocket::SocketResourceError:
+        return QStringLiteral("het systeem heeft geen sockets meer vrij");
+    default:
+        return QStringLiteral("netwerkfout %1").arg(int(error));
+    }
+}
+
+} // namespace
+
+// What the login's database work found; completed on the server's thread.
+struct LoginCheck
+{
+    int result = GeneralError;
+    qint64 id = 0;
+    QString name;
+    QString initials;
+    int level = 0;
+    int kind = 0;
+    bool multiLogin = false;
+    QSet<qint64> users;
+};
+
+namespace {
+
 bool hasColumn(Database &db, const QString &table, const QString &column)
 {
     Statement st = db.prepare(QStringLiteral("SELECT 1 FROM pragma_table_info(?1) WHERE name = ?2 "
@@ -56,30 +102,99 @@ bool hasColumn(Database &db, const QString &table, const QString &column)
     return st.step();
 }
 
-struct LoginUser
+// A stored hash for names that do not exist: checking against it costs what a real check costs,
+// so the answer's time does not tell which login names exist.
+const QString &unknownUserHash()
 {
-    qint64 id = 0;
-    QString name;
-    QString initials;
-    int level = 0;
-    int kind = 0;
-};
+    static const QString hash = hashPassword(QStringLiteral("-"), DefaultPasswordIterations);
+    return hash;
+}
+
+LoginCheck checkLogin(Database &db, const QString &user, const QString &password)
+{
+    LoginCheck check;
+    // BINARY: user codes are case-sensitive whatever collation the column declares.
+    // usrmultilogin is optional: without it nobody may log in twice.
+    Statement st = db.prepare(
+        QStringLiteral("SELECT usrid, usrpasswordhash, usrname, usrinitials, usrLevel, "
+                       "usraccounttype, usrActive, usrVervallen, usrstatus, %1 "
+                       "FROM TBLUSERS WHERE usrloginname = ?1 COLLATE BINARY")
+            .arg(hasColumn(db, QStringLiteral("TBLUSERS"), QStringLiteral("usrmultilogin"))
+                     ? QStringLiteral("usrmultilogin")
+                     : QStringLiteral("0")));
+    st.bindText(1, user);
+    const bool found = st.step();
+    // A password is compared byte for byte; a NUL would vanish in the key padding of the hash.
+    const bool passwordMatches =
+        verifyPassword(password, found ? st.columnText(1) : unknownUserHash()) &&
+        !password.contains(QChar(0));
+    if (!found) {
+        check.result = UnknownUser;
+    } else if (!passwordMatches) {
+        check.result = WrongPassword;
+    } else if (st.columnInteger(8) == 1 || (!st.isNull(6) && st.columnInteger(6) == 0) ||
+               st.columnInteger(7) == 1) {
+        check.result = UserBlocked;
+    } else {
+        check.result = LoginOk;
+        check.id = st.columnInteger(0);
+        check.name = st.columnText(2);
+        check.initials = st.columnText(3);
+        check.level = int(st.columnInteger(4));
+        check.kind = int(st.columnInteger(5));
+        check.multiLogin = st.columnInteger(9) != 0;
+        check.users.insert(check.id);
+        if (db.tableExists(QStringLiteral("TBLSUBNUMBERS"))) {
+            Statement sub = db.prepare(
+                QStringLiteral("SELECT snrenduserid FROM TBLSUBNUMBERS WHERE snruserid = ?1"));
+            sub.bindInteger(1, check.id);
+            while (sub.step())
+                check.users.insert(sub.columnInteger(0));
+        }
+    }
+    return check;
+}
 
 } // namespace
 
-AppServer::AppServer(Database &db, ServerState state, QObject *parent)
-    : QObject(parent)
-    , m_db(db)
-    , m_state(std::move(state))
+struct AppServer::Outcome
 {
+    QByteArray frame;
+    QString type;
+    QString error;
+    std::vector<Request::AfterAnswer> after;
+    std::shared_ptr<Database> newClientDatabase;
+};
+
+AppServer::AppServer(Database &writer, ServerState state, Limits limits,
+                     std::function<void(Database &)> setupConnection, QObject *parent)
+    : QObject(parent)
+    , m_writer(writer)
+    , m_state(std::move(state))
+    , m_limits(limits)
+    , m_readConnections(
+          std::make_unique<ConnectionPool>(writer.fileName(), std::move(setupConnection)))
+    , m_loginGuard(std::make_unique<LoginGuard>(m_limits))
+{
+    m_readThreads.setMaxThreadCount(m_limits.readThreads > 0 ? m_limits.readThreads
+                                                             : QThread::idealThreadCount());
+    m_readThreads.setObjectName(QStringLiteral("appserver-read"));
+    m_writerThread.setMaxThreadCount(1);
+    m_writerThread.setObjectName(QStringLiteral("appserver-write"));
     connect(&m_tcpServer, &QTcpServer::newConnection, this, &AppServer::handleNewConnection);
     connect(&m_expiryTimer, &QTimer::timeout, this, &AppServer::expireIdleSessions);
-    m_expiryTimer.start(1000);
+    setKeepAliveTimeoutMs(m_limits.keepAliveTimeoutMs);
+    m_expiryTimer.start();
 }
 
 AppServer::~AppServer()
 {
     m_tcpServer.close();
+    // Answers still being made are dropped: their sessions go with us.
+    m_readThreads.clear();
+    m_writerThread.clear();
+    m_readThreads.waitForDone();
+    m_writerThread.waitForDone();
     // Sessions are children; they go with us, without calling back.
     for (Session *s : std::as_const(m_sessions))
         s->disconnect(this);
@@ -98,19 +213,62 @@ quint16 AppServer::port() const
 
 QString AppServer::errorString() const
 {
-    return m_tcpServer.errorString();
+    return socketErrorText(m_tcpServer.serverError());
 }
 
-void AppServer::addHandler(const QString &type, RequestHandler handler)
+void AppServer::addHandler(const QString &type, RequestHandler handler, AccessOf access)
 {
-    m_streamingHandlers.remove(type);
-    m_handlers.insert(type, std::move(handler));
+    m_handlers.insert(type, Handler{std::move(handler), std::move(access), {}});
 }
 
-void AppServer::addStreamingHandler(const QString &type, StreamingHandler handler)
+void AppServer::addHandler(const QString &type, SessionHandler handler)
 {
-    m_handlers.remove(type);
-    m_streamingHandlers.insert(type, std::move(handler));
+    addStreamingHandler(
+        type, [handler](Session &session, const QCborMap &request, Net::MessageWriter &answer) {
+            const QCborMap fields = handler(session, request);
+            for (auto f = fields.constBegin(); f != fields.constEnd(); ++f) {
+                const QString key = f.key().toString();
+                if (key != Net::Key::Type && key != Net::Key::Id)
+                    answer.add(key, f.value());
+            }
+        });
+}
+
+void AppServer::addStreamingHandler(const QString &type, StreamingSessionHandler handler)
+{
+    m_handlers.insert(type, Handler{{}, {}, std::move(handler)});
+}
+
+void AppServer::answerOnServerThread(Session &session, const Handler &handler,
+                                     const QCborMap &message)
+{
+    const qint64 id = message.value(Net::Key::Id).toInteger();
+    QByteArray frame;
+    try {
+        Net::MessageWriter answer(Net::Msg::Answer, id);
+        handler.onServerThread(session, message, answer);
+        frame = Net::encodeFrame(answer.finish());
+    } catch (const std::exception &e) {
+        qInfo("sessie %lld: %s geweigerd: %s", session.number(),
+              loggable(message.value(Net::Key::Type).toString()).constData(),
+              loggable(QString::fromUtf8(e.what()), 200).constData());
+        frame = errorFrame(id, QString::fromUtf8(e.what()));
+    } catch (...) {
+        frame = errorFrame(id, QStringLiteral("Interne fout van de server"));
+    }
+    session.sendFrame(frame);
+    session.finishRequest();
+}
+
+void AppServer::setClientDatabaseFactory(ClientDatabaseFactory factory)
+{
+    m_clientDatabaseFactory = std::move(factory);
+}
+
+void AppServer::withReadConnection(const std::function<void(Database &)> &fn)
+{
+    ConnectionPool::Lease db = m_readConnections->acquire();
+    fn(*db);
 }
 
 QList<Session *> AppServer::sessions() const
@@ -125,13 +283,21 @@ QList<Session *> AppServer::sessions() const
 
 void AppServer::setKeepAliveTimeoutMs(int ms)
 {
-    m_keepAliveTimeoutMs = ms;
-    m_expiryTimer.setInterval(std::clamp(ms / 5, 50, 1000));
+    m_limits.keepAliveTimeoutMs = ms;
+    const int shortest = std::min({ms, m_limits.frameMs, m_limits.loginTimeoutMs});
+    m_expiryTimer.setInterval(std::clamp(shortest / 5, 20, 1000));
+}
+
+void AppServer::requestStop()
+{
+    emit stopRequested();
 }
 
 void AppServer::handleNewConnection()
 {
     while (QTcpSocket *socket = m_tcpServer.nextPendingConnection()) {
+        // Small messages go out at once instead of waiting for the peer's acknowledgement.
+        socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         auto *session = new Session(socket, *this, m_nextSessionNumber++);
         session->setParent(this);
         m_sessions.append(session);
@@ -150,152 +316,242 @@ void AppServer::forgetSession(Session *session)
 void AppServer::expireIdleSessions()
 {
     for (Session *s : sessions()) {
-        if (s->idleMs() > m_keepAliveTimeoutMs) {
+        if (s->partialFrameMs() > m_limits.frameMs) {
+            qWarning("sessie %lld: bericht niet binnen %d ms compleet, verbinding gesloten",
+                     s->number(), m_limits.frameMs);
+            s->abort();
+        } else if (s->m_busy) {
+            continue; // waiting for us, not for the client
+        } else if (s->isLoggedIn() && s->idleMs() > m_limits.keepAliveTimeoutMs) {
             qInfo("sessie %lld: %d ms niets ontvangen, gesloten", s->number(),
-                  m_keepAliveTimeoutMs);
+                  m_limits.keepAliveTimeoutMs);
+            s->abort();
+        } else if (!s->isLoggedIn() && s->idleMs() > m_limits.loginTimeoutMs) {
+            qInfo("sessie %lld: niet aangemeld binnen %d s, gesloten", s->number(),
+                  m_limits.loginTimeoutMs / 1000);
             s->abort();
         }
     }
 }
 
+qint64 AppServer::messageLimit(const Session &session, const QString &type) const
+{
+    if (!session.isLoggedIn())
+        return m_limits.loginMessageBytes;
+    return type == Net::Msg::Apply ? m_limits.applyBytes : m_limits.requestBytes;
+}
+
 void AppServer::handleMessage(Session &session, const QCborMap &message)
 {
     const QString type = message.value(Net::Key::Type).toString();
-    if (type == Net::Msg::Login) {
-        handleLogin(session, message);
-    } else if (type == Net::Msg::Coded) {
+    if (type == Net::Msg::Coded) {
         // 100 is the keep-alive (every message counts as one); 3 says the client is ready.
         const qint64 code = message.value(Net::Key::Code).toInteger(-1);
         if (code != 100)
             qInfo("sessie %lld: gecodeerd bericht %lld", session.number(), code);
-    } else if (m_handlers.contains(type) || m_streamingHandlers.contains(type)) {
-        handleRequest(session, message);
-    } else {
+        return;
+    }
+    if (type != Net::Msg::Login && !m_handlers.contains(type)) {
         qWarning("sessie %lld: onbekend bericht '%s', verbinding gesloten", session.number(),
                  loggable(type).constData());
         session.abort();
+        return;
     }
-}
-
-void AppServer::handleRequest(Session &session, const QCborMap &message)
-{
-    const QCborValue idValue = message.value(Net::Key::Id);
-    if (!idValue.isInteger()) {
+    if (type != Net::Msg::Login && !message.value(Net::Key::Id).isInteger()) {
         qWarning("sessie %lld: verzoek zonder id, verbinding gesloten", session.number());
         session.abort();
         return;
     }
-    const qint64 id = idValue.toInteger();
-    const QString type = message.value(Net::Key::Type).toString();
-    auto sendError = [&](const QString &text) {
-        Net::MessageWriter error(Net::Msg::Answer, id);
-        error.add(Net::Key::Error, text);
-        session.sendCbor(error.finish());
-    };
-    if (!session.isLoggedIn()) {
-        sendError(QStringLiteral("Niet aangemeld"));
-        return;
-    }
-    try {
-        Net::MessageWriter answer(Net::Msg::Answer, id);
-        if (const auto it = m_streamingHandlers.constFind(type); it != m_streamingHandlers.cend()) {
-            (*it)(session, message, answer);
-        } else {
-            const QCborMap fields = m_handlers.value(type)(session, message);
-            for (auto f = fields.constBegin(); f != fields.constEnd(); ++f) {
-                const QString key = f.key().toString();
-                if (key != Net::Key::Type && key != Net::Key::Id)
-                    answer.add(key, f.value());
-            }
-        }
-        // Framing can fail (answer over the limit): that too becomes the error answer.
-        const QByteArray frame = Net::encodeFrame(answer.finish());
-        session.sendFrame(frame);
-    } catch (const std::exception &e) {
-        qInfo("sessie %lld: %s geweigerd: %s", session.number(), loggable(type).constData(),
-              loggable(QString::fromUtf8(e.what()), 200).constData());
-        sendError(QString::fromUtf8(e.what()));
-    } catch (...) {
-        sendError(QStringLiteral("Interne fout van de server"));
-    }
+    session.enqueue(message);
 }
 
-void AppServer::handleLogin(Session &session, const QCborMap &message)
+void AppServer::startRequest(Session &session, const QCborMap &message)
+{
+    if (message.value(Net::Key::Type).toString() == Net::Msg::Login) {
+        startLogin(session, message);
+        return;
+    }
+    const qint64 id = message.value(Net::Key::Id).toInteger();
+    const QString type = message.value(Net::Key::Type).toString();
+    if (!session.isLoggedIn()) {
+        session.sendFrame(errorFrame(id, QStringLiteral("Niet aangemeld")));
+        session.finishRequest();
+        return;
+    }
+    const Handler handler = m_handlers.value(type);
+    if (handler.onServerThread) {
+        answerOnServerThread(session, handler, message);
+        return;
+    }
+    const Access access = handler.access ? handler.access(message) : Access::Read;
+    auto outcome = std::make_shared<Outcome>();
+    outcome->type = type;
+    const QPointer<Session> guard(&session);
+    const SessionInfo info = session.info();
+    const ServerState state = m_state;
+    const std::shared_ptr<Database> clientDatabase = session.clientDatabase();
+    const QString fileName = m_writer.fileName();
+    auto job = [this, guard, outcome, info, state, clientDatabase, fileName, handler, message, id,
+                access] {
+        auto answer = [&](Database &db) {
+            auto clientDb = [&]() -> std::shared_ptr<Database> {
+                if (clientDatabase)
+                    return clientDatabase;
+                if (!outcome->newClientDatabase) {
+                    if (!m_clientDatabaseFactory)
+                        throw ServerError(QStringLiteral("SQL-tekst wordt niet aangenomen"));
+                    outcome->newClientDatabase = m_clientDatabaseFactory(fileName, info);
+                }
+                return outcome->newClientDatabase;
+            };
+            Request request(info, message, state, m_limits, db, clientDb);
+            Net::MessageWriter writer(Net::Msg::Answer, id);
+            handler.run(request, writer);
+            outcome->frame = Net::encodeFrame(writer.finish());
+            outcome->after = request.afterSteps();
+        };
+        try {
+            if (access == Access::Write) {
+                answer(m_writer);
+            } else {
+                ConnectionPool::Lease db = m_readConnections->acquire();
+                answer(*db);
+            }
+        } catch (const std::exception &e) {
+            outcome->error = QString::fromUtf8(e.what());
+        } catch (...) {
+            outcome->error = QStringLiteral("Interne fout van de server");
+        }
+        if (!outcome->error.isEmpty()) {
+            outcome->frame = errorFrame(id, outcome->error);
+            outcome->after.clear();
+        }
+        QMetaObject::invokeMethod(
+            this, [this, guard, outcome] { finish(guard.data(), outcome); }, Qt::QueuedConnection);
+    };
+    (access == Access::Write ? m_writerThread : m_readThreads).start(job);
+}
+
+void AppServer::finish(Session *session, const std::shared_ptr<Outcome> &outcome)
+{
+    if (!session || session->isClosing())
+        return;
+    if (!outcome->error.isEmpty())
+        qInfo("sessie %lld: %s geweigerd: %s", session->number(),
+              loggable(outcome->type).constData(), loggable(outcome->error, 200).constData());
+    session->sendFrame(outcome->frame);
+    if (outcome->newClientDatabase && session->isLoggedIn())
+        session->setClientDatabase(outcome->newClientDatabase);
+    for (const Request::AfterAnswer &step : outcome->after) {
+        try {
+            step(*this, *session);
+        } catch (const std::exception &e) {
+            qWarning("sessie %lld: na het antwoord: %s", session->number(), e.what());
+        }
+    }
+    session->finishRequest();
+}
+
+void AppServer::startLogin(Session &session, const QCborMap &message)
 {
     const QString user = message.value(Net::Key::User).toString();
-    const QString password = message.value(Net::Key::Password).toString();
-    int result = GeneralError;
-    LoginUser found;
-    try {
-        if (!m_state.systemActive) {
-            result = SystemInactive;
-        } else {
-            // BINARY: user codes are case-sensitive whatever collation the column declares.
-            // usrmultilogin is optional: without it nobody may log in twice.
-            Statement st = m_db.prepare(
-                QStringLiteral("SELECT usrid, usrpasswordhash, usrname, usrinitials, usrLevel, "
-                               "usraccounttype, usrActive, usrVervallen, usrstatus, %1 "
-                               "FROM TBLUSERS WHERE usrloginname = ?1 COLLATE BINARY")
-                    .arg(
-                        hasColumn(m_db, QStringLiteral("TBLUSERS"), QStringLiteral("usrmultilogin"))
-                            ? QStringLiteral("usrmultilogin")
-                            : QStringLiteral("0")));
-            st.bindText(1, user);
-            if (!st.step()) {
-                result = UnknownUser;
-            } else if (!verifyPassword(password, st.columnText(1))) {
-                result = WrongPassword;
-            } else if (st.columnInteger(8) == 1 || (!st.isNull(6) && st.columnInteger(6) == 0) ||
-                       st.columnInteger(7) == 1) {
-                result = UserBlocked;
-            } else {
-                found.id = st.columnInteger(0);
-                found.name = st.columnText(2);
-                found.initials = st.columnText(3);
-                found.level = int(st.columnInteger(4));
-                found.kind = int(st.columnInteger(5));
-                const bool multiLogin = st.columnInteger(9) != 0;
-                const auto live = sessions();
-                const bool elsewhere =
-                    !multiLogin && std::any_of(live.begin(), live.end(), [&](Session *s) {
-                        return s != &session && s->userId() == found.id &&
-                               s->idleMs() <= m_keepAliveTimeoutMs;
-                    });
-                result = elsewhere ? AlreadyLoggedIn : LoginOk;
-            }
-        }
-    } catch (const std::exception &e) {
-        qWarning("sessie %lld: aanmelden mislukt: %s", session.number(), e.what());
-        result = GeneralError;
+    const int delay = m_loginGuard->delayMs(user, session.peerAddress());
+    if (delay <= 0) {
+        runLogin(session, message);
+        return;
     }
-    if (result != LoginOk)
-        found = LoginUser{};
-    else
-        session.setUser(found.id, user, found.level, found.kind);
+    qWarning("sessie %lld: aanmelding '%s' van %s wacht %d ms na %d mislukte pogingen",
+             session.number(), loggable(user).constData(), qPrintable(session.peerAddress()), delay,
+             m_loginGuard->failures(user, session.peerAddress()));
+    const QPointer<Session> guard(&session);
+    QTimer::singleShot(delay, this, [this, guard, message] {
+        if (guard && !guard->isClosing())
+            runLogin(*guard, message);
+    });
+}
+
+void AppServer::runLogin(Session &session, const QCborMap &message)
+{
+    if (!m_state.systemActive) {
+        LoginCheck inactive;
+        inactive.result = SystemInactive;
+        finishLogin(session, message, inactive);
+        return;
+    }
+    const QPointer<Session> guard(&session);
+    m_readThreads.start([this, guard, message] {
+        LoginCheck check;
+        try {
+            ConnectionPool::Lease db = m_readConnections->acquire();
+            check = checkLogin(*db, message.value(Net::Key::User).toString(),
+                               message.value(Net::Key::Password).toString());
+        } catch (const std::exception &e) {
+            qWarning("aanmelden mislukt: %s", e.what());
+            check = LoginCheck{};
+        }
+        QMetaObject::invokeMethod(
+            this,
+            [this, guard, message, check] {
+                if (guard && !guard->isClosing())
+                    finishLogin(*guard, message, check);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void AppServer::finishLogin(Session &session, const QCborMap &message, const LoginCheck &found)
+{
+    const QString user = message.value(Net::Key::User).toString();
+    LoginCheck check = found;
+    if (check.result == LoginOk && !check.multiLogin) {
+        const auto live = sessions();
+        const bool elsewhere = std::any_of(live.begin(), live.end(), [&](Session *s) {
+            return s != &session && s->userId() == check.id &&
+                   s->idleMs() <= m_limits.keepAliveTimeoutMs;
+        });
+        if (elsewhere)
+            check.result = AlreadyLoggedIn;
+    }
+    if (check.result == UnknownUser || check.result == WrongPassword)
+        m_loginGuard->failed(user, session.peerAddress());
+    else if (check.result == LoginOk)
+        m_loginGuard->succeeded(user, session.peerAddress());
+    if (check.result == LoginOk) {
+        session.setUser(check.id, user, check.level, check.kind, check.users);
+    } else {
+        // A refused login ends whatever login the connection had before.
+        session.clearUser();
+        const int result = check.result;
+        check = LoginCheck{};
+        check.result = result;
+    }
     qInfo("sessie %lld: aanmelding '%s' (%s %s): resultaat %d", session.number(),
-          loggable(user).constData(), loggable(message.value(Net::Key::App).toString()).constData(),
-          loggable(message.value(Net::Key::Version).toString(), 20).constData(), result);
+          loggable(user).constData(),
+          loggable(message.value(Net::Key::App).toString()).constData(),
+          loggable(message.value(Net::Key::Version).toString(), 20).constData(),
+          check.result);
 
     // Every parameter, also for a refused login: the client reads the first ones before the result.
     QCborMap params;
     params.insert(QLatin1String("VerhandelPeriode"), m_state.tradePeriodMinutes);
     params.insert(QLatin1String("NextMatch"), Net::dateTimeValue(m_state.nextMatch));
     params.insert(QLatin1String("ServerTime"), Net::dateTimeValue(Rtl::DateTime::now()));
-    params.insert(QLatin1String("LoginResult"), result);
-    params.insert(QLatin1String("UserType"), found.kind);
+    params.insert(QLatin1String("LoginResult"), check.result);
+    params.insert(QLatin1String("UserType"), check.kind);
     params.insert(QLatin1String("CatalogDate"), Net::dateTimeValue(m_state.catalogDate));
     params.insert(QLatin1String("ServerMode"), m_state.auctionState);
     params.insert(QLatin1String("NextCatalogDate"), Net::dateTimeValue(m_state.nextCatalogDate));
     params.insert(QLatin1String("TelNrXBQ"), m_state.helpdeskText);
-    params.insert(QLatin1String("UserID"), found.id);
-    params.insert(QLatin1String("UserName"), found.name);
-    params.insert(QLatin1String("UserInitials"), found.initials);
-    params.insert(QLatin1String("UserLevel"), found.level);
+    params.insert(QLatin1String("UserID"), check.id);
+    params.insert(QLatin1String("UserName"), check.name);
+    params.insert(QLatin1String("UserInitials"), check.initials);
+    params.insert(QLatin1String("UserLevel"), check.level);
     QCborMap answer;
     answer.insert(Net::Key::Type, Net::Msg::LoginAnswer);
-    answer.insert(Net::Key::Verified, result == LoginOk);
+    answer.insert(Net::Key::Verified, check.result == LoginOk);
     answer.insert(Net::Key::Params, params);
     session.send(answer);
+    session.finishRequest();
 }
 
 void AppServer::broadcast(const QString &text)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/limits.h"
+#include "core/request.h"
 #include "core/serverstate.h"
 #include "platform/net/messagewriter.h"
 
@@ -9,64 +11,91 @@
 #include <QList>
 #include <QObject>
 #include <QTcpServer>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 namespace Server {
 
+class ConnectionPool;
 class Database;
+class LoginGuard;
 class Session;
 
-// A request handler gets the session and the request (with "t", "id" and the request's own
-// fields) and returns the fields of its answer ("t" and "id" are added). It throws ServerError
-// (or any std::exception) for an error answer: the client receives the text, the session stays.
-using RequestHandler = std::function<QCborMap(Session &session, const QCborMap &request)>;
-// For large answers: writes the answer's fields straight into `answer`, which already holds "t"
-// and "id" (see Net::MessageWriter). A throw discards what was written and answers the error.
-using StreamingHandler =
+// A request handler writes the answer's fields into `answer`, which already holds "t" and "id"
+// (see Net::MessageWriter). A throw discards what was written and answers the error's text; the
+// session stays.
+using RequestHandler = std::function<void(Request &request, Net::MessageWriter &answer)>;
+
+// Handlers that run on the server's thread with the live session, for requests that need no
+// database (tests, small answers): the first returns the answer's fields, the second writes them.
+using SessionHandler = std::function<QCborMap(Session &session, const QCborMap &request)>;
+using StreamingSessionHandler =
     std::function<void(Session &session, const QCborMap &request, Net::MessageWriter &answer)>;
+
+// Whether a request only reads (answered on one of the read threads, many at once) or changes
+// data (answered by the one writer, one at a time, all or nothing).
+enum class Access { Read, Write };
+using AccessOf = std::function<Access(const QCborMap &request)>;
+
+// Opens a session's own connection for client SQL text; see setClientDatabaseFactory.
+using ClientDatabaseFactory =
+    std::function<std::unique_ptr<Database>(const QString &fileName, const SessionInfo &session)>;
 
 // The application server: accepts connections (one Session each), logs users in, answers
 // requests through the handlers registered by message type, keeps the auction's state and
-// sends broadcasts and coded messages. Runs on one thread (see ServerHost); every function here
-// is to be called on that thread.
+// sends broadcasts and coded messages.
 //
-// Handled here: "login", "coded" (3 and 100 are accepted; any message keeps a session alive).
-// A logged-in session that sends nothing for keepAliveTimeoutMs() is closed, so that a crashed
-// client does not keep its user "already logged in". Requests other than login need an accepted
-// login.
+// Threads: sockets, sessions, the state and broadcasts live on the server's thread (see
+// ServerHost); every function here is to be called there. Logins and reads run on a pool of
+// read threads, one read connection each (WAL lets them read while the writer writes); requests
+// that change data run one at a time on the writer thread with the writer connection. A
+// session's requests are answered in order, one at a time; each answer is sent as soon as it is
+// ready, whatever other sessions wait for.
+//
+// Handled here: "login", "coded" (3 and 100 are accepted). A logged-in session that sends
+// nothing for keepAliveTimeoutMs is closed, so that a crashed client does not keep its user
+// "already logged in"; a connection without an accepted login is closed after loginTimeoutMs.
+// Requests other than login need an accepted login.
 class AppServer : public QObject
 {
     Q_OBJECT
 
 public:
-    static constexpr int DefaultKeepAliveTimeoutMs = 30000;
-    // A connection without an accepted login sends no keep-alive (the client sends it only while
-    // logged in): it may sit in the login dialog for a while before it is closed.
-    static constexpr int LoginTimeoutMs = 15 * 60 * 1000;
-
-    explicit AppServer(Database &db, ServerState state = ServerState::demoDefaults(),
+    // `writer` is the connection that changes data; reads open their own connections to its file
+    // and prepare them with `setupConnection`.
+    explicit AppServer(Database &writer, ServerState state = ServerState::demoDefaults(),
+                       Limits limits = {}, std::function<void(Database &)> setupConnection = {},
                        QObject *parent = nullptr);
     ~AppServer() override;
 
     // Port 0 picks a free port. Returns false (see errorString()) when it cannot listen.
     bool listen(const QHostAddress &address, quint16 port);
     quint16 port() const;
+    // Why listen() failed, in words.
     QString errorString() const;
 
-    Database &database() { return m_db; }
+    // The writer connection; use it on the server's thread only before listening.
+    Database &database() { return m_writer; }
+    const Limits &limits() const { return m_limits; }
 
     // One handler per message type; a later registration replaces an earlier one.
-    void addHandler(const QString &type, RequestHandler handler);
-    void addStreamingHandler(const QString &type, StreamingHandler handler);
+    void addHandler(const QString &type, RequestHandler handler, AccessOf access = {});
+    void addHandler(const QString &type, SessionHandler handler);
+    void addStreamingHandler(const QString &type, StreamingSessionHandler handler);
+    void setClientDatabaseFactory(ClientDatabaseFactory factory);
+
+    // Runs `fn` with a read connection on the calling thread (for the console).
+    void withReadConnection(const std::function<void(Database &)> &fn);
 
     // Every open connection, logged in or not (check Session::isLoggedIn()).
     QList<Session *> sessions() const;
 
     const ServerState &state() const { return m_state; }
     void setKeepAliveTimeoutMs(int ms);
-    int keepAliveTimeoutMs() const { return m_keepAliveTimeoutMs; }
+    int keepAliveTimeoutMs() const { return m_limits.keepAliveTimeoutMs; }
 
     // Sends a server broadcast text to every logged-in session.
     void broadcast(const QString &text);
@@ -84,27 +113,50 @@ public:
     int sendBuyerLimit(const QString &loginName, bool exceeded, qint64 firstCents,
                        qint64 secondCents);
 
+    // Asks the process to stop (the console's "stop").
+    void requestStop();
+
 signals:
     void sessionClosed(Server::Session *session);
+    void stopRequested();
 
 private:
     friend class Session;
+    struct Handler
+    {
+        RequestHandler run;
+        AccessOf access;
+        StreamingSessionHandler onServerThread;
+    };
+    struct Outcome;
+
     void handleNewConnection();
+    // A whole message from a session: coded messages at once, the rest in the session's order.
     void handleMessage(Session &session, const QCborMap &message);
-    void handleLogin(Session &session, const QCborMap &message);
-    void handleRequest(Session &session, const QCborMap &message);
+    void startRequest(Session &session, const QCborMap &message);
+    void answerOnServerThread(Session &session, const Handler &handler, const QCborMap &message);
+    void startLogin(Session &session, const QCborMap &message);
+    void runLogin(Session &session, const QCborMap &message);
+    void finishLogin(Session &session, const QCborMap &message, const struct LoginCheck &check);
+    void finish(Session *session, const std::shared_ptr<Outcome> &outcome);
     void expireIdleSessions();
     void forgetSession(Session *session);
+    // The largest message a session may send in its current state (inflated).
+    qint64 messageLimit(const Session &session, const QString &type) const;
 
-    Database &m_db;
+    Database &m_writer;
     ServerState m_state;
+    Limits m_limits;
     QTcpServer m_tcpServer;
     QTimer m_expiryTimer;
-    int m_keepAliveTimeoutMs = DefaultKeepAliveTimeoutMs;
+    std::unique_ptr<ConnectionPool> m_readConnections;
+    std::unique_ptr<LoginGuard> m_loginGuard;
+    ClientDatabaseFactory m_clientDatabaseFactory;
+    QThreadPool m_readThreads;
+    QThreadPool m_writerThread;
     qint64 m_nextSessionNumber = 1;
     QList<Session *> m_sessions;
-    QHash<QString, RequestHandler> m_handlers;
-    QHash<QString, StreamingHandler> m_streamingHandlers;
+    QHash<QString, Handler> m_handlers;
 };
 
 } // namespace Server

@@ -1,6 +1,7 @@
 #include "core/console.h"
 
 #include "core/appserver.h"
+#include "core/database.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/integers.h"
 
@@ -12,8 +13,25 @@ namespace Server {
 namespace {
 
 const char *const helpText =
-    "state N | nextmatch [DD-MM-YYYY] HH:MM[:SS] | catalog DD-MM-YYYY [DD-MM-YYYY] | "
-    "limit LOGIN T|F CENTS CENTS | broadcast TEXT | system on|off | help";
+    "opdrachten: state N | nextmatch [DD-MM-YYYY] HH:MM[:SS] | catalog DD-MM-YYYY [DD-MM-YYYY] | "
+    "limit LOGIN T|F CENTS CENTS | broadcast TEXT | system on|off | stop | help";
+
+QString wrong(const QString &what, const QString &usage)
+{
+    return QStringLiteral("fout: %1 (gebruik: %2)").arg(what, usage);
+}
+
+bool userExists(AppServer &server, const QString &login)
+{
+    bool found = false;
+    server.withReadConnection([&](Database &db) {
+        Statement st = db.prepare(
+            QStringLiteral("SELECT 1 FROM TBLUSERS WHERE usrloginname = ?1 COLLATE BINARY"));
+        st.bindText(1, login);
+        found = st.step();
+    });
+    return found;
+}
 
 std::optional<Rtl::DateTime> parseDate(const QString &text)
 {
@@ -43,24 +61,31 @@ QString executeConsoleCommand(AppServer &server, const QString &line)
     const QStringList args = rest.split(QLatin1Char(' '), Qt::SkipEmptyParts);
 
     if (command == QLatin1String("help"))
-        return QString::fromLatin1(helpText);
+        return QStringLiteral("ok: ") + QString::fromLatin1(helpText);
+    if (command == QLatin1String("stop")) {
+        server.requestStop();
+        return QStringLiteral("ok: de server stopt");
+    }
     if (command == QLatin1String("broadcast")) {
         if (rest.isEmpty())
-            return QStringLiteral("fout: broadcast TEXT");
+            return wrong(QStringLiteral("broadcast zonder tekst"),
+                         QStringLiteral("broadcast TEXT"));
         server.broadcast(rest);
         return QStringLiteral("ok: broadcast %1").arg(rest);
     }
     if (command == QLatin1String("state")) {
         const auto state = args.size() == 1 ? Rtl::parseInt32(args[0]) : std::nullopt;
         if (!state || *state < 0 || *state > 3)
-            return QStringLiteral("fout: state 0|1|2|3");
+            return wrong(QStringLiteral("status '%1' bestaat niet, kies 0, 1, 2 of 3").arg(rest),
+                         QStringLiteral("state 0|1|2|3"));
         server.setAuctionState(*state);
         return QStringLiteral("ok: state %1").arg(*state);
     }
     if (command == QLatin1String("nextmatch")) {
         const auto time = parseNextMatch(args);
         if (!time)
-            return QStringLiteral("fout: nextmatch [DD-MM-YYYY] HH:MM[:SS]");
+            return wrong(QStringLiteral("'%1' is geen datum en tijd").arg(rest),
+                         QStringLiteral("nextmatch [DD-MM-YYYY] HH:MM[:SS]"));
         server.setNextMatch(*time);
         return QStringLiteral("ok: nextmatch %1").arg(Rtl::formatDateTime(*time));
     }
@@ -72,7 +97,8 @@ QString executeConsoleCommand(AppServer &server, const QString &line)
                               ? std::optional(Rtl::DateTime::fromDate(catalog->date().addDays(1)))
                               : std::nullopt;
         if (!catalog || !next)
-            return QStringLiteral("fout: catalog DD-MM-YYYY [DD-MM-YYYY]");
+            return wrong(QStringLiteral("'%1' is geen datum of twee datums").arg(rest),
+                         QStringLiteral("catalog DD-MM-YYYY [DD-MM-YYYY]"));
         server.setCatalogDates(*catalog, *next);
         return QStringLiteral("ok: catalog %1 %2")
             .arg(Rtl::formatDate(*catalog), Rtl::formatDate(*next));
@@ -82,19 +108,33 @@ QString executeConsoleCommand(AppServer &server, const QString &line)
         const auto second = args.size() == 4 ? Rtl::parseInt64(args[3]) : std::nullopt;
         const bool flagOk =
             args.size() == 4 && (args[1] == QLatin1String("T") || args[1] == QLatin1String("F"));
-        if (!first || !second || !flagOk)
-            return QStringLiteral("fout: limit LOGIN T|F CENTS CENTS");
+        const QString usage = QStringLiteral("limit LOGIN T|F CENTS CENTS");
+        if (args.size() != 4)
+            return wrong(QStringLiteral("limit verwacht vier delen, niet %1").arg(args.size()),
+                         usage);
+        if (!flagOk)
+            return wrong(QStringLiteral("'%1' is geen T of F").arg(args[1]), usage);
+        if (!first || !second)
+            return wrong(QStringLiteral("bedragen in centen als hele getallen"), usage);
         const int reached =
             server.sendBuyerLimit(args[0], args[1] == QLatin1String("T"), *first, *second);
-        return QStringLiteral("ok: limit naar %1 sessie(s)").arg(reached);
+        if (reached > 0)
+            return QStringLiteral("ok: limit naar %1 sessie(s)").arg(reached);
+        if (!userExists(server, args[0]))
+            return QStringLiteral("fout: gebruiker '%1' bestaat niet; niets verstuurd")
+                .arg(args[0]);
+        return QStringLiteral("fout: gebruiker '%1' is niet aangemeld; niets verstuurd")
+            .arg(args[0]);
     }
     if (command == QLatin1String("system")) {
         if (args.size() != 1 || (args[0] != QLatin1String("on") && args[0] != QLatin1String("off")))
-            return QStringLiteral("fout: system on|off");
+            return wrong(QStringLiteral("'%1' is geen on of off").arg(rest),
+                         QStringLiteral("system on|off"));
         server.setSystemActive(args[0] == QLatin1String("on"));
         return QStringLiteral("ok: system %1").arg(args[0]);
     }
-    return QStringLiteral("fout: onbekende opdracht '%1' (help)").arg(command);
+    return QStringLiteral("fout: onbekende opdracht '%1'; %2")
+        .arg(command, QString::fromLatin1(helpText));
 }
 
 } // namespace Server

@@ -14,8 +14,10 @@ class AppServer;
 //   limit LOGIN T|F CENTS CENTS       coded message 2 to that user
 //   broadcast TEXT                    any broadcast text
 //   system on|off                     off refuses logins with code 5
+//   stop                              stops the server
 //   help                              the list above
-// Runs on the server thread. Returns the reply line (an error text for a wrong command).
+// Runs on the server thread. Returns the reply line: "ok: " and what was done, or "fout: ",
+// what was wrong and the command's form.
 QString executeConsoleCommand(AppServer &server, const QString &line);
 
 } // namespace Server

@@ -10,12 +10,50 @@ namespace {
 
 QString errorText(sqlite3 *db, int rc)
 {
-    if (db)
-        return QString::fromUtf8(sqlite3_errmsg(db));
-    return QString::fromUtf8(sqlite3_errstr(rc));
+    return describeSqliteError(db, rc);
 }
 
 } // namespace
+
+QString describeSqliteError(sqlite3 *db, int rc)
+{
+    const QString detail =
+        QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)).left(300);
+    switch (rc & 0xff) {
+    case SQLITE_CANTOPEN:
+        return QStringLiteral("het bestand kan niet geopend of aangemaakt worden (bestaat de map "
+                              "en mag de server erin schrijven?)");
+    case SQLITE_NOTADB:
+        return QStringLiteral("het bestand is geen SQLite-database");
+    case SQLITE_CORRUPT:
+        return QStringLiteral("de database is beschadigd");
+    case SQLITE_READONLY:
+        return QStringLiteral("de database kan alleen gelezen worden (rechten van het bestand of "
+                              "de map)");
+    case SQLITE_FULL:
+        return QStringLiteral("de schijf is vol");
+    case SQLITE_IOERR:
+        return QStringLiteral("lees- of schrijffout op de schijf");
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        return QStringLiteral("geen toestemming voor deze opdracht");
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return QStringLiteral("de database is bezet");
+    case SQLITE_NOMEM:
+        return QStringLiteral("onvoldoende geheugen");
+    case SQLITE_INTERRUPT:
+        return QStringLiteral("de opdracht duurde te lang en is afgebroken");
+    case SQLITE_TOOBIG:
+        return QStringLiteral("een waarde is te groot");
+    case SQLITE_CONSTRAINT:
+        return QStringLiteral("de wijziging past niet bij de regels van de tabel (%1)").arg(detail);
+    case SQLITE_MISMATCH:
+        return QStringLiteral("een waarde past niet bij de soort van de kolom");
+    default:
+        return QStringLiteral("SQL-fout: %1").arg(detail);
+    }
+}
 
 Statement::Statement(sqlite3 *db, const QString &sql)
     : m_db(db)
@@ -249,9 +287,9 @@ QVariant Statement::columnValue(int column) const
     }
 }
 
-Database::Database(const QString &fileName)
+Database::Database(const QString &fileName, Mode mode)
 {
-    open(fileName);
+    open(fileName, mode);
 }
 
 Database::~Database()
@@ -259,22 +297,30 @@ Database::~Database()
     close();
 }
 
-void Database::open(const QString &fileName)
+void Database::open(const QString &fileName, Mode mode)
 {
     close();
     sqlite3 *db = nullptr;
-    const int rc = sqlite3_open_v2(fileName.toUtf8().constData(), &db,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int flags =
+        mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    const int rc =
+        sqlite3_open_v2(fileName.toUtf8().constData(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const QString text = errorText(db, rc);
         sqlite3_close(db);
-        throw DatabaseError(QStringLiteral("%1: %2").arg(fileName, text));
+        throw DatabaseError(QStringLiteral("Database %1: %2").arg(fileName, text));
     }
     m_db = db;
     m_fileName = fileName;
     sqlite3_extended_result_codes(m_db, 1);
     sqlite3_busy_timeout(m_db, 5000);
-    exec(QStringLiteral("PRAGMA foreign_keys = ON"));
+    try {
+        // A file that is no database shows only at the first read; say which file it is.
+        exec(QStringLiteral("PRAGMA foreign_keys = ON; SELECT COUNT(*) FROM sqlite_master"));
+    } catch (const DatabaseError &e) {
+        close();
+        throw DatabaseError(QStringLiteral("Database %1: %2").arg(fileName, e.what()));
+    }
 }
 
 void Database::close()
@@ -289,13 +335,9 @@ void Database::exec(const QString &sql)
 {
     if (!m_db)
         throw DatabaseError(QStringLiteral("Database is niet geopend"));
-    char *error = nullptr;
-    const int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &error);
-    if (rc != SQLITE_OK) {
-        const QString text = error ? QString::fromUtf8(error) : errorText(m_db, rc);
-        sqlite3_free(error);
-        throw DatabaseError(text);
-    }
+    const int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        throw DatabaseError(errorText(m_db, rc));
 }
 
 Statement Database::prepare(const QString &sql)
@@ -322,25 +364,31 @@ int Database::changes() const
 }
 
 Transaction::Transaction(Database &db)
+    : Transaction(db.handle())
+{}
+
+Transaction::Transaction(sqlite3 *db)
     : m_db(db)
 {
-    m_db.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    if (!m_db)
+        throw DatabaseError(QStringLiteral("Database is niet geopend"));
+    const int rc = sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        throw DatabaseError(errorText(m_db, rc));
 }
 
 Transaction::~Transaction()
 {
-    if (!m_done) {
-        try {
-            m_db.exec(QStringLiteral("ROLLBACK"));
-        } catch (...) {
-            // Already rolled back by SQLite after a failed statement.
-        }
-    }
+    // Without a transaction open SQLite has rolled back already (after a failed statement).
+    if (!m_done && !sqlite3_get_autocommit(m_db))
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 void Transaction::commit()
 {
-    m_db.exec(QStringLiteral("COMMIT"));
+    const int rc = sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        throw DatabaseError(errorText(m_db, rc));
     m_done = true;
 }
 

@@ -1,24 +1,29 @@
 #pragma once
 
+#include "core/servererror.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QVariant>
-
-#include <stdexcept>
 
 struct sqlite3;
 struct sqlite3_stmt;
 
 namespace Server {
 
-// SQLite's error text of a failed call.
-class DatabaseError : public std::runtime_error
+// A failed SQLite call: the reason in words (see describeSqliteError), with SQLite's own detail
+// where it names something (a column, a constraint, a token).
+class DatabaseError : public ServerError
 {
 public:
     explicit DatabaseError(const QString &text)
-        : std::runtime_error(text.toStdString())
+        : ServerError(text)
     {}
 };
+
+// The reason of a failed SQLite call for a person: by its result code, with SQLite's own text
+// added where the code alone does not say what failed (SQL errors and constraints).
+QString describeSqliteError(sqlite3 *db, int rc);
 
 // One prepared statement. Parameters are numbered from 1 (as "?" or "?NNN" in the SQL) or looked up
 // by name (":name", "@name"); columns from 0. Every failure throws DatabaseError.
@@ -26,6 +31,7 @@ class Statement
 {
 public:
     Statement(sqlite3 *db, const QString &sql);
+    Statement() = default;
     Statement(Statement &&other) noexcept;
     Statement &operator=(Statement &&other) noexcept;
     Statement(const Statement &) = delete;
@@ -67,6 +73,7 @@ public:
     QVariant columnValue(int column) const;
 
     sqlite3_stmt *handle() const { return m_stmt; }
+    explicit operator bool() const { return m_stmt != nullptr; }
 
 private:
     void check(int rc) const;
@@ -75,19 +82,22 @@ private:
     sqlite3_stmt *m_stmt = nullptr;
 };
 
-// One SQLite database file, opened for reading and writing (created when missing). Use it on one
-// thread at a time.
+// One SQLite connection to a database file, opened for reading and writing (created when
+// missing) or for reading only. Use it on one thread at a time.
 class Database
 {
 public:
+    enum class Mode { ReadWrite, ReadOnly };
+
     Database() = default;
-    explicit Database(const QString &fileName);
+    explicit Database(const QString &fileName, Mode mode = Mode::ReadWrite);
     Database(const Database &) = delete;
     Database &operator=(const Database &) = delete;
-    ~Database();
+    virtual ~Database();
 
-    // Throws DatabaseError; ":memory:" gives a private in-memory database.
-    void open(const QString &fileName);
+    // Throws DatabaseError naming the file and the reason; ":memory:" gives a private in-memory
+    // database.
+    void open(const QString &fileName, Mode mode = Mode::ReadWrite);
     void close();
     bool isOpen() const { return m_db != nullptr; }
     const QString &fileName() const { return m_fileName; }
@@ -106,11 +116,13 @@ private:
     QString m_fileName;
 };
 
-// All or nothing: rolls back on destruction unless commit() was called. Not nestable.
+// All or nothing: rolls back on destruction unless commit() was called. Not nestable. BEGIN
+// IMMEDIATE: a writer takes the write lock at once rather than failing halfway.
 class Transaction
 {
 public:
     explicit Transaction(Database &db);
+    explicit Transaction(sqlite3 *db);
     Transaction(const Transaction &) = delete;
     Transaction &operator=(const Transaction &) = delete;
     ~Transaction();
@@ -118,7 +130,7 @@ public:
     void commit();
 
 private:
-    Database &m_db;
+    sqlite3 *m_db;
     bool m_done = false;
 };
 

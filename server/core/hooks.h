@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/limits.h"
+
+#include <QHostAddress>
 #include <QString>
 
 #include <optional>
@@ -15,6 +18,9 @@ struct StartOptions
     QString databaseFile;    // --db FILE
     bool demo = false;       // --demo: fill the demo data when the file is new
     std::optional<int> lots; // --lots N: how many lots the demo catalogue gets
+    Limits limits;           // --statement-ms and the other limit options
+    // --listen ADDRESS: where clients may connect from; by default this computer only.
+    QHostAddress address = QHostAddress(QHostAddress::LocalHost);
 };
 
 // The places where the server's data parts plug in. ServerHost::start() calls them in this
@@ -37,6 +43,9 @@ struct StartOptions
 // of docs/protocol.md ("open", "apply", "register", "exec", "sql", "blob"). Provider broadcasts
 // go out through server.sessions() and Session::send.
 void prepareDatabase(Database &db, const StartOptions &options);
+// Prepares each further connection (the read connections) as prepareDatabase prepares the
+// writer's: the server's SQL functions.
+void prepareConnection(Database &db);
 void registerDataHandlers(AppServer &server, Database &db);
 void registerProcedureHandlers(AppServer &server, Database &db);
 

@@ -6,8 +6,9 @@
 
 namespace Server {
 
-// Thrown by a request handler: the client receives `text` as the error of its request. Any other
-// std::exception becomes an error answer with its what() as well; the session stays.
+// The one error base of the server. Thrown by a request handler, its text is the error answer
+// the client receives and the session stays; the database, the SQL checks, applies and
+// procedures all throw it or a type derived from it.
 class ServerError : public std::runtime_error
 {
 public:

@@ -1,6 +1,7 @@
 #include "core/session.h"
 
 #include "core/appserver.h"
+#include "core/database.h"
 #include "platform/net/errors.h"
 #include "platform/net/messages.h"
 
@@ -12,8 +13,8 @@ namespace Server {
 Session::Session(QTcpSocket *socket, AppServer &server, qint64 number)
     : m_socket(socket)
     , m_server(server)
-    , m_number(number)
 {
+    m_info.number = number;
     m_socket->setParent(this);
     m_lastActivity.start();
     connect(m_socket, &QTcpSocket::readyRead, this, &Session::handleReadyRead);
@@ -33,6 +34,11 @@ QString Session::peer() const
         .arg(m_socket->peerPort());
 }
 
+QString Session::peerAddress() const
+{
+    return m_socket->peerAddress().toString();
+}
+
 void Session::send(const QCborMap &message)
 {
     sendCbor(QCborValue(message).toCbor());
@@ -40,15 +46,20 @@ void Session::send(const QCborMap &message)
 
 void Session::sendCbor(QByteArrayView cbor)
 {
-    if (m_closing)
-        return;
-    m_socket->write(Net::encodeFrame(cbor));
+    if (!m_closing)
+        sendFrame(Net::encodeFrame(cbor));
 }
 
 void Session::sendFrame(const QByteArray &frame)
 {
-    if (!m_closing)
-        m_socket->write(frame);
+    if (m_closing)
+        return;
+    m_socket->write(frame);
+    if (m_socket->bytesToWrite() > m_server.limits().queuedBytes) {
+        qWarning("sessie %lld: meer dan %lld bytes ongelezen bij de client, verbinding gesloten",
+                 number(), m_server.limits().queuedBytes);
+        abort();
+    }
 }
 
 void Session::sendCodedMessage(int code, const QString &text)
@@ -89,15 +100,55 @@ void Session::close()
 void Session::abort()
 {
     m_closing = true;
+    m_waiting.clear();
     m_socket->abort();
 }
 
-void Session::setUser(qint64 id, const QString &loginName, int level, int kind)
+qint64 Session::partialFrameMs() const
 {
-    m_userId = id;
-    m_loginName = loginName;
-    m_userLevel = level;
-    m_userKind = kind;
+    return m_partialFrame.isValid() ? m_partialFrame.elapsed() : -1;
+}
+
+void Session::setUser(qint64 id, const QString &loginName, int level, int kind, QSet<qint64> users)
+{
+    m_info.userId = id;
+    m_info.loginName = loginName;
+    m_info.userLevel = level;
+    m_info.userKind = kind;
+    m_info.users = std::move(users);
+    m_clientDatabase.reset();
+}
+
+void Session::clearUser()
+{
+    setUser(0, QString(), -1, -1, {});
+    m_providerFilters.clear();
+}
+
+void Session::enqueue(const QCborMap &message)
+{
+    if (m_waiting.size() >= m_server.limits().queuedRequests) {
+        qWarning("sessie %lld: meer dan %d verzoeken wachten, verbinding gesloten", number(),
+                 m_server.limits().queuedRequests);
+        abort();
+        return;
+    }
+    m_waiting.enqueue(message);
+    startNext();
+}
+
+void Session::startNext()
+{
+    if (m_busy || m_closing || m_waiting.isEmpty())
+        return;
+    m_busy = true;
+    m_server.startRequest(*this, m_waiting.dequeue());
+}
+
+void Session::finishRequest()
+{
+    m_busy = false;
+    startNext();
 }
 
 void Session::handleReadyRead()
@@ -105,20 +156,49 @@ void Session::handleReadyRead()
     const QByteArray bytes = m_socket->readAll();
     if (m_closing)
         return;
-    m_lastActivity.restart();
+    const Limits &limits = m_server.limits();
+    // A frame may hold at most the largest message the session may send (a compressed stream
+    // is hardly larger than its content); more unread bytes than that are refused at once.
+    const qint64 largest = isLoggedIn() ? limits.applyBytes : limits.loginMessageBytes;
+    if (m_reader.bufferedBytes() + bytes.size() > largest + 1024 + Net::FrameHeaderBytes) {
+        qWarning("sessie %lld (%s): bericht groter dan toegestaan, verbinding gesloten", number(),
+                 qPrintable(peer()));
+        abort();
+        return;
+    }
     m_reader.append(bytes);
+    bool completed = false;
     try {
         while (auto payload = m_reader.next()) {
-            const QCborMap message = Net::decodeMessage(Net::inflateBytes(*payload));
+            completed = true;
+            const QByteArray cbor = Net::inflateBytes(*payload, largest);
+            const QCborMap message = Net::decodeMessage(cbor);
+            const QString type = message.value(Net::Key::Type).toString();
+            if (cbor.size() > m_server.messageLimit(*this, type)) {
+                qWarning("sessie %lld (%s): bericht '%s' van %lld bytes te groot, verbinding "
+                         "gesloten",
+                         number(), qPrintable(peer()), qPrintable(type.left(20)),
+                         qint64(cbor.size()));
+                abort();
+                return;
+            }
+            // Only a whole message counts as a sign of life, not a trickle of bytes.
+            m_lastActivity.restart();
             m_server.handleMessage(*this, message);
             if (m_closing)
                 return;
         }
     } catch (const Net::ProtocolError &e) {
-        qWarning("sessie %lld (%s): onleesbaar bericht, verbinding gesloten: %s", m_number,
+        qWarning("sessie %lld (%s): onleesbaar bericht, verbinding gesloten: %s", number(),
                  qPrintable(peer()), e.what());
         abort();
+        return;
     }
+    // The time of a frame runs from its first byte.
+    if (m_reader.bufferedBytes() == 0)
+        m_partialFrame.invalidate();
+    else if (completed || !m_partialFrame.isValid())
+        m_partialFrame.start();
 }
 
 } // namespace Server

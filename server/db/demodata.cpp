@@ -13,18 +13,14 @@
 #include <QStringList>
 #include <QVariant>
 
+#include "core/database.h"
+
 #include <random>
 #include <stdexcept>
 
 namespace ServerDb {
 
 namespace {
-
-void exec(sqlite3 *db, const char *sql)
-{
-    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
-        throw std::runtime_error(sqlite3_errmsg(db));
-}
 
 // One prepared INSERT, run once per row with the values in column order.
 class Inserter
@@ -36,23 +32,17 @@ public:
         QStringList marks;
         for (qsizetype i = 0; i < columns.size(); ++i)
             marks.append(QStringLiteral("?%1").arg(i + 1));
-        const QByteArray sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                   .arg(QLatin1String(table), columns.join(u','), marks.join(u','))
-                                   .toUtf8();
-        if (sqlite3_prepare_v2(db, sql.constData(), -1, &m_stmt, nullptr) != SQLITE_OK)
-            throw std::runtime_error(sqlite3_errmsg(db));
+        m_stmt = Server::Statement(
+            db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                    .arg(QLatin1String(table), columns.join(u','), marks.join(u',')));
     }
-    Inserter(const Inserter &) = delete;
-    Inserter &operator=(const Inserter &) = delete;
-    ~Inserter() { sqlite3_finalize(m_stmt); }
 
     qint64 row(const QVariantList &values)
     {
-        sqlite3_reset(m_stmt);
+        m_stmt.reset();
         for (int i = 0; i < values.size(); ++i)
             bind(i + 1, values.at(i));
-        if (sqlite3_step(m_stmt) != SQLITE_DONE)
-            throw std::runtime_error(sqlite3_errmsg(m_db));
+        m_stmt.run();
         return sqlite3_last_insert_rowid(m_db);
     }
 
@@ -62,32 +52,27 @@ private:
         switch (v.typeId()) {
         case QMetaType::UnknownType:
         case QMetaType::Nullptr:
-            sqlite3_bind_null(m_stmt, index);
+            m_stmt.bindNull(index);
             break;
         case QMetaType::Bool:
         case QMetaType::Int:
         case QMetaType::LongLong:
-            sqlite3_bind_int64(m_stmt, index, v.toLongLong());
+            m_stmt.bindInteger(index, v.toLongLong());
             break;
         case QMetaType::Double:
-            sqlite3_bind_double(m_stmt, index, v.toDouble());
+            m_stmt.bindFloat(index, v.toDouble());
             break;
-        case QMetaType::QByteArray: {
-            const QByteArray bytes = v.toByteArray();
-            sqlite3_bind_blob(m_stmt, index, bytes.constData(), int(bytes.size()),
-                              SQLITE_TRANSIENT);
+        case QMetaType::QByteArray:
+            m_stmt.bindBlob(index, v.toByteArray());
             break;
-        }
-        default: {
-            const QByteArray text = v.toString().toUtf8();
-            sqlite3_bind_text(m_stmt, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+        default:
+            m_stmt.bindText(index, v.toString());
             break;
-        }
         }
     }
 
     sqlite3 *m_db;
-    sqlite3_stmt *m_stmt = nullptr;
+    Server::Statement m_stmt;
 };
 
 QStringList cols(const char *list)
@@ -823,25 +808,15 @@ private:
 
 bool isEmpty(sqlite3 *db)
 {
-    sqlite3_stmt *stmt = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT EXISTS (SELECT 1 FROM TBLSUPPLY)", -1, &stmt, nullptr) !=
-        SQLITE_OK)
-        throw std::runtime_error(sqlite3_errmsg(db));
-    const bool empty = sqlite3_step(stmt) == SQLITE_ROW && sqlite3_column_int(stmt, 0) == 0;
-    sqlite3_finalize(stmt);
-    return empty;
+    Server::Statement st(db, QStringLiteral("SELECT EXISTS (SELECT 1 FROM TBLSUPPLY)"));
+    return st.step() && st.columnInteger(0) == 0;
 }
 
 void fillDemoData(sqlite3 *db, const DemoOptions &options)
 {
-    exec(db, "BEGIN IMMEDIATE");
-    try {
-        DemoBuilder(db, options).build();
-        exec(db, "COMMIT");
-    } catch (...) {
-        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-        throw;
-    }
+    Server::Transaction transaction(db);
+    DemoBuilder(db, options).build();
+    transaction.commit();
 }
 
 } // namespace ServerDb

@@ -19,4 +19,9 @@ void prepareDatabase(Database &db, const StartOptions &options)
     }
 }
 
+void prepareConnection(Database &db)
+{
+    ServerDb::registerFunctions(db.handle());
+}
+
 } // namespace Server

@@ -1,5 +1,7 @@
 #include "db/schema.h"
 
+#include "core/database.h"
+
 #include <sqlite3.h>
 
 #include <QSet>
@@ -534,14 +536,9 @@ LEFT JOIN TBLCONDITIONS cnd ON cnd.cndid = r.srqcondition;
 void addMissingUserColumns(sqlite3 *db)
 {
     QSet<QString> present;
-    sqlite3_stmt *raw = nullptr;
-    if (sqlite3_prepare_v2(db, "PRAGMA table_info(TBLUSERS)", -1, &raw, nullptr) != SQLITE_OK)
-        throw std::runtime_error(sqlite3_errmsg(db));
-    while (sqlite3_step(raw) == SQLITE_ROW)
-        present.insert(
-            QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(raw, 1)))
-                .toLower());
-    sqlite3_finalize(raw);
+    Server::Statement columns(db, QStringLiteral("PRAGMA table_info(TBLUSERS)"));
+    while (columns.step())
+        present.insert(columns.columnText(1).toLower());
 
     const QString ddl = QString::fromLatin1(usersTableSql);
     const QString body =
@@ -569,39 +566,26 @@ void addMissingUserColumns(sqlite3 *db)
 
 void execSql(sqlite3 *db, const char *sql)
 {
-    char *error = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
-        const std::string message = error ? error : sqlite3_errmsg(db);
-        sqlite3_free(error);
-        throw std::runtime_error(message);
-    }
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        throw Server::DatabaseError(Server::describeSqliteError(db, rc));
 }
 
 bool hasSchema(sqlite3 *db)
 {
-    sqlite3_stmt *stmt = nullptr;
-    if (sqlite3_prepare_v2(
-            db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'TBLSUPPLY'", -1,
-            &stmt, nullptr) != SQLITE_OK)
-        return false;
-    const bool found = sqlite3_step(stmt) == SQLITE_ROW;
-    sqlite3_finalize(stmt);
-    return found;
+    Server::Statement st(db, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND "
+                                            "name = 'TBLSUPPLY'"));
+    return st.step();
 }
 
 void createSchema(sqlite3 *db)
 {
     execSql(db, "PRAGMA foreign_keys = ON");
-    execSql(db, "BEGIN");
-    try {
-        execSql(db, usersTableSql);
-        addMissingUserColumns(db);
-        execSql(db, schemaScript().c_str());
-        execSql(db, "COMMIT");
-    } catch (...) {
-        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-        throw;
-    }
+    Server::Transaction transaction(db);
+    execSql(db, usersTableSql);
+    addMissingUserColumns(db);
+    execSql(db, schemaScript().c_str());
+    transaction.commit();
 }
 
 } // namespace ServerDb

@@ -184,8 +184,8 @@ void spGetAllSupplyNumberByCommissionairBids(Call &call)
 }
 
 // Links a bid to the lot it is an either-or bid against, or with lot 0 takes it out again. The
-// client checks neither, so the server does: the bid must be the caller's (placed by him or for
-// one of his end buyers), the lot must exist and differ from the bid's own lot.
+// client checks neither, so the server does: the bid must be the caller's (placed by him or his
+// end buyers, for him or his end buyers), the lot must exist and differ from the bid's own lot.
 void spUpdateBidIfIfSupply(Call &call)
 {
     const qint64 lot = call.requiredInteger(QStringLiteral("@SupplyID"));
@@ -196,7 +196,9 @@ void spUpdateBidIfIfSupply(Call &call)
     if (!bid.step())
         throw Server::ServerError(QStringLiteral("Bod %1 bestaat niet").arg(bidId));
     const qint64 ownLot = bid.columnInteger(0);
-    if (bid.columnInteger(2) != call.sessionUserId() && !call.isOwnOrEndBuyer(bid.columnInteger(1)))
+    // As for an apply: the buyer and the placing user must both be the caller or his end buyers,
+    // so an end buyer cannot change what his commissionair placed for him.
+    if (!call.isOwnOrEndBuyer(bid.columnInteger(1)) || !call.isOwnOrEndBuyer(bid.columnInteger(2)))
         throw Server::ServerError(QStringLiteral("Bod %1 is niet van u").arg(bidId));
     if (lot < 0)
         throw Server::ServerError(QStringLiteral("Partij %1 bestaat niet").arg(lot));

@@ -1,5 +1,7 @@
 #include "procedures/procedures.h"
 
+#include <QStringList>
+
 namespace Procedures {
 
 const ProcedureTable &procedureTable()
@@ -17,6 +19,14 @@ const ProcedureTable &procedureTable()
 Procedure findProcedure(const QString &name)
 {
     return procedureTable().value(name.toLower(), nullptr);
+}
+
+bool changesData(const QString &name)
+{
+    static const QStringList writers = {
+        QStringLiteral("spdeletesupplyrequest"), QStringLiteral("spupdatebidififsupply"),
+        QStringLiteral("spinsertlog"), QStringLiteral("spupdateuserlogin")};
+    return writers.contains(name.toLower());
 }
 
 } // namespace Procedures

@@ -1,32 +1,107 @@
 #include "providers/applyupdates.h"
 
+#include "core/database.h"
 #include "providers/sqlbinding.h"
 
+#include "platform/net/values.h"
+
 #include <sqlite3.h>
+
+#include <cmath>
+#include <limits>
 
 namespace Providers {
 
 namespace {
 
-void exec(sqlite3 *db, const char *sql)
+constexpr double MaxAmount = 1'000'000;
+constexpr double MaxPrice = 1'000'000; // per 1000 units
+// Years 1 to 9999, as the client's dates go.
+constexpr double FirstDay = -693593;
+constexpr double LastDay = 2958466;
+
+bool isOneOf(const QString &name, std::initializer_list<const char *> names)
 {
-    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
-        throw ApplyError(QString::fromUtf8(sqlite3_errmsg(db)));
+    for (const char *n : names) {
+        if (name.compare(QLatin1String(n), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
 }
 
-StatementPtr prepare(sqlite3 *db, const QString &sql)
+[[noreturn]] void refuseValue(const QString &column, const QCborValue &value, const QString &why)
 {
-    const QByteArray text = sql.toUtf8();
-    sqlite3_stmt *raw = nullptr;
-    if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &raw, nullptr) != SQLITE_OK)
-        throw ApplyError(QString::fromUtf8(sqlite3_errmsg(db)));
-    return StatementPtr(raw);
+    QString shown = value.isString() ? value.toString().left(20)
+                    : value.isByteArray()
+                        ? QStringLiteral("%1 bytes").arg(value.toByteArray().size())
+                        : value.toVariant().toString().left(30);
+    throw ApplyError(QStringLiteral("Waarde %1 voor %2 geweigerd: %3").arg(shown, column, why));
 }
 
-void run(sqlite3 *db, sqlite3_stmt *stmt)
+// The value must be one the client can produce for this field (see applyChanges).
+void checkValue(const Net::FieldDef *def, const QString &column, const QCborValue &value)
 {
-    if (sqlite3_step(stmt) != SQLITE_DONE)
-        throw ApplyError(QString::fromUtf8(sqlite3_errmsg(db)));
+    if (value.isNull() || value.isUndefined())
+        return;
+    if (!def) {
+        if (!value.isInteger() && !value.isDouble() && !value.isString() && !value.isBool())
+            refuseValue(column, value, QStringLiteral("soort past niet"));
+        return;
+    }
+    switch (def->type) {
+    case Net::DataType::Integer:
+    case Net::DataType::AutoInc: {
+        if (!value.isInteger())
+            refuseValue(column, value, QStringLiteral("geen geheel getal"));
+        const qint64 v = value.toInteger();
+        if (v < std::numeric_limits<qint32>::min() || v > std::numeric_limits<qint32>::max())
+            refuseValue(column, value, QStringLiteral("buiten het bereik van een geheel getal"));
+        if (isOneOf(column, {"bidamount", "bidminamount", "bidRest", "srqFusten", "srqInhoud"}) &&
+            (v < 0 || v > MaxAmount))
+            refuseValue(column, value, QStringLiteral("een aantal is 0 tot 1000000"));
+        if (isOneOf(column, {"bidactive"}) && v != 0 && v != 1)
+            refuseValue(column, value, QStringLiteral("alleen 0 of 1"));
+        return;
+    }
+    case Net::DataType::Float: {
+        if (!value.isDouble() && !value.isInteger())
+            refuseValue(column, value, QStringLiteral("geen getal"));
+        const double v = value.toDouble();
+        if (!std::isfinite(v))
+            refuseValue(column, value, QStringLiteral("geen eindig getal"));
+        if (isOneOf(column, {"bidprice", "srqPrice", "srqPriceSupplier"}) &&
+            (v < 0 || v > MaxPrice))
+            refuseValue(column, value, QStringLiteral("een prijs is 0 tot 1000000 per 1000"));
+        return;
+    }
+    case Net::DataType::Boolean:
+        if (!value.isBool() &&
+            !(value.isInteger() && (value.toInteger() == 0 || value.toInteger() == 1)))
+            refuseValue(column, value, QStringLiteral("alleen waar of onwaar"));
+        return;
+    case Net::DataType::DateTime: {
+        const auto date = Net::toDateTime(value);
+        const double days = date ? date->days : value.toDouble();
+        if ((!date && !value.isDouble() && !value.isInteger()) || !std::isfinite(days) ||
+            days < FirstDay || days > LastDay)
+            refuseValue(column, value, QStringLiteral("geen datum"));
+        return;
+    }
+    case Net::DataType::String:
+    case Net::DataType::Memo:
+        if (!value.isString())
+            refuseValue(column, value, QStringLiteral("geen tekst"));
+        if (def->type == Net::DataType::String && def->size > 0 &&
+            value.toString().size() > def->size)
+            throw ApplyError(QStringLiteral("Tekst te lang voor %1 (hoogstens %2 tekens)")
+                                 .arg(def->name)
+                                 .arg(def->size));
+        return;
+    case Net::DataType::Blob:
+        if (!value.isByteArray())
+            refuseValue(column, value, QStringLiteral("geen bytes"));
+        return;
+    }
 }
 
 class Applier
@@ -55,7 +130,7 @@ public:
             remove(change, result);
             return;
         default:
-            throw ApplyError(QStringLiteral("Unknown change operation"));
+            throw ApplyError(QStringLiteral("Onbekende wijziging"));
         }
     }
 
@@ -69,36 +144,34 @@ private:
         return -1;
     }
 
-    // The writable columns of `row` with their values, each checked against its declaration.
+    // The writable columns of `row` with their values.
     QList<std::pair<QString, QCborValue>> writableValues(const QCborArray &row) const
     {
         if (row.size() != m_fieldNames.size())
-            throw ApplyError(QStringLiteral("A row does not match the field list"));
+            throw ApplyError(QStringLiteral("Een rij past niet bij de veldenlijst"));
         QList<std::pair<QString, QCborValue>> values;
         for (const QString &column : m_provider.writableColumns) {
             const qsizetype at = indexOfName(column);
-            if (at < 0)
-                continue;
-            const QCborValue value = row.at(at);
-            const int declared = indexOfField(*m_provider.fields, column);
-            if (declared >= 0 && value.isString()) {
-                const Net::FieldDef &def = m_provider.fields->at(declared);
-                if (def.type == Net::DataType::String && def.size > 0 &&
-                    value.toString().size() > def.size)
-                    throw ApplyError(QStringLiteral("Value too long for %1 (at most %2 characters)")
-                                         .arg(def.name)
-                                         .arg(def.size));
-            }
-            values.append({column, value});
+            if (at >= 0)
+                values.append({column, row.at(at)});
         }
         return values;
+    }
+
+    // Each value to be written checked against its declaration.
+    void checkValues(const QList<std::pair<QString, QCborValue>> &values) const
+    {
+        for (const auto &[column, value] : values) {
+            const int declared = indexOfField(*m_provider.fields, column);
+            checkValue(declared >= 0 ? &m_provider.fields->at(declared) : nullptr, column, value);
+        }
     }
 
     QCborValue keyOf(const QCborArray &row) const
     {
         if (m_keyIndex < 0 || m_keyIndex >= row.size() || row.at(m_keyIndex).isNull() ||
             row.at(m_keyIndex).isUndefined())
-            throw ApplyError(QStringLiteral("Key field %1 missing").arg(m_provider.keyColumn));
+            throw ApplyError(QStringLiteral("Sleutelveld %1 ontbreekt").arg(m_provider.keyColumn));
         return row.at(m_keyIndex);
     }
 
@@ -109,18 +182,15 @@ private:
             m_provider.owner == Owner::Bid
                 ? QStringLiteral("SELECT biduserid, bidcommissionair FROM %1 WHERE %2 = ?1")
                 : QStringLiteral("SELECT srquserid, srquserid FROM %1 WHERE %2 = ?1");
-        StatementPtr stmt = prepare(m_db, sql.arg(m_provider.table, m_provider.keyColumn));
-        bindWireValue(stmt.get(), 1, key);
-        const int rc = sqlite3_step(stmt.get());
-        if (rc == SQLITE_DONE)
-            throw ApplyError(QStringLiteral("Record %1 = %2 not found")
+        Server::Statement stmt(m_db, sql.arg(m_provider.table, m_provider.keyColumn));
+        bindWireValue(stmt.handle(), 1, key);
+        if (!stmt.step())
+            throw ApplyError(QStringLiteral("Rij %1 = %2 bestaat niet")
                                  .arg(m_provider.keyColumn, key.toVariant().toString()));
-        if (rc != SQLITE_ROW)
-            throw ApplyError(QString::fromUtf8(sqlite3_errmsg(m_db)));
-        const qint64 user = sqlite3_column_int64(stmt.get(), 0);
-        const qint64 placedBy = sqlite3_column_int64(stmt.get(), 1);
+        const qint64 user = stmt.columnInteger(0);
+        const qint64 placedBy = stmt.columnInteger(1);
         if (!m_session.users.contains(user) || !m_session.users.contains(placedBy))
-            throw ApplyError(QStringLiteral("Record %1 = %2 belongs to another user")
+            throw ApplyError(QStringLiteral("Rij %1 = %2 is van een andere gebruiker")
                                  .arg(m_provider.keyColumn, key.toVariant().toString()));
     }
 
@@ -137,14 +207,15 @@ private:
             const std::optional<QCborValue> value = valueOf(name);
             if (!value) {
                 if (inserting)
-                    throw ApplyError(QStringLiteral("%1 missing").arg(QLatin1String(name)));
+                    throw ApplyError(QStringLiteral("%1 ontbreekt").arg(QLatin1String(name)));
                 return;
             }
             const qint64 id = value->isInteger() ? value->toInteger() : -1;
             const bool allowed =
                 ownUserOnly ? id == m_session.context.sessionUser : m_session.users.contains(id);
             if (!allowed)
-                throw ApplyError(QStringLiteral("%1 %2 is not allowed for this user")
+                throw ApplyError(QStringLiteral("%1 %2 is niet deze gebruiker of een van zijn "
+                                                "eindkopers")
                                      .arg(QLatin1String(name), value->toVariant().toString()));
         };
         if (m_provider.owner == Owner::Bid) {
@@ -159,6 +230,7 @@ private:
     {
         auto values = writableValues(change.newRow);
         values.removeIf([](const auto &v) { return v.second.isNull() || v.second.isUndefined(); });
+        checkValues(values);
         checkNewOwner(values, true);
         QStringList columns;
         QStringList marks;
@@ -166,12 +238,12 @@ private:
             columns.append(values.at(i).first);
             marks.append(QStringLiteral("?%1").arg(i + 1));
         }
-        StatementPtr stmt =
-            prepare(m_db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                              .arg(m_provider.table, columns.join(u','), marks.join(u',')));
+        Server::Statement stmt(m_db,
+                               QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                   .arg(m_provider.table, columns.join(u','), marks.join(u',')));
         for (qsizetype i = 0; i < values.size(); ++i)
-            bindWireValue(stmt.get(), int(i + 1), values.at(i).second);
-        run(m_db, stmt.get());
+            bindWireValue(stmt.handle(), int(i + 1), values.at(i).second);
+        stmt.run();
         const QCborValue key(qint64(sqlite3_last_insert_rowid(m_db)));
         finish('i', key, change.newRow, result);
     }
@@ -189,19 +261,20 @@ private:
                     values.removeAt(i);
             }
         }
+        checkValues(values);
         checkNewOwner(values, false);
         if (!values.isEmpty()) {
             QStringList sets;
             for (qsizetype i = 0; i < values.size(); ++i)
                 sets.append(QStringLiteral("%1 = ?%2").arg(values.at(i).first).arg(i + 1));
-            StatementPtr stmt =
-                prepare(m_db, QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?%4")
-                                  .arg(m_provider.table, sets.join(u','), m_provider.keyColumn)
-                                  .arg(values.size() + 1));
+            Server::Statement stmt(m_db,
+                                   QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?%4")
+                                       .arg(m_provider.table, sets.join(u','), m_provider.keyColumn)
+                                       .arg(values.size() + 1));
             for (qsizetype i = 0; i < values.size(); ++i)
-                bindWireValue(stmt.get(), int(i + 1), values.at(i).second);
-            bindWireValue(stmt.get(), int(values.size() + 1), key);
-            run(m_db, stmt.get());
+                bindWireValue(stmt.handle(), int(i + 1), values.at(i).second);
+            bindWireValue(stmt.handle(), int(values.size() + 1), key);
+            stmt.run();
         }
         finish('u', key, change.newRow, result);
     }
@@ -211,10 +284,10 @@ private:
         const QCborValue key = keyOf(change.oldRow);
         checkStoredOwner(key);
         std::optional<ProviderRow> row = readProviderRow(m_db, m_provider, key, m_session.context);
-        StatementPtr stmt = prepare(m_db, QStringLiteral("DELETE FROM %1 WHERE %2 = ?1")
-                                              .arg(m_provider.table, m_provider.keyColumn));
-        bindWireValue(stmt.get(), 1, key);
-        run(m_db, stmt.get());
+        Server::Statement stmt(m_db, QStringLiteral("DELETE FROM %1 WHERE %2 = ?1")
+                                         .arg(m_provider.table, m_provider.keyColumn));
+        bindWireValue(stmt.handle(), 1, key);
+        stmt.run();
         result.answerRows.append(QCborValue(nullptr));
         if (row)
             result.changedRows.append({'d', *row});
@@ -256,18 +329,18 @@ ApplyResult applyChanges(sqlite3 *db, const ProviderDef &provider, const ApplySe
                          const QStringList &fieldNames, const QList<Change> &changes)
 {
     if (provider.table.isEmpty())
-        throw ApplyError(QStringLiteral("Provider %1 is read only").arg(provider.name));
+        throw ApplyError(
+            QStringLiteral("Provider %1 kan alleen gelezen worden").arg(provider.name));
     ApplyResult result;
     Applier applier(db, provider, session, fieldNames);
-    exec(db, "BEGIN IMMEDIATE");
     try {
+        Server::Transaction transaction(db);
         for (const Change &change : changes)
             applier.apply(change, result);
-        exec(db, "COMMIT");
+        transaction.commit();
+    } catch (const ApplyError &) {
+        throw;
     } catch (const std::exception &e) {
-        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-        if (dynamic_cast<const ApplyError *>(&e))
-            throw;
         throw ApplyError(QString::fromUtf8(e.what()));
     }
     return result;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/servererror.h"
 #include "providers/providerquery.h"
 
 #include <QCborArray>
@@ -7,18 +8,16 @@
 #include <QSet>
 #include <QStringList>
 
-#include <stdexcept>
-
 struct sqlite3;
 
 namespace Providers {
 
 // An apply the server refuses or the database fails; what() is the text for the client.
-class ApplyError : public std::runtime_error
+class ApplyError : public Server::ServerError
 {
 public:
     explicit ApplyError(const QString &text)
-        : std::runtime_error(text.toStdString())
+        : ServerError(text)
     {}
 };
 
@@ -54,10 +53,13 @@ struct ApplySession
 };
 
 // Applies `changes` through `provider` as one SQLite transaction: all of them, or none when any
-// is refused (read-only provider, a row of another user, a text longer than declared, a key that
-// is not there) or the database fails, which throws ApplyError with the reason or SQLite's text.
-// Only the provider's writable base columns are written; inserts leave out null values so that
-// the table's defaults apply, updates write the columns whose new value differs from the old.
+// is refused (read-only provider, a row of another user, a value the client cannot produce, a key
+// that is not there) or the database fails, which throws ApplyError with the reason. Only the
+// provider's writable base columns are written; inserts leave out null values so that the
+// table's defaults apply, updates write the columns whose new value differs from the old. Each
+// value written must fit its declared field: a whole number for an integer (amounts 0 to
+// 1,000,000), a finite number for a float (prices 0 to 1,000,000 per 1000), true, false, 0 or 1
+// for a Boolean, a text within its size, a date of the years 1 to 9999; bidactive 0 or 1.
 ApplyResult applyChanges(sqlite3 *db, const ProviderDef &provider, const ApplySession &session,
                          const QStringList &fieldNames, const QList<Change> &changes);
 

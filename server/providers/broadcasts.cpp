@@ -3,13 +3,10 @@
 #include "providers/providerfilter.h"
 
 #include "core/appserver.h"
-#include "core/database.h"
 #include "core/session.h"
 #include "platform/net/messages.h"
 
 #include <QCborMap>
-#include <QMetaObject>
-#include <QPointer>
 
 namespace Providers {
 
@@ -41,57 +38,37 @@ void broadcastChangedRows(Server::AppServer &server, const ProviderDef &provider
 {
     if (rows.isEmpty())
         return;
-    QList<QPointer<Server::Session>> sessions;
-    for (Server::Session *s : server.sessions())
-        sessions.append(s);
-    QMetaObject::invokeMethod(
-        &server,
-        [sessions, &provider, rows] {
-            for (const QPointer<Server::Session> &session : sessions) {
-                if (!session || !session->isLoggedIn() || session->isClosing())
+    for (Server::Session *session : server.sessions()) {
+        if (!session->isLoggedIn())
+            continue;
+        const std::optional<QString> text = registeredFilter(*session, provider);
+        if (!text)
+            continue;
+        QCborArray changes;
+        FieldList fields;
+        try {
+            const ProviderFilter filter = ProviderFilter::parse(*text, *provider.fields);
+            for (const ChangedRow &changed : rows) {
+                if (!filter.matches(changed.row.fields, changed.row.values))
                     continue;
-                const std::optional<QString> text = registeredFilter(*session, provider);
-                if (!text)
-                    continue;
-                QCborArray changes;
-                FieldList fields;
-                try {
-                    const ProviderFilter filter = ProviderFilter::parse(*text, *provider.fields);
-                    for (const ChangedRow &changed : rows) {
-                        if (!filter.matches(changed.row.fields, changed.row.values))
-                            continue;
-                        fields = changed.row.fields;
-                        QCborMap change;
-                        change.insert(Net::Key::Op, QString(QChar::fromLatin1(changed.op)));
-                        change.insert(Net::Key::Row, changed.row.values);
-                        changes.append(change);
-                    }
-                } catch (const std::exception &) {
-                    continue; // a filter that no longer parses receives nothing
-                }
-                if (changes.isEmpty())
-                    continue;
-                QCborMap message;
-                message.insert(Net::Key::Type, Net::Msg::Rows);
-                message.insert(Net::Key::Provider, qualifiedName(provider));
-                message.insert(Net::Key::Fields, fieldsToCbor(fields));
-                message.insert(Net::Key::Changes, changes);
-                session->send(message);
+                fields = changed.row.fields;
+                QCborMap change;
+                change.insert(Net::Key::Op, QString(QChar::fromLatin1(changed.op)));
+                change.insert(Net::Key::Row, changed.row.values);
+                changes.append(change);
             }
-        },
-        Qt::QueuedConnection);
-}
-
-void broadcastKeys(Server::AppServer &server, const ProviderDef &provider, char op,
-                   const QList<qint64> &keys, const QueryContext &context)
-{
-    QList<ChangedRow> rows;
-    for (qint64 key : keys) {
-        if (auto row =
-                readProviderRow(server.database().handle(), provider, QCborValue(key), context))
-            rows.append({op, *row});
+        } catch (const std::exception &) {
+            continue; // a filter that no longer parses receives nothing
+        }
+        if (changes.isEmpty())
+            continue;
+        QCborMap message;
+        message.insert(Net::Key::Type, Net::Msg::Rows);
+        message.insert(Net::Key::Provider, qualifiedName(provider));
+        message.insert(Net::Key::Fields, fieldsToCbor(fields));
+        message.insert(Net::Key::Changes, changes);
+        session->send(message);
     }
-    broadcastChangedRows(server, provider, rows);
 }
 
 } // namespace Providers

@@ -1,10 +1,10 @@
 #include "core/appserver.h"
 #include "core/database.h"
 #include "core/hooks.h"
+#include "core/request.h"
 #include "core/servererror.h"
 #include "core/session.h"
 
-#include "providers/access.h"
 #include "providers/applyupdates.h"
 #include "providers/broadcasts.h"
 #include "providers/clientsql.h"
@@ -35,34 +35,40 @@ const ProviderDef &providerOf(const QCborMap &request)
     const QString name = request.value(Net::Key::Provider).toString();
     const ProviderDef *provider = findProvider(name);
     if (!provider)
-        throw ServerError(QStringLiteral("Unknown provider \"%1\"").arg(name));
+        throw ServerError(QStringLiteral("Onbekende provider \"%1\"").arg(name.left(80)));
     return *provider;
 }
 
-QueryContext contextOf(AppServer &server, const Session &session)
+QueryContext contextOf(const Request &request)
 {
     QueryContext context;
-    context.sessionUser = session.userId();
-    context.catalogDate = std::floor(server.state().catalogDate.days);
+    context.sessionUser = request.session().userId;
+    context.catalogDate = std::floor(request.state().catalogDate.days);
     return context;
 }
 
 void checkUser(const QSet<qint64> &users, qint64 id, const QString &what)
 {
     if (!users.contains(id))
-        throw ServerError(QStringLiteral("Access denied: %1 %2 is not this user or one of his "
-                                         "end buyers")
+        throw ServerError(QStringLiteral("Geen toegang: %1 %2 is niet deze gebruiker of een van "
+                                         "zijn eindkopers")
                               .arg(what)
                               .arg(id));
 }
 
-// Parses the filter text and checks the user it selects; throws ServerError.
+// Parses the filter text and checks the user it selects; throws ServerError. The rows of bids,
+// transactions and demands belong to users: a broadcast filter on them must name the session's
+// user or one of his end buyers, or the session would receive everybody's changes.
 void checkFilter(const ProviderDef &provider, const QString &text, const QSet<qint64> &users)
 {
     try {
         const ProviderFilter filter = ProviderFilter::parse(text, *provider.fields);
         if (const auto user = filter.userId())
             checkUser(users, *user, filter.column());
+        else if (provider.userParam)
+            throw ServerError(QStringLiteral("Het filter van %1 moet een gebruiker noemen (zoals "
+                                             "bidcommissionair=n), niet \"%2\"")
+                                  .arg(qualifiedName(provider), text.left(80)));
     } catch (const std::invalid_argument &e) {
         throw ServerError(QString::fromUtf8(e.what()));
     }
@@ -86,75 +92,77 @@ void bindParams(sqlite3_stmt *stmt, const QCborMap &request)
     }
 }
 
-void handleOpen(AppServer &server, Database &db, Session &session, const QCborMap &request,
-                Net::MessageWriter &answer)
+Statement clientSelect(Request &request)
 {
-    const ProviderDef &provider = providerOf(request);
-    const QSet<qint64> users = accessibleUsers(db.handle(), session.userId());
-    QueryContext context = contextOf(server, session);
+    return prepareClientSelect(*request.clientDatabase(),
+                               request.message().value(Net::Key::Sql).toString(),
+                               request.limits().statementMs);
+}
+
+void handleOpen(Request &request, Net::MessageWriter &answer)
+{
+    const QCborMap &message = request.message();
+    const ProviderDef &provider = providerOf(message);
+    const QSet<qint64> &users = request.session().users;
+    QueryContext context = contextOf(request);
     if (provider.userParam) {
-        const Net::ParamList params = Net::ParamList::fromCbor(request.value(Net::Key::Params));
+        const Net::ParamList params =
+            Net::ParamList::fromCbor(message.value(Net::Key::Params));
         const Net::Param *userid = params.find(u"userid");
         if (!userid || userid->isNull())
-            throw ServerError(QStringLiteral("Parameter userid missing"));
+            throw ServerError(QStringLiteral("Parameter userid ontbreekt"));
         context.userParam = userid->asInteger();
         checkUser(users, context.userParam, QStringLiteral("userid"));
     }
-    const bool registers = request.contains(Net::Key::Filter);
-    const QString filter = request.value(Net::Key::Filter).toString();
+    const bool registers = message.contains(Net::Key::Filter);
+    const QString filter = message.value(Net::Key::Filter).toString();
     if (registers)
         checkFilter(provider, filter, users);
 
-    const QString sql = request.value(Net::Key::Sql).toString();
-    if (!sql.trimmed().isEmpty()) {
-        StatementPtr stmt = prepareClientSelect(db.handle(), sql);
-        bindParams(stmt.get(), request);
-        writeDataset(answer, stmt.get(), provider.fields, ownedRowsOnly(stmt.get(), users));
+    if (!message.value(Net::Key::Sql).toString().trimmed().isEmpty()) {
+        Statement stmt = clientSelect(request);
+        bindParams(stmt.handle(), message);
+        writeDataset(answer, stmt.handle(), provider.fields, request.limits().answerBytes);
     } else {
-        StatementPtr stmt = prepareQuery(db.handle(), provider.selectSql, context);
-        writeDataset(answer, stmt.get(), provider.fields);
+        Statement stmt = prepareQuery(request.db().handle(), provider.selectSql, context);
+        writeDataset(answer, stmt.handle(), provider.fields, request.limits().answerBytes);
     }
-    if (registers)
-        session.setProviderFilter(qualifiedName(provider), filter);
+    if (registers) {
+        const QString name = qualifiedName(provider);
+        request.afterAnswer([name, filter](AppServer &, Session &session) {
+            session.setProviderFilter(name, filter);
+        });
+    }
 }
 
-void handleSql(Database &db, Session &session, const QCborMap &request, Net::MessageWriter &answer)
+void handleSql(Request &request, Net::MessageWriter &answer)
 {
-    StatementPtr stmt = prepareClientSelect(db.handle(), request.value(Net::Key::Sql).toString());
-    bindParams(stmt.get(), request);
-    const QSet<qint64> users = accessibleUsers(db.handle(), session.userId());
-    writeDataset(answer, stmt.get(), nullptr, ownedRowsOnly(stmt.get(), users));
+    Statement stmt = clientSelect(request);
+    bindParams(stmt.handle(), request.message());
+    writeDataset(answer, stmt.handle(), nullptr, request.limits().answerBytes);
 }
 
-QCborMap handleBlob(Database &db, Session &session, const QCborMap &request)
+void handleBlob(Request &request, Net::MessageWriter &answer)
 {
-    StatementPtr stmt = prepareClientSelect(db.handle(), request.value(Net::Key::Sql).toString());
-    const QSet<qint64> users = accessibleUsers(db.handle(), session.userId());
-    const RowPredicate visible = ownedRowsOnly(stmt.get(), users);
+    Statement stmt = clientSelect(request);
     QCborValue value(nullptr);
-    int rc;
-    while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
-        if (visible && !visible(stmt.get()))
-            continue;
-        const int type = sqlite3_column_type(stmt.get(), 0);
-        value = columnValue(stmt.get(), 0,
+    if (stmt.step()) {
+        const int type = sqlite3_column_type(stmt.handle(), 0);
+        value = columnValue(stmt.handle(), 0,
                             type == SQLITE_BLOB ? Net::DataType::Blob : Net::DataType::Memo);
-        break;
     }
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-        throw ServerError(QString::fromUtf8(sqlite3_errmsg(db.handle())));
-    QCborMap answer;
-    answer.insert(Net::Key::Value, value);
-    return answer;
+    answer.add(Net::Key::Value, value);
+    checkAnswerSize(answer, request.limits().answerBytes);
 }
 
-QCborMap handleRegister(Database &db, Session &session, const QCborMap &request)
+void handleRegister(Request &request, Net::MessageWriter &)
 {
-    const ProviderDef &provider = providerOf(request);
-    const QString filter = request.value(Net::Key::Filter).toString();
-    checkFilter(provider, filter, accessibleUsers(db.handle(), session.userId()));
-    session.setProviderFilter(qualifiedName(provider), filter);
-    return {};
+    const ProviderDef &provider = providerOf(request.message());
+    const QString filter = request.message().value(Net::Key::Filter).toString();
+    checkFilter(provider, filter, request.session().users);
+    const QString name = qualifiedName(provider);
+    request.afterAnswer(
+        [name, filter](AppServer &, Session &session) { session.setProviderFilter(name, filter); });
 }
 
 QStringList fieldNamesOf(const QCborValue &fields)
@@ -164,22 +172,23 @@ QStringList fieldNamesOf(const QCborValue &fields)
         // A field definition [name, type, size, key], or just the name.
         const QCborValue name = f.isArray() ? f.toArray().at(0) : f;
         if (!name.isString())
-            throw ServerError(QStringLiteral("Malformed field list"));
+            throw ServerError(QStringLiteral("Onleesbare veldenlijst"));
         names.append(name.toString());
     }
     return names;
 }
 
-QCborMap handleApply(AppServer &server, Database &db, Session &session, const QCborMap &request)
+void handleApply(Request &request, Net::MessageWriter &answer)
 {
-    const ProviderDef &provider = providerOf(request);
-    const QStringList fieldNames = fieldNamesOf(request.value(Net::Key::Fields));
+    const QCborMap &message = request.message();
+    const ProviderDef &provider = providerOf(message);
+    const QStringList fieldNames = fieldNamesOf(message.value(Net::Key::Fields));
     QList<Change> changes;
-    for (const QCborValue &c : request.value(Net::Key::Changes).toArray()) {
+    for (const QCborValue &c : message.value(Net::Key::Changes).toArray()) {
         const QCborMap map = c.toMap();
         const QString op = map.value(Net::Key::Op).toString();
         if (op.size() != 1 || !QStringLiteral("iud").contains(op))
-            throw ServerError(QStringLiteral("Unknown change operation \"%1\"").arg(op));
+            throw ServerError(QStringLiteral("Onbekende wijziging \"%1\"").arg(op.left(20)));
         Change change;
         change.op = op.at(0).toLatin1();
         change.oldRow = map.value(Net::Key::Old).toArray();
@@ -187,43 +196,36 @@ QCborMap handleApply(AppServer &server, Database &db, Session &session, const QC
         changes.append(change);
     }
     ApplySession applySession;
-    applySession.context = contextOf(server, session);
-    applySession.users = accessibleUsers(db.handle(), session.userId());
+    applySession.context = contextOf(request);
+    applySession.users = request.session().users;
     const ApplyResult result =
-        applyChanges(db.handle(), provider, applySession, fieldNames, changes);
+        applyChanges(request.db().handle(), provider, applySession, fieldNames, changes);
 
     QCborArray rows;
     for (const QCborValue &row : result.answerRows)
         rows.append(row);
-    QCborMap answer;
-    answer.insert(Net::Key::Rows, rows);
-    broadcastChangedRows(server, provider, result.changedRows);
-    return answer;
+    answer.add(Net::Key::Rows, rows);
+    const QList<ChangedRow> changed = result.changedRows;
+    request.afterAnswer([&provider, changed](AppServer &server, Session &) {
+        broadcastChangedRows(server, provider, changed);
+    });
+}
+
+Access writes(const QCborMap &)
+{
+    return Access::Write;
 }
 
 } // namespace
 
-void registerDataHandlers(AppServer &server, Database &db)
+void registerDataHandlers(AppServer &server, Database &)
 {
-    AppServer *s = &server;
-    Database *d = &db;
-    server.addStreamingHandler(Net::Msg::Open, [s, d](Session &session, const QCborMap &request,
-                                                      Net::MessageWriter &answer) {
-        handleOpen(*s, *d, session, request, answer);
-    });
-    server.addStreamingHandler(
-        Net::Msg::Sql, [d](Session &session, const QCborMap &request, Net::MessageWriter &answer) {
-            handleSql(*d, session, request, answer);
-        });
-    server.addHandler(Net::Msg::Blob, [d](Session &session, const QCborMap &request) {
-        return handleBlob(*d, session, request);
-    });
-    server.addHandler(Net::Msg::Register, [d](Session &session, const QCborMap &request) {
-        return handleRegister(*d, session, request);
-    });
-    server.addHandler(Net::Msg::Apply, [s, d](Session &session, const QCborMap &request) {
-        return handleApply(*s, *d, session, request);
-    });
+    server.addHandler(Net::Msg::Open, handleOpen);
+    server.addHandler(Net::Msg::Sql, handleSql);
+    server.addHandler(Net::Msg::Blob, handleBlob);
+    server.addHandler(Net::Msg::Register, handleRegister);
+    server.addHandler(Net::Msg::Apply, handleApply, writes);
+    server.setClientDatabaseFactory(openClientDatabase);
 }
 
 } // namespace Server

@@ -9,7 +9,9 @@
 
 #include <QRegularExpression>
 
-#include <stdexcept>
+#include "core/database.h"
+
+#include <QIODevice>
 
 namespace Providers {
 
@@ -97,9 +99,9 @@ void writeValue(Net::MessageWriter &out, sqlite3_stmt *stmt, int column, Net::Da
     }
 }
 
-[[noreturn]] void throwStepError(sqlite3_stmt *stmt)
+[[noreturn]] void throwStepError(sqlite3_stmt *stmt, int rc)
 {
-    throw std::runtime_error(sqlite3_errmsg(sqlite3_db_handle(stmt)));
+    throw Server::DatabaseError(Server::describeSqliteError(sqlite3_db_handle(stmt), rc));
 }
 
 } // namespace
@@ -129,13 +131,22 @@ QList<ResultColumn> resultColumns(sqlite3_stmt *stmt, const FieldList *declared)
     return columns;
 }
 
+void checkAnswerSize(Net::MessageWriter &out, qint64 maxBytes)
+{
+    const QIODevice *device = out.cbor().device();
+    if (maxBytes > 0 && device && device->pos() > maxBytes)
+        throw Server::ServerError(
+            QStringLiteral("Antwoord groter dan %1 MB; vraag minder rijen of kolommen")
+                .arg(maxBytes / (1024 * 1024)));
+}
+
 qint64 writeDataset(Net::MessageWriter &out, sqlite3_stmt *stmt, const FieldList *declared,
-                    const RowPredicate &visible)
+                    qint64 maxBytes)
 {
     QList<ResultColumn> columns = resultColumns(stmt, declared);
     int rc = sqlite3_step(stmt);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-        throwStepError(stmt);
+        throwStepError(stmt, rc);
 
     FieldList fields;
     fields.reserve(columns.size());
@@ -153,16 +164,17 @@ qint64 writeDataset(Net::MessageWriter &out, sqlite3_stmt *stmt, const FieldList
     qint64 rows = 0;
     const int count = int(types.size());
     for (; rc == SQLITE_ROW; rc = sqlite3_step(stmt)) {
-        if (visible && !visible(stmt))
-            continue;
         out.beginRow(count);
         for (int c = 0; c < count; ++c)
             writeValue(out, stmt, c, types.at(c));
         out.endRow();
-        ++rows;
+        // Checked as the answer grows, not once it is whole.
+        if ((++rows & 63) == 0)
+            checkAnswerSize(out, maxBytes);
     }
     if (rc != SQLITE_DONE)
-        throwStepError(stmt);
+        throwStepError(stmt, rc);
+    checkAnswerSize(out, maxBytes);
     out.endRows();
     return rows;
 }
@@ -204,31 +216,6 @@ QCborArray currentRow(sqlite3_stmt *stmt, const QList<ResultColumn> &columns)
         row.append(columnValue(stmt, c, type));
     }
     return row;
-}
-
-RowPredicate ownedRowsOnly(sqlite3_stmt *stmt, const QSet<qint64> &users)
-{
-    static const char *const ownerColumns[] = {"biduserid", "bidcommissionair", "trabuyerid",
-                                               "srquserid", "usrid"};
-    QList<int> owners;
-    const int count = sqlite3_column_count(stmt);
-    for (int c = 0; c < count; ++c) {
-        const char *name = sqlite3_column_name(stmt, c);
-        for (const char *owner : ownerColumns) {
-            if (name && sqlite3_stricmp(name, owner) == 0)
-                owners.append(c);
-        }
-    }
-    if (owners.isEmpty())
-        return {};
-    return [owners, users](sqlite3_stmt *s) {
-        for (int c : owners) {
-            if (sqlite3_column_type(s, c) != SQLITE_NULL &&
-                users.contains(sqlite3_column_int64(s, c)))
-                return true;
-        }
-        return false;
-    };
 }
 
 } // namespace Providers

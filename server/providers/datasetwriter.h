@@ -4,9 +4,6 @@
 
 #include <QCborArray>
 #include <QCborValue>
-#include <QSet>
-
-#include <functional>
 
 struct sqlite3_stmt;
 
@@ -28,15 +25,13 @@ struct ResultColumn
 };
 QList<ResultColumn> resultColumns(sqlite3_stmt *stmt, const FieldList *declared);
 
-// Decides per row whether the session may see it; empty: every row.
-using RowPredicate = std::function<bool(sqlite3_stmt *)>;
-
 // Steps `stmt` to its end and writes its result as a dataset ("fields", then "rows") straight
 // from SQLite's values into `out`, without an intermediate value per cell. Columns left
 // unresolved by resultColumns take the type of their value in the first row. Returns the number
-// of rows written. Throws std::runtime_error with SQLite's text when a step fails.
+// of rows written. Throws Server::DatabaseError when a step fails, Server::ServerError when the
+// message grows past `maxBytes` (0: no bound).
 qint64 writeDataset(Net::MessageWriter &out, sqlite3_stmt *stmt, const FieldList *declared,
-                    const RowPredicate &visible = {});
+                    qint64 maxBytes = 0);
 
 // The current row's value of `column` as the field's wire value.
 QCborValue columnValue(sqlite3_stmt *stmt, int column, Net::DataType type);
@@ -44,9 +39,7 @@ QCborValue columnValue(sqlite3_stmt *stmt, int column, Net::DataType type);
 // The current row as wire values, one per entry of `columns` (the statement's columns in order).
 QCborArray currentRow(sqlite3_stmt *stmt, const QList<ResultColumn> &columns);
 
-// Rows that carry a bid's, transaction's, demand's or user's owner (biduserid, bidcommissionair,
-// trabuyerid, srquserid, usrid) are visible only when one of those is in `users`; rows without
-// such columns always are.
-RowPredicate ownedRowsOnly(sqlite3_stmt *stmt, const QSet<qint64> &users);
+// Refuses an answer that has grown past `maxBytes` (0: no bound) with Server::ServerError.
+void checkAnswerSize(Net::MessageWriter &out, qint64 maxBytes);
 
 } // namespace Providers

@@ -52,7 +52,7 @@ QList<Token> tokenize(const QString &sql)
         } else if (c == u'/' && i + 1 < n && sql[i + 1] == u'*') {
             const qsizetype end = sql.indexOf(QLatin1String("*/"), i + 2);
             if (end < 0)
-                throw SqlRefused(QStringLiteral("Unterminated comment in SQL text"));
+                throw SqlRefused(QStringLiteral("Onafgesloten commentaar in de SQL-tekst"));
             i = end + 2;
             tokens.append({TokenKind::Space, QStringLiteral(" ")});
         } else if (c == u'\'' || c == u'"' || c == u'[') {
@@ -60,7 +60,7 @@ QList<Token> tokenize(const QString &sql)
             ++i;
             for (;;) {
                 if (i >= n)
-                    throw SqlRefused(QStringLiteral("Unterminated literal in SQL text"));
+                    throw SqlRefused(QStringLiteral("Onafgesloten tekst of naam in de SQL-tekst"));
                 if (sql[i] == close) {
                     if (close != u']' && i + 1 < n && sql[i + 1] == close) {
                         i += 2;
@@ -133,7 +133,7 @@ QString datepartFormat(const Token &part)
         if (part.isWord(name))
             return format;
     }
-    throw SqlRefused(QStringLiteral("Unsupported datepart: %1").arg(part.text));
+    throw SqlRefused(QStringLiteral("datepart kent %1 niet (year, month of day)").arg(part.text));
 }
 
 // Rewrites the token list from `from` on into text, recursing into datepart arguments.
@@ -144,14 +144,14 @@ QString renderDatepart(const QList<Token> &tokens, qsizetype at, qsizetype to, q
 {
     qsizetype open = nextSolid(tokens, at + 1);
     if (open >= to || !tokens[open].isPunct(u'('))
-        throw SqlRefused(QStringLiteral("datepart without arguments"));
+        throw SqlRefused(QStringLiteral("datepart zonder argumenten"));
     const qsizetype partAt = nextSolid(tokens, open + 1);
     if (partAt >= to)
-        throw SqlRefused(QStringLiteral("datepart without arguments"));
+        throw SqlRefused(QStringLiteral("datepart zonder argumenten"));
     const QString format = datepartFormat(tokens[partAt]);
     const qsizetype comma = nextSolid(tokens, partAt + 1);
     if (comma >= to || !tokens[comma].isPunct(u','))
-        throw SqlRefused(QStringLiteral("datepart needs a part and a value"));
+        throw SqlRefused(QStringLiteral("datepart verwacht een deel en een waarde"));
     int depth = 1;
     qsizetype i = comma + 1;
     for (; i < to; ++i) {
@@ -161,7 +161,7 @@ QString renderDatepart(const QList<Token> &tokens, qsizetype at, qsizetype to, q
             break;
     }
     if (i >= to)
-        throw SqlRefused(QStringLiteral("Unbalanced parentheses after datepart"));
+        throw SqlRefused(QStringLiteral("Haakjes na datepart kloppen niet"));
     end = i + 1;
     // 2415018.5 is the Julian day of 30-12-1899 00:00.
     return QStringLiteral("CAST(strftime('%1', (%2) + 2415018.5) AS INTEGER)")
@@ -233,12 +233,12 @@ QString translateSqlServerDialect(const QString &sql)
                                  ? tokens[count].text.toLongLong(&ok)
                                  : 0;
             if (!ok || n < 0)
-                throw SqlRefused(QStringLiteral("TOP needs a whole number"));
+                throw SqlRefused(QStringLiteral("TOP verwacht een geheel getal"));
             qsizetype past = count + 1;
             if (parenthesised) {
                 past = nextSolid(tokens, past);
                 if (past >= tokens.size() || !tokens[past].isPunct(u')'))
-                    throw SqlRefused(QStringLiteral("TOP needs a whole number"));
+                    throw SqlRefused(QStringLiteral("TOP verwacht een geheel getal"));
                 ++past;
             }
             tokens.remove(top, past - top);

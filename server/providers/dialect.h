@@ -1,17 +1,17 @@
 #pragma once
 
-#include <QString>
+#include "core/servererror.h"
 
-#include <stdexcept>
+#include <QString>
 
 namespace Providers {
 
 // SQL text the server refuses; what() is the text the client receives.
-class SqlRefused : public std::runtime_error
+class SqlRefused : public Server::ServerError
 {
 public:
     explicit SqlRefused(const QString &text)
-        : std::runtime_error(text.toStdString())
+        : ServerError(text)
     {}
 };
 

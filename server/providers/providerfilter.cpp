@@ -27,7 +27,8 @@ ProviderFilter ProviderFilter::parse(const QString &text, const FieldList &field
     if (const auto m = dateShape.match(text); m.hasMatch()) {
         const QDate date(m.captured(4).toInt(), m.captured(3).toInt(), m.captured(2).toInt());
         if (!date.isValid())
-            throw std::invalid_argument("Invalid date in provider filter: " + text.toStdString());
+            throw std::invalid_argument("Ongeldige datum in het filter: " +
+                                        text.left(80).toStdString());
         filter.m_kind = Kind::DateOnOrAfter;
         filter.m_column = m.captured(1);
         filter.m_value = Rtl::DateTime::fromDate(date).wholeDays();
@@ -36,10 +37,11 @@ ProviderFilter ProviderFilter::parse(const QString &text, const FieldList &field
         filter.m_column = e.captured(1);
         filter.m_value = e.captured(2).toLongLong();
     } else {
-        throw std::invalid_argument("Unsupported provider filter: " + text.toStdString());
+        throw std::invalid_argument("Dit filter wordt niet aangenomen: " +
+                                    text.left(80).toStdString());
     }
     if (indexOfField(fields, filter.m_column) < 0)
-        throw std::invalid_argument("Provider filter names an unknown column: " +
+        throw std::invalid_argument("Het filter noemt een kolom die de provider niet heeft: " +
                                     filter.m_column.toStdString());
     return filter;
 }

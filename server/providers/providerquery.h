@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/database.h"
 #include "providers/providers.h"
-#include "providers/statementptr.h"
 
 #include <QCborArray>
 #include <QCborValue>
@@ -21,8 +21,8 @@ struct QueryContext
 };
 
 // Prepares `sql` and binds the context's values to the parameters it names. Throws
-// std::runtime_error with SQLite's text.
-StatementPtr prepareQuery(sqlite3 *db, const QString &sql, const QueryContext &context);
+// Server::DatabaseError.
+Server::Statement prepareQuery(sqlite3 *db, const QString &sql, const QueryContext &context);
 
 // One row of a provider as its row query gives it, with the fields it is described by.
 struct ProviderRow
@@ -32,7 +32,7 @@ struct ProviderRow
 };
 
 // The provider's row with key `key`, or nullopt when there is none or the provider has no row
-// query. Throws std::runtime_error with SQLite's text.
+// query. Throws Server::DatabaseError.
 std::optional<ProviderRow> readProviderRow(sqlite3 *db, const ProviderDef &provider,
                                            const QCborValue &key, const QueryContext &context);
 

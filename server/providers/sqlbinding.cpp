@@ -40,7 +40,7 @@ void bindWireValue(sqlite3_stmt *stmt, int index, const QCborValue &value)
         return;
     }
     default:
-        throw std::invalid_argument("Unsupported value type");
+        throw std::invalid_argument("Waarde van een soort die niet opgeslagen kan worden");
     }
 }
 

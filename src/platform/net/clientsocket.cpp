@@ -112,6 +112,7 @@ bool ClientSocket::isActive() const
 
 void ClientSocket::handleConnected()
 {
+    m_socket.setSocketOption(QAbstractSocket::LowDelayOption, 1); // small requests leave at once
     m_reportedActive = true;
     queue(Event{{}, true, true, QStringLiteral("Verbonden met %1").arg(address())});
     sendLogin();

@@ -106,7 +106,9 @@ TEST(AppServer, WithoutAMultiLoginColumnNobodyLogsInTwice)
 TEST(AppServer, ConsoleCommandsCheckTheirArguments)
 {
     QTemporaryDir dir;
-    auto host = startServer(dir.filePath(QStringLiteral("c.db")));
+    const QString db = dir.filePath(QStringLiteral("c.db"));
+    TestServer::createUsers(db);
+    auto host = startServer(db);
     struct Case
     {
         const char *line;
@@ -115,21 +117,25 @@ TEST(AppServer, ConsoleCommandsCheckTheirArguments)
     const Case cases[] = {
         {"state 2", "ok: state 2"},
         {"STATE 0", "ok: state 0"},
-        {"state 4", "fout: state 0|1|2|3"},
-        {"state -1", "fout: state 0|1|2|3"},
-        {"state 1x", "fout: state 0|1|2|3"},
-        {"state", "fout: state 0|1|2|3"},
+        {"state 4", "fout: status '4' bestaat niet, kies 0, 1, 2 of 3 (gebruik: state 0|1|2|3)"},
+        {"state -1", "fout: status '-1' bestaat niet, kies 0, 1, 2 of 3 (gebruik: state 0|1|2|3)"},
+        {"state 1x", "fout: status '1x' bestaat niet, kies 0, 1, 2 of 3 (gebruik: state 0|1|2|3)"},
+        {"state", "fout: status '' bestaat niet, kies 0, 1, 2 of 3 (gebruik: state 0|1|2|3)"},
         {"catalog 05/06/2021 07-06-2021", "ok: catalog 05-06-2021 07-06-2021"},
-        {"catalog 29-02-2021", "fout: catalog DD-MM-YYYY [DD-MM-YYYY]"},
+        {"catalog 29-02-2021", "fout: '29-02-2021' is geen datum of twee datums (gebruik: catalog "
+                               "DD-MM-YYYY [DD-MM-YYYY])"},
         {"nextmatch 14-06-2021 14:00:30", "ok: nextmatch 14-06-2021 14:00:30"},
-        {"nextmatch 25:00", "fout: nextmatch [DD-MM-YYYY] HH:MM[:SS]"},
-        {"limit piet X 1 2", "fout: limit LOGIN T|F CENTS CENTS"},
-        {"limit piet T 1", "fout: limit LOGIN T|F CENTS CENTS"},
-        {"limit piet F -5 99999999999", "ok: limit naar 0 sessie(s)"},
-        {"broadcast", "fout: broadcast TEXT"},
-        {"system maybe", "fout: system on|off"},
+        {"nextmatch 25:00", "fout: '25:00' is geen datum en tijd (gebruik: nextmatch [DD-MM-YYYY] "
+                            "HH:MM[:SS])"},
+        {"limit piet X 1 2", "fout: 'X' is geen T of F (gebruik: limit LOGIN T|F CENTS CENTS)"},
+        {"limit piet T 1", "fout: limit verwacht vier delen, niet 3 (gebruik: limit LOGIN T|F "
+                           "CENTS CENTS)"},
+        {"limit piet F -5 99999999999",
+         "fout: gebruiker 'piet' is niet aangemeld; niets verstuurd"},
+        {"limit niemand F 1 2", "fout: gebruiker 'niemand' bestaat niet; niets verstuurd"},
+        {"broadcast", "fout: broadcast zonder tekst (gebruik: broadcast TEXT)"},
+        {"system maybe", "fout: 'maybe' is geen on of off (gebruik: system on|off)"},
         {"", ""},
-        {"reboot", "fout: onbekende opdracht 'reboot' (help)"},
     };
     for (const Case &c : cases) {
         QString reply;
@@ -138,6 +144,12 @@ TEST(AppServer, ConsoleCommandsCheckTheirArguments)
         });
         EXPECT_EQ(reply.toStdString(), c.reply) << c.line;
     }
+    QString unknown;
+    host->run([&](Server::AppServer &s) {
+        unknown = Server::executeConsoleCommand(s, QStringLiteral("reboot"));
+    });
+    EXPECT_TRUE(unknown.startsWith(QLatin1String("fout: onbekende opdracht 'reboot'; opdrachten:")))
+        << unknown.toStdString();
     host->run([](Server::AppServer &s) {
         EXPECT_EQ(s.state().auctionState, 0);
         EXPECT_EQ(Rtl::formatDate(s.state().catalogDate), QStringLiteral("05-06-2021"));
@@ -164,8 +176,7 @@ TEST(AppServer, ARequestWithoutAnIdClosesTheConnection)
     TestServer::createUsers(db);
     auto host = startServer(db);
     host->run([](Server::AppServer &s) {
-        s.addHandler(QStringLiteral("echo"),
-                     [](Server::Session &, const QCborMap &) { return QCborMap(); });
+        s.addHandler(QStringLiteral("echo"), [](Server::Request &, Net::MessageWriter &) {});
     });
     RecordingClient client(host->port(), QStringLiteral("piet"), QStringLiteral("Geheim1"));
     ASSERT_TRUE(client.logIn());

@@ -39,11 +39,10 @@ struct CapturedDataset : Net::RowSink
 };
 
 // Writes the statement's rows as an answer and reads them back.
-inline CapturedDataset capture(sqlite3_stmt *stmt, const Providers::FieldList *declared,
-                               const Providers::RowPredicate &visible = {})
+inline CapturedDataset capture(sqlite3_stmt *stmt, const Providers::FieldList *declared)
 {
     Net::MessageWriter writer(u"answer", 1);
-    Providers::writeDataset(writer, stmt, declared, visible);
+    Providers::writeDataset(writer, stmt, declared);
     CapturedDataset dataset;
     Net::readDataset(writer.finish(), dataset);
     return dataset;

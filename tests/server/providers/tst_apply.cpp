@@ -132,6 +132,11 @@ TEST_F(Apply, RefusedChangesLeaveTheDatabaseUnchanged)
     noLot[1] = 987654;
     QCborArray shortRow = good;
     shortRow.removeLast();
+    const auto withValue = [&](int column, const QCborValue &value) {
+        QCborArray row = good;
+        row[column] = value;
+        return row;
+    };
     const struct
     {
         const char *what;
@@ -150,20 +155,29 @@ TEST_F(Apply, RefusedChangesLeaveTheDatabaseUnchanged)
         {"update of another user's bid",
          1,
          {{'u', other, bidRow(otherBid, 4, 2, 9, 50)}},
-         "another user"},
-        {"delete of another user's bid", 1, {{'d', other, {}}}, "another user"},
+         "andere gebruiker"},
+        {"delete of another user's bid", 1, {{'d', other, {}}}, "andere gebruiker"},
         {"end buyer taking his commissionair's bid",
          1,
          {{'u', other, bidRow(otherBid, 1, 1, 1, 50)}},
-         "another user"},
-        {"text longer than declared", 1, {{'i', {}, tooLong}}, "too long"},
+         "andere gebruiker"},
+        {"text longer than declared", 1, {{'i', {}, tooLong}}, "te lang"},
         {"lot that does not exist", 1, {{'i', {}, noLot}}, "FOREIGN KEY"},
-        {"row shorter than the field list", 1, {{'i', {}, shortRow}}, "field list"},
-        {"missing key", 1, {{'d', bidRow(QCborValue(nullptr), 1, 1, 1, 1), {}}}, "Key"},
-        {"key not there", 1, {{'d', bidRow(99999999, 1, 1, 1, 1), {}}}, "not found"},
-        {"unknown operation", 1, {{'x', {}, good}}, "operation"},
+        {"row shorter than the field list", 1, {{'i', {}, shortRow}}, "veldenlijst"},
+        {"missing key", 1, {{'d', bidRow(QCborValue(nullptr), 1, 1, 1, 1), {}}}, "Sleutelveld"},
+        {"key not there", 1, {{'d', bidRow(99999999, 1, 1, 1, 1), {}}}, "bestaat niet"},
+        {"unknown operation", 1, {{'x', {}, good}}, "Onbekende wijziging"},
+        // Values the client cannot produce, which would skew every buyer's block figures.
+        {"negative amount", 1, {{'i', {}, withValue(4, -5)}}, "aantal"},
+        {"absurd price", 1, {{'i', {}, withValue(5, 1e308)}}, "prijs"},
+        {"negative price", 1, {{'i', {}, withValue(5, -1.0)}}, "prijs"},
+        {"endless price", 1, {{'i', {}, withValue(5, qInf())}}, "eindig"},
+        {"text as amount", 1, {{'i', {}, withValue(4, QStringLiteral("veel"))}}, "geheel"},
+        {"megabyte as price", 1, {{'i', {}, withValue(5, QByteArray(1 << 20, 'x'))}}, "getal"},
+        {"number as Boolean", 1, {{'i', {}, withValue(6, 7)}}, "waar of onwaar"},
+        {"text as date", 1, {{'i', {}, withValue(9, QStringLiteral("gisteren"))}}, "datum"},
         // A good change before a refused one is rolled back with it.
-        {"good then refused", 1, {{'i', {}, good}, {'d', other, {}}}, "another user"},
+        {"good then refused", 1, {{'i', {}, good}, {'d', other, {}}}, "andere gebruiker"},
     };
     const qint64 before = bidCount();
     const QString beforeSum = TestDb::scalar(m_db.get(), "SELECT SUM(bidamount) FROM TBLBIDS");

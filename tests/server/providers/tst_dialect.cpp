@@ -4,6 +4,8 @@
 #include "providers/clientsql.h"
 #include "providers/dialect.h"
 
+#include "core/database.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -91,15 +93,16 @@ TEST(ClientSql, RunsEveryQueryTheClientBuilds)
         {q5, TestDb::count(db.get(), "SELECT COUNT(*) FROM TBLTRANSACTIONS WHERE trabuyerid = 1")},
         {q6, 1},
     };
+    Providers::ClientSql koper(db.get(), {1});
     for (const auto &c : cases) {
-        Providers::StatementPtr stmt = Providers::prepareClientSelect(db.get(), c.sql);
-        const CapturedDataset data = capture(stmt.get(), nullptr);
+        Server::Statement stmt = koper.prepare(c.sql, 0);
+        const CapturedDataset data = capture(stmt.handle(), nullptr);
         EXPECT_EQ(data.rows.size(), c.rows) << c.sql.toStdString();
     }
 
     // The user record comes with its declared types and without a password.
-    Providers::StatementPtr stmt = Providers::prepareClientSelect(db.get(), q4);
-    const CapturedDataset user = capture(stmt.get(), nullptr);
+    Server::Statement stmt = koper.prepare(q4, 0);
+    const CapturedDataset user = capture(stmt.handle(), nullptr);
     EXPECT_TRUE(user.value(0, QStringLiteral("usrpassword")).isNull());
     EXPECT_TRUE(user.value(0, QStringLiteral("usrpasswordhash")).isNull());
     EXPECT_EQ(user.fields.at(user.column(QStringLiteral("usractive"))).type,
@@ -117,9 +120,9 @@ TEST(ClientSql, TransactionOverviewByDayOfTheSellDate)
         "datepart(year , splselldate ) = 2021 and datepart(month , splselldate ) = 6 and "
         "datepart(day , splselldate ) = %1");
     for (const auto &[dayOfMonth, rows] : {std::pair{15, 1}, std::pair{14, 0}}) {
-        Providers::StatementPtr stmt =
-            Providers::prepareClientSelect(db.get(), base.arg(dayOfMonth));
-        EXPECT_EQ(capture(stmt.get(), nullptr).rows.size(), rows) << dayOfMonth;
+        Providers::ClientSql koper(db.get(), {1});
+        Server::Statement stmt = koper.prepare(base.arg(dayOfMonth), 0);
+        EXPECT_EQ(capture(stmt.handle(), nullptr).rows.size(), rows) << dayOfMonth;
     }
 }
 
@@ -139,24 +142,35 @@ TEST(ClientSql, RefusesAnythingButOneReadOnlySelectOfTheClientsObjects)
         "ATTACH DATABASE '/tmp/x.db' AS x",
         "select * from TBLBIDS",
         "select * from TBLSUPPLYREQUEST",
+        "select count(*) from TBLHANDHELDREMARKS",
         "select * from sqlite_master",
         "select * from pragma_table_info('TBLUSERS')",
         "select * from vwSupplyRequest",
         "select (select max(bidprice) from TBLBIDS) from vwSUPPLY",
+        // The file's own views, a view's name given to other rows, functions off the list.
+        "select * from main.VWALLBIDS",
+        "select * from main.TBLUSERS",
+        "with VWALLBIDS as (select * from TBLBIDS) select * from VWALLBIDS",
+        "select * from (select * from TBLBIDS) as VWALLBIDS",
+        "select x from (with recursive c(x) as (select 1 union all select x+1 from c) "
+        "select x from c) where x < 0",
+        "select group_concat(bidprice) from VWALLBIDS",
+        "select fts3_tokenizer('simple')",
+        "select zeroblob(900000000)",
+        "select load_extension('x')",
         "",
         "   ",
         "select",
     };
+    Providers::ClientSql koper(db.get(), {1});
     for (const char *sql : refused)
-        EXPECT_THROW(Providers::prepareClientSelect(db.get(), QString::fromUtf8(sql)), SqlRefused)
-            << sql;
+        EXPECT_THROW(koper.prepare(QString::fromUtf8(sql), 0), SqlRefused) << sql;
     EXPECT_EQ(TestDb::count(db.get(), "SELECT COUNT(*) FROM TBLBIDS"), bids);
 }
 
-TEST(ClientSql, OwnedRowsOnlyKeepsOtherUsersRowsOut)
+TEST(ClientSql, EverySessionSeesItsOwnRowsWhateverItSelects)
 {
     TestDb::DbPtr db = TestDb::demoCopy();
-    const QSet<qint64> koper{1};
     const struct
     {
         const char *sql;
@@ -166,15 +180,31 @@ TEST(ClientSql, OwnedRowsOnlyKeepsOtherUsersRowsOut)
          "SELECT COUNT(*) FROM TBLBIDS WHERE biduserid = 1 OR bidcommissionair = 1"},
         {"select * from vwTransactions",
          "SELECT COUNT(*) FROM vwTransactions WHERE trabuyerid = 1 OR bidcommissionair = 1"},
+        // Without the owner columns: the rows are the same.
+        {"select bidid, bidprice, usrname from VWALLBIDS",
+         "SELECT COUNT(*) FROM TBLBIDS WHERE biduserid = 1 OR bidcommissionair = 1"},
+        {"select usrloginname, usraddress, usremail from TBLUSERS", "SELECT 1"},
         {"select * from TBLUSERS", "SELECT 1"},
         {"select splid from vwSUPPLY", "SELECT COUNT(*) FROM TBLSUPPLY"},
+        {"select nwlid from TBLNEWSLETTER", "SELECT COUNT(*) FROM TBLNEWSLETTER"},
+        {"select splid from vwSUPPLY where fnGetHandHeldRemark(2, splid) <> ''", "SELECT 0"},
     };
+    Providers::ClientSql koper(db.get(), {1});
     for (const auto &c : cases) {
-        Providers::StatementPtr stmt =
-            Providers::prepareClientSelect(db.get(), QString::fromUtf8(c.sql));
-        const CapturedDataset data =
-            capture(stmt.get(), nullptr, Providers::ownedRowsOnly(stmt.get(), koper));
+        SCOPED_TRACE(c.sql);
+        Server::Statement stmt;
+        ASSERT_NO_THROW(stmt = koper.prepare(QString::fromUtf8(c.sql), 0));
+        const CapturedDataset data = capture(stmt.handle(), nullptr);
         EXPECT_EQ(data.rows.size(), TestDb::count(db.get(), c.own)) << c.sql;
+    }
+    // A statement stops at its time limit with a clear text.
+    Server::Statement slow = koper.prepare(
+        QStringLiteral("select count(*) from vwSUPPLY a, vwSUPPLY b, vwSUPPLY c, vwSUPPLY d"), 50);
+    try {
+        capture(slow.handle(), nullptr);
+        ADD_FAILURE() << "a long statement was not stopped";
+    } catch (const Server::DatabaseError &e) {
+        EXPECT_NE(std::string(e.what()).find("te lang"), std::string::npos) << e.what();
     }
 }
 

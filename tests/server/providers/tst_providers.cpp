@@ -22,8 +22,8 @@ QueryContext koperContext()
 
 CapturedDataset open(sqlite3 *db, const ProviderDef &provider, const QueryContext &context)
 {
-    StatementPtr stmt = prepareQuery(db, provider.selectSql, context);
-    return capture(stmt.get(), provider.fields);
+    Server::Statement stmt = prepareQuery(db, provider.selectSql, context);
+    return capture(stmt.handle(), provider.fields);
 }
 
 TEST(Providers, EachProviderAnswersExactlyItsDeclaredFields)

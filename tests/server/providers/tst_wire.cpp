@@ -1,8 +1,5 @@
-#include "server/providers/datasetcapture.h"
+#include "server/wireclient.h"
 
-#include "platform/net/clientsocket.h"
-#include "platform/net/errors.h"
-#include "platform/net/paramlist.h"
 #include "support/appserverprocess.h"
 #include "support/roundtrip.h"
 
@@ -16,70 +13,7 @@
 // The data requests against the real appserver over TCP, as raw protocol messages.
 namespace {
 
-class Client
-{
-public:
-    Client(quint16 port, const QString &user)
-    {
-        m_socket.setPort(port);
-        m_socket.setUserName(user);
-        m_socket.setPassword(user);
-        m_socket.setApplication(QStringLiteral("xbqserver"), QStringLiteral("5.4"));
-        QObject::connect(&m_socket, &Net::ClientSocket::loginAnswer,
-                         [this](bool verified, const Net::ParamList &params) {
-                             m_verified = verified;
-                             m_answered = true;
-                             if (const Net::Param *id = params.find(u"UserID"))
-                                 m_userId = id->asInteger();
-                         });
-        QObject::connect(&m_socket, &Net::ClientSocket::providerBroadcast,
-                         [this](const QString &, const QCborMap &m) { m_broadcasts.append(m); });
-        m_socket.open();
-        (void)QTest::qWaitFor([this] { return m_answered; }, 15000);
-    }
-
-    bool verified() const { return m_verified; }
-    qint64 userId() const { return m_userId; }
-    QList<QCborMap> &broadcasts() { return m_broadcasts; }
-
-    CapturedDataset open(const QString &provider, std::optional<qint64> userid,
-                         std::optional<QString> filter = {}, const QString &sql = {})
-    {
-        QCborMap m{{QStringLiteral("t"), QStringLiteral("open")},
-                   {QStringLiteral("provider"), provider}};
-        Net::ParamList params;
-        if (userid)
-            params.add(QStringLiteral("userid"), Net::DataType::Integer).setInteger(*userid);
-        m.insert(QStringLiteral("params"), params.toCbor());
-        if (filter)
-            m.insert(QStringLiteral("filter"), *filter);
-        if (!sql.isEmpty())
-            m.insert(QStringLiteral("sql"), sql);
-        return read(m);
-    }
-
-    CapturedDataset sql(const QString &text)
-    {
-        return read({{QStringLiteral("t"), QStringLiteral("sql")}, {QStringLiteral("sql"), text}});
-    }
-
-    QCborMap request(const QCborMap &m) { return m_socket.request(m); }
-    Net::ClientSocket &socket() { return m_socket; }
-
-private:
-    CapturedDataset read(const QCborMap &m)
-    {
-        CapturedDataset data;
-        Net::readDataset(m_socket.requestRaw(m), data);
-        return data;
-    }
-
-    Net::ClientSocket m_socket;
-    bool m_answered = false;
-    bool m_verified = false;
-    qint64 m_userId = 0;
-    QList<QCborMap> m_broadcasts;
-};
+using WireTest::Client;
 
 QCborArray bidFields()
 {
@@ -214,25 +148,26 @@ TEST_F(Wire, RefusedRequestsAnswerAnErrorAndChangeNothing)
         const char *error;
     } cases[] = {
         {"update of another user's bid", [&] { koper->request(applyBid('u', theirs, changed)); },
-         "another user"},
+         "andere gebruiker"},
         {"delete of another user's bid", [&] { koper->request(applyBid('d', theirs, {})); },
-         "another user"},
+         "andere gebruiker"},
         {"bids of another user", [&] { koper->open(bids, commissionair->userId()); },
-         "Access denied"},
+         "Geen toegang"},
         {"filter on another user",
          [&] {
              koper->open(bids, koper->userId(),
                          QStringLiteral(" bidcommissionair=%1").arg(commissionair->userId()));
          },
-         "Access denied"},
+         "Geen toegang"},
         {"filter of another shape",
-         [&] { koper->open(bids, koper->userId(), QStringLiteral("1=1")); }, "provider filter"},
+         [&] { koper->open(bids, koper->userId(), QStringLiteral("1=1")); },
+         "filter wordt niet aangenomen"},
         {"unknown provider", [&] { koper->open(QStringLiteral("dmXBQ.apNothing"), {}); },
-         "Unknown provider"},
+         "Onbekende provider"},
         {"userid missing", [&] { koper->open(bids, {}); }, "userid"},
         {"SQL that writes", [&] { koper->sql(QStringLiteral("DELETE FROM TBLBIDS")); }, "SELECT"},
         {"SQL on a table of the server",
-         [&] { koper->sql(QStringLiteral("select * from TBLBIDS")); }, "prohibited"},
+         [&] { koper->sql(QStringLiteral("select * from TBLBIDS")); }, "niet toegestaan"},
     };
     for (const auto &c : cases) {
         try {

@@ -1,0 +1,382 @@
+// Many clients fetch the whole catalogue at once from one appserver over loopback: how long until
+// the first and the last of them has its answer, against one client's fetch alone. Also the time
+// from connecting to the catalogue's open answer, the way the client starts, and the server's
+// peak memory after hostile traffic (bombs, trickles, half frames, unread answers).
+// Goals with 8 cores: 10 fetches within 3x one fetch, 40 within 8x, the first answer within 2x.
+//
+//   bench_concurrent [lots] [database]   (default 50000 lots in a temporary database; a given
+//                                         database is filled once and reused)
+//   bench_concurrent --start [lots]      only the start: connect to catalogue answer, 2000 lots
+
+#include "data/unclientdatamodule.h"
+#include "platform/net/clientsocket.h"
+#include "platform/net/frame.h"
+
+#include <QCborMap>
+#include <QCborStreamWriter>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtEndian>
+
+#include <sqlite3.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int KoperId = 1;
+
+QString loadAverage()
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    if (!f.open(QIODevice::ReadOnly))
+        return QStringLiteral("?");
+    return QString::fromLatin1(f.readAll()).section(QLatin1Char(' '), 0, 2);
+}
+
+// Peak resident memory of a process, from /proc.
+qint64 peakResidentKb(qint64 pid)
+{
+    QFile f(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : f.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+    }
+    return -1;
+}
+
+class Appserver
+{
+public:
+    Appserver(const QString &db, int lots)
+    {
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(QStringLiteral(BRINTAL_APPSERVER),
+                        {QStringLiteral("--db"), db, QStringLiteral("--port"), QStringLiteral("0"),
+                         QStringLiteral("--demo"), QStringLiteral("--lots"), QString::number(lots),
+                         QStringLiteral("--frame-ms"), QStringLiteral("1000"),
+                         QStringLiteral("--login-timeout-ms"), QStringLiteral("3000")});
+        QElapsedTimer wait;
+        wait.start();
+        while (m_port == 0 && wait.elapsed() < 900000 &&
+               m_process.state() != QProcess::NotRunning) {
+            m_process.waitForReadyRead(200);
+            while (m_process.canReadLine()) {
+                const QString line = QString::fromUtf8(m_process.readLine()).trimmed();
+                if (line.startsWith(QLatin1String("listening on port ")))
+                    m_port = quint16(line.mid(18).toUInt());
+            }
+        }
+    }
+    ~Appserver()
+    {
+        m_process.closeWriteChannel();
+        m_process.terminate();
+        m_process.waitForFinished(10000);
+    }
+    quint16 port() const { return m_port; }
+    qint64 pid() const { return m_process.processId(); }
+
+private:
+    QProcess m_process;
+    quint16 m_port = 0;
+};
+
+// Lets every demo user log in more than once, so that 40 clients can each have a session.
+void allowMultiLogin(const QString &db)
+{
+    sqlite3 *handle = nullptr;
+    if (sqlite3_open(db.toUtf8().constData(), &handle) == SQLITE_OK) {
+        sqlite3_exec(handle, "UPDATE TBLUSERS SET usrmultilogin = 1", nullptr, nullptr, nullptr);
+        sqlite3_exec(handle, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+    }
+    sqlite3_close(handle);
+}
+
+// One raw connection: sends frames, collects whole frames as they arrive and when.
+class Connection
+{
+public:
+    explicit Connection(quint16 port)
+    {
+        m_socket.connectToHost(QHostAddress::LocalHost, port);
+        m_socket.waitForConnected(5000);
+        m_socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        QObject::connect(&m_socket, &QTcpSocket::readyRead, [this] { read(); });
+    }
+    void send(const QCborMap &message) { m_socket.write(Net::encodeFrame(message)); }
+    int frames() const { return m_frames; }
+    qint64 lastFrameAt() const { return m_lastFrameAt; }
+    void startClock(const QElapsedTimer *clock) { m_clock = clock; }
+    QTcpSocket &socket() { return m_socket; }
+
+private:
+    void read()
+    {
+        m_buffer += m_socket.readAll();
+        while (m_buffer.size() >= 4) {
+            const quint32 length = qFromBigEndian<quint32>(m_buffer.constData());
+            if (m_buffer.size() < 4 + qsizetype(length))
+                break;
+            m_buffer.remove(0, 4 + qsizetype(length));
+            ++m_frames;
+            if (m_clock)
+                m_lastFrameAt = m_clock->nsecsElapsed() / 1000;
+        }
+    }
+
+    QTcpSocket m_socket;
+    QByteArray m_buffer;
+    int m_frames = 0;
+    qint64 m_lastFrameAt = 0; // microseconds on the shared clock
+    const QElapsedTimer *m_clock = nullptr;
+};
+
+bool waitFor(const std::function<bool()> &done, int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return done();
+}
+
+QCborMap catalogueRequest(qint64 id)
+{
+    QCborMap m;
+    m.insert(QLatin1String("t"), QLatin1String("open"));
+    m.insert(QLatin1String("id"), id);
+    m.insert(QLatin1String("provider"), QLatin1String("dmXBQ.apSupplyFilteredKoper"));
+    m.insert(QLatin1String("sql"), TdmXBQClient::SupplyQuery(KoperId));
+    return m;
+}
+
+struct Round
+{
+    double firstMs = 0;
+    double lastMs = 0;
+};
+
+// N logged-in connections send the catalogue request at the same moment.
+Round fetchAtOnce(quint16 port, int clients)
+{
+    std::vector<std::unique_ptr<Connection>> connections;
+    for (int i = 0; i < clients; ++i) {
+        auto c = std::make_unique<Connection>(port);
+        c->send(QCborMap{{QLatin1String("t"), QLatin1String("login")},
+                         {QLatin1String("user"), QLatin1String("koper")},
+                         {QLatin1String("password"), QLatin1String("koper")}});
+        connections.push_back(std::move(c));
+    }
+    waitFor(
+        [&] {
+            return std::all_of(connections.begin(), connections.end(),
+                               [](const auto &c) { return c->frames() >= 1; });
+        },
+        60000);
+    QElapsedTimer clock;
+    clock.start();
+    for (auto &c : connections) {
+        c->startClock(&clock);
+        c->send(catalogueRequest(1));
+    }
+    for (auto &c : connections)
+        c->socket().flush();
+    waitFor(
+        [&] {
+            return std::all_of(connections.begin(), connections.end(),
+                               [](const auto &c) { return c->frames() >= 2; });
+        },
+        600000);
+    Round r;
+    r.firstMs = 1e18;
+    for (auto &c : connections) {
+        r.firstMs = std::min(r.firstMs, c->lastFrameAt() / 1000.0);
+        r.lastMs = std::max(r.lastMs, c->lastFrameAt() / 1000.0);
+    }
+    return r;
+}
+
+// The client's own start: connect, log in, open the catalogue with its lot query.
+double startToCatalogue(quint16 port)
+{
+    Net::ClientSocket socket;
+    socket.setHost(QStringLiteral("127.0.0.1"));
+    socket.setPort(port);
+    socket.setUserName(QStringLiteral("koper"));
+    socket.setPassword(QStringLiteral("koper"));
+    socket.setApplication(QStringLiteral("xbqserver"), QStringLiteral("5.4"));
+    bool answered = false;
+    QObject::connect(&socket, &Net::ClientSocket::loginAnswer,
+                     [&](bool, const Net::ParamList &) { answered = true; });
+    QElapsedTimer t;
+    t.start();
+    socket.open();
+    waitFor([&] { return answered; }, 15000);
+    socket.sendCodedMessage(3, QString());
+    QCborMap open = catalogueRequest(0);
+    open.remove(QLatin1String("id"));
+    socket.requestRaw(open);
+    return t.nsecsElapsed() / 1e6;
+}
+
+QByteArray frameOf(const QByteArray &payload)
+{
+    QByteArray frame(4, Qt::Uninitialized);
+    qToBigEndian(quint32(payload.size()), frame.data());
+    return frame + payload;
+}
+
+// A 255 KB frame that inflates to a valid 250 MiB message.
+QByteArray bomb()
+{
+    const qint64 bytes = 250LL << 20;
+    QByteArray head;
+    {
+        QCborStreamWriter w(&head);
+        w.startMap(2);
+        w.append(QLatin1String("t"));
+        w.append(QLatin1String("login"));
+        w.append(QLatin1String("x"));
+    }
+    head.append(char(0x5b));
+    QByteArray length(8, Qt::Uninitialized);
+    qToBigEndian(quint64(bytes), length.data());
+    head += length;
+    z_stream zs{};
+    deflateInit(&zs, 9);
+    QByteArray out;
+    const QByteArray zeros(1 << 20, '\0');
+    auto feed = [&](const QByteArray &in, int flush) {
+        zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(in.constData()));
+        zs.avail_in = uInt(in.size());
+        static char buffer[1 << 16];
+        do {
+            zs.next_out = reinterpret_cast<Bytef *>(buffer);
+            zs.avail_out = sizeof buffer;
+            deflate(&zs, flush);
+            out.append(buffer, qsizetype(sizeof buffer - zs.avail_out));
+        } while (zs.avail_out == 0);
+    };
+    feed(head, Z_NO_FLUSH);
+    for (qint64 done = 0; done < bytes; done += zeros.size())
+        feed(zeros, Z_NO_FLUSH);
+    feed(QByteArray(), Z_FINISH);
+    deflateEnd(&zs);
+    return frameOf(out);
+}
+
+// Bombs, trickles, half-sent 63 MiB frames and answers nobody reads, all at once; then the
+// server's peak resident memory.
+qint64 hostilePeakKb(const Appserver &server)
+{
+    const quint16 port = server.port();
+    std::vector<std::unique_ptr<Connection>> hostile;
+    const QByteArray bombFrame = bomb();
+    for (int i = 0; i < 12; ++i) {
+        hostile.push_back(std::make_unique<Connection>(port));
+        hostile.back()->socket().write(bombFrame);
+    }
+    for (int i = 0; i < 8; ++i) {
+        hostile.push_back(std::make_unique<Connection>(port));
+        QByteArray header(4, Qt::Uninitialized);
+        qToBigEndian(quint32(63 << 20), header.data());
+        hostile.back()->socket().write(header + QByteArray(8 << 20, 'x'));
+    }
+    std::vector<std::unique_ptr<QTcpSocket>> unread;
+    for (int i = 0; i < 8; ++i) {
+        auto s = std::make_unique<QTcpSocket>();
+        s->setReadBufferSize(4096);
+        s->connectToHost(QHostAddress::LocalHost, port);
+        s->waitForConnected(5000);
+        s->write(Net::encodeFrame(QCborMap{{QLatin1String("t"), QLatin1String("login")},
+                                           {QLatin1String("user"), QLatin1String("koper")},
+                                           {QLatin1String("password"), QLatin1String("koper")}}));
+        for (int id = 1; id <= 40; ++id)
+            s->write(Net::encodeFrame(catalogueRequest(id)));
+        unread.push_back(std::move(s));
+    }
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 20000) {
+        for (auto &c : hostile)
+            c->socket().write("x"); // the trickle
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 200);
+        QThread::msleep(200);
+    }
+    return peakResidentKb(server.pid());
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments().mid(1);
+    const bool startOnly = args.value(0) == QLatin1String("--start");
+    const int lots = startOnly ? args.value(1, QStringLiteral("2000")).toInt()
+                               : args.value(0, QStringLiteral("50000")).toInt();
+    QTemporaryDir dir;
+    const QString db =
+        !startOnly && args.size() > 1 ? args.at(1) : dir.filePath(QStringLiteral("server.db"));
+    std::printf("cores: %d, load average before: %s\n", QThread::idealThreadCount(),
+                qPrintable(loadAverage()));
+
+    if (startOnly) {
+        Appserver server(db, lots);
+        if (server.port() == 0)
+            return 1;
+        std::vector<double> times;
+        for (int i = 0; i < 7; ++i)
+            times.push_back(startToCatalogue(server.port()));
+        std::sort(times.begin(), times.end());
+        std::printf("connect to catalogue answer, %d lots: median %.1f ms (min %.1f, max %.1f)\n",
+                    lots, times[times.size() / 2], times.front(), times.back());
+        return 0;
+    }
+
+    {
+        std::printf("filling %d lots (once per database file)...\n", lots);
+        Appserver fill(db, lots);
+        if (fill.port() == 0)
+            return 1;
+    }
+    allowMultiLogin(db);
+    Appserver server(db, lots);
+    if (server.port() == 0)
+        return 1;
+    fetchAtOnce(server.port(), 1); // warm the page cache
+    std::vector<double> singles;
+    for (int i = 0; i < 3; ++i)
+        singles.push_back(fetchAtOnce(server.port(), 1).lastMs);
+    std::sort(singles.begin(), singles.end());
+    const double one = singles[1];
+    std::printf("one client's fetch of %d lots: %.0f ms\n", lots, one);
+    for (int clients : {10, 40}) {
+        const Round r = fetchAtOnce(server.port(), clients);
+        std::printf("%2d clients at once: first answer %6.0f ms (%.2fx one fetch), last %6.0f ms "
+                    "(%.2fx one fetch)\n",
+                    clients, r.firstMs, r.firstMs / one, r.lastMs, r.lastMs / one);
+    }
+    std::printf("load average after: %s\n", qPrintable(loadAverage()));
+    std::printf("server peak memory after the fetches: %lld MB\n",
+                peakResidentKb(server.pid()) / 1024);
+
+    Appserver small(dir.filePath(QStringLiteral("hostile.db")), 200);
+    const qint64 peak = hostilePeakKb(small);
+    std::printf("server peak memory under 12 bombs, 8 half frames of 63 MiB with trickles and 8 "
+                "readers that never read: %lld MB (goal < 300 MB)\n",
+                peak / 1024);
+    return 0;
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QtGlobal>
+
+namespace Server {
+
+// Every bound the server keeps so that no client can stall the others or make it hold memory
+// without end. The defaults are what `appserver` runs with; tests set short times.
+struct Limits
+{
+    static constexpr qint64 KiB = 1024;
+    static constexpr qint64 MiB = 1024 * KiB;
+
+    // A statement of client SQL text (sql, blob, open with sql) is stopped after this long.
+    int statementMs = 5000;
+    // One answer as it is built (uncompressed); a larger one is refused with an error answer.
+    qint64 answerBytes = 128 * MiB;
+    // Inflated size of one message before an accepted login (a login is a few hundred bytes).
+    qint64 loginMessageBytes = 64 * KiB;
+    // Inflated size of one request after login; applies have their own bound.
+    qint64 requestBytes = 1 * MiB;
+    qint64 applyBytes = 32 * MiB;
+    // A frame that has begun must be complete within this time.
+    int frameMs = 10000;
+    // Answers and broadcasts waiting for a client to read them; past this the connection closes.
+    qint64 queuedBytes = 64 * MiB;
+    // Requests a session may have waiting behind the one being answered.
+    int queuedRequests = 64;
+    // A logged-in session silent this long is closed (the client's keep-alive is every 5 s).
+    int keepAliveTimeoutMs = 30000;
+    // A connection without an accepted login: the user may sit in the login dialog a while.
+    int loginTimeoutMs = 15 * 60 * 1000;
+    // Failed logins (unknown user or wrong password) per login name and per address that are
+    // answered at once; each further attempt waits loginDelayMs, doubled per failure, at most
+    // maxLoginDelayMs. A successful login clears the count.
+    int freeLoginFailures = 5;
+    int loginDelayMs = 1000;
+    int maxLoginDelayMs = 60000;
+    // Worker threads for reads; 0: one per processor core.
+    int readThreads = 0;
+};
+
+} // namespace Server

@@ -1,0 +1,153 @@
+#pragma once
+
+// The appserver executable with demo data as a child process, and a client that speaks the raw
+// protocol to it through the client's own socket: for the server's tests over TCP.
+
+#include "server/providers/datasetcapture.h"
+
+#include "platform/net/clientsocket.h"
+#include "platform/net/errors.h"
+#include "platform/net/paramlist.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTest>
+
+#include <optional>
+
+namespace WireTest {
+
+class Server
+{
+public:
+    // `folder` holds the database; `extraArgs` are further options (short limits).
+    explicit Server(const QString &folder, const QStringList &extraArgs = {}, int lots = 40)
+    {
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(QStringLiteral(BRINTAL_APPSERVER),
+                        QStringList{QStringLiteral("--db"), folder + QStringLiteral("/server.db"),
+                                    QStringLiteral("--port"), QStringLiteral("0"),
+                                    QStringLiteral("--demo"), QStringLiteral("--lots"),
+                                    QString::number(lots)} +
+                            extraArgs);
+        QElapsedTimer timer;
+        timer.start();
+        while (!m_process.canReadLine() && timer.elapsed() < 60000 &&
+               m_process.state() != QProcess::NotRunning)
+            m_process.waitForReadyRead(100);
+        const QString line = QString::fromUtf8(m_process.readLine()).trimmed();
+        if (line.startsWith(QLatin1String("listening on port ")))
+            m_port = quint16(line.mid(18).toUInt());
+    }
+    ~Server()
+    {
+        m_process.closeWriteChannel();
+        m_process.terminate();
+        if (!m_process.waitForFinished(5000))
+            m_process.kill();
+        m_process.waitForFinished(2000);
+    }
+    quint16 port() const { return m_port; }
+    qint64 pid() const { return m_process.processId(); }
+    bool isRunning() const { return m_process.state() == QProcess::Running; }
+
+    // One console command; returns the reply line.
+    QString command(const QString &line)
+    {
+        m_process.write((line + QLatin1Char('\n')).toUtf8());
+        QDeadlineTimer deadline(10000);
+        while (!m_process.canReadLine() && !deadline.hasExpired() &&
+               m_process.state() != QProcess::NotRunning)
+            m_process.waitForReadyRead(100);
+        return QString::fromUtf8(m_process.readLine()).trimmed();
+    }
+    QProcess &process() { return m_process; }
+
+private:
+    QProcess m_process;
+    quint16 m_port = 0;
+};
+
+class Client
+{
+public:
+    Client(quint16 port, const QString &user, const QString &password = {})
+    {
+        m_socket.setPort(port);
+        m_socket.setApplication(QStringLiteral("xbqserver"), QStringLiteral("5.4"));
+        QObject::connect(&m_socket, &Net::ClientSocket::loginAnswer,
+                         [this](bool verified, const Net::ParamList &params) {
+                             m_verified = verified;
+                             m_answered = true;
+                             m_userId = 0;
+                             m_result = -1;
+                             if (const Net::Param *id = params.find(u"UserID"))
+                                 m_userId = id->asInteger();
+                             if (const Net::Param *r = params.find(u"LoginResult"))
+                                 m_result = int(r->asInteger());
+                         });
+        QObject::connect(&m_socket, &Net::ClientSocket::providerBroadcast,
+                         [this](const QString &, const QCborMap &m) { m_broadcasts.append(m); });
+        logIn(user, password.isNull() ? user : password);
+    }
+
+    // Logs in (again) on the same connection; returns the login result.
+    int logIn(const QString &user, const QString &password, int timeoutMs = 15000)
+    {
+        m_answered = false;
+        m_socket.setUserName(user);
+        m_socket.setPassword(password);
+        m_socket.open();
+        (void)QTest::qWaitFor([this] { return m_answered; }, timeoutMs);
+        return m_answered ? m_result : -1;
+    }
+
+    bool verified() const { return m_verified; }
+    qint64 userId() const { return m_userId; }
+    int loginResult() const { return m_result; }
+    QList<QCborMap> &broadcasts() { return m_broadcasts; }
+    Net::ClientSocket &socket() { return m_socket; }
+
+    CapturedDataset open(const QString &provider, std::optional<qint64> userid,
+                         std::optional<QString> filter = {}, const QString &sql = {})
+    {
+        QCborMap m{{QStringLiteral("t"), QStringLiteral("open")},
+                   {QStringLiteral("provider"), provider}};
+        Net::ParamList params;
+        if (userid)
+            params.add(QStringLiteral("userid"), Net::DataType::Integer).setInteger(*userid);
+        m.insert(QStringLiteral("params"), params.toCbor());
+        if (filter)
+            m.insert(QStringLiteral("filter"), *filter);
+        if (!sql.isEmpty())
+            m.insert(QStringLiteral("sql"), sql);
+        return read(m);
+    }
+
+    CapturedDataset sql(const QString &text)
+    {
+        return read({{QStringLiteral("t"), QStringLiteral("sql")}, {QStringLiteral("sql"), text}});
+    }
+
+    QCborMap request(const QCborMap &m, int timeoutMs = 15000)
+    {
+        return m_socket.request(m, timeoutMs);
+    }
+
+private:
+    CapturedDataset read(const QCborMap &m)
+    {
+        CapturedDataset data;
+        Net::readDataset(m_socket.requestRaw(m), data);
+        return data;
+    }
+
+    Net::ClientSocket m_socket;
+    bool m_answered = false;
+    bool m_verified = false;
+    int m_result = -1;
+    qint64 m_userId = 0;
+    QList<QCborMap> m_broadcasts;
+};
+
+} // namespace WireTest
