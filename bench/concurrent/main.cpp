@@ -8,12 +8,14 @@
 //                                         database is filled once and reused)
 //   bench_concurrent --start [lots]      only the start: connect to catalogue answer, 2000 lots
 
+// Shared with the server's tests: the same hostile frames.
+#include "../../tests/server/hostileframes.h"
+
 #include "data/unclientdatamodule.h"
 #include "platform/net/clientsocket.h"
 #include "platform/net/frame.h"
 
 #include <QCborMap>
-#include <QCborStreamWriter>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -24,7 +26,6 @@
 #include <QtEndian>
 
 #include <sqlite3.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -231,59 +232,13 @@ double startToCatalogue(quint16 port)
     return t.nsecsElapsed() / 1e6;
 }
 
-QByteArray frameOf(const QByteArray &payload)
-{
-    QByteArray frame(4, Qt::Uninitialized);
-    qToBigEndian(quint32(payload.size()), frame.data());
-    return frame + payload;
-}
-
-// A 255 KB frame that inflates to a valid 250 MiB message.
-QByteArray bomb()
-{
-    const qint64 bytes = 250LL << 20;
-    QByteArray head;
-    {
-        QCborStreamWriter w(&head);
-        w.startMap(2);
-        w.append(QLatin1String("t"));
-        w.append(QLatin1String("login"));
-        w.append(QLatin1String("x"));
-    }
-    head.append(char(0x5b));
-    QByteArray length(8, Qt::Uninitialized);
-    qToBigEndian(quint64(bytes), length.data());
-    head += length;
-    z_stream zs{};
-    deflateInit(&zs, 9);
-    QByteArray out;
-    const QByteArray zeros(1 << 20, '\0');
-    auto feed = [&](const QByteArray &in, int flush) {
-        zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(in.constData()));
-        zs.avail_in = uInt(in.size());
-        static char buffer[1 << 16];
-        do {
-            zs.next_out = reinterpret_cast<Bytef *>(buffer);
-            zs.avail_out = sizeof buffer;
-            deflate(&zs, flush);
-            out.append(buffer, qsizetype(sizeof buffer - zs.avail_out));
-        } while (zs.avail_out == 0);
-    };
-    feed(head, Z_NO_FLUSH);
-    for (qint64 done = 0; done < bytes; done += zeros.size())
-        feed(zeros, Z_NO_FLUSH);
-    feed(QByteArray(), Z_FINISH);
-    deflateEnd(&zs);
-    return frameOf(out);
-}
-
 // Bombs, trickles, half-sent 63 MiB frames and answers nobody reads, all at once; then the
 // server's peak resident memory.
 qint64 hostilePeakKb(const Appserver &server)
 {
     const quint16 port = server.port();
     std::vector<std::unique_ptr<Connection>> hostile;
-    const QByteArray bombFrame = bomb();
+    const QByteArray bombFrame = HostileFrames::bomb(250LL << 20); // a 255 KB frame
     for (int i = 0; i < 12; ++i) {
         hostile.push_back(std::make_unique<Connection>(port));
         hostile.back()->socket().write(bombFrame);

@@ -11,7 +11,12 @@
 
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
 
 #include <optional>
 
@@ -148,6 +153,37 @@ private:
     int m_result = -1;
     qint64 m_userId = 0;
     QList<QCborMap> m_broadcasts;
+};
+
+// One server for a test suite: starting one fills its demo data, which takes seconds under the
+// sanitizers. Each test uses its own sessions and rows. A suite with other options calls
+// startServer itself in its SetUpTestSuite.
+class Suite : public ::testing::Test
+{
+protected:
+    static void startServer(const QStringList &extraArgs = {})
+    {
+        s_dir = std::make_unique<QTemporaryDir>();
+        s_server = std::make_unique<Server>(s_dir->path(), extraArgs);
+    }
+    static void SetUpTestSuite() { startServer(); }
+    static void TearDownTestSuite()
+    {
+        s_server.reset();
+        s_dir.reset();
+    }
+
+    void SetUp() override { ASSERT_NE(s_server->port(), 0) << "appserver did not start"; }
+
+    std::unique_ptr<Client> logIn(const char *user)
+    {
+        auto client = std::make_unique<Client>(s_server->port(), QString::fromLatin1(user));
+        EXPECT_TRUE(client->verified()) << user;
+        return client;
+    }
+
+    static inline std::unique_ptr<QTemporaryDir> s_dir;
+    static inline std::unique_ptr<Server> s_server;
 };
 
 } // namespace WireTest

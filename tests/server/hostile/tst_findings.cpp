@@ -3,19 +3,16 @@
 // that it is refused with a clear text or sees only the session's own rows. Short limits keep it
 // quick; the defaults are the same code with longer times.
 
+#include "server/hostileframes.h"
 #include "server/wireclient.h"
 
 #include "platform/net/frame.h"
 
-#include <QCborStreamWriter>
-#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
-
-#include <zlib.h>
 
 #include <functional>
 #include <memory>
@@ -90,76 +87,10 @@ bool closedWithin(QTcpSocket &socket, int ms)
     return QTest::qWaitFor([&] { return socket.state() == QAbstractSocket::UnconnectedState; }, ms);
 }
 
-QByteArray frameOf(const QByteArray &payload)
-{
-    QByteArray frame(4, Qt::Uninitialized);
-    qToBigEndian(quint32(payload.size()), frame.data());
-    return frame + payload;
-}
-
-// A small frame that inflates to a valid message holding `bytes` zero bytes.
-QByteArray bomb(qint64 bytes)
-{
-    QByteArray head;
-    {
-        QCborStreamWriter w(&head);
-        w.startMap(2);
-        w.append(QLatin1String("t"));
-        w.append(QLatin1String("login"));
-        w.append(QLatin1String("x"));
-    }
-    // A CBOR byte string header of 8-byte length.
-    head.append(char(0x5b));
-    QByteArray length(8, Qt::Uninitialized);
-    qToBigEndian(quint64(bytes), length.data());
-    head += length;
-    z_stream zs{};
-    deflateInit(&zs, 9);
-    QByteArray out;
-    const QByteArray zeros(1 << 20, '\0');
-    auto feed = [&](const QByteArray &in, int flush) {
-        zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(in.constData()));
-        zs.avail_in = uInt(in.size());
-        char buffer[65536];
-        do {
-            zs.next_out = reinterpret_cast<Bytef *>(buffer);
-            zs.avail_out = sizeof buffer;
-            deflate(&zs, flush);
-            out.append(buffer, qsizetype(sizeof buffer - zs.avail_out));
-        } while (zs.avail_out == 0);
-    };
-    feed(head, Z_NO_FLUSH);
-    for (qint64 done = 0; done < bytes; done += zeros.size())
-        feed(zeros.left(qsizetype(std::min<qint64>(zeros.size(), bytes - done))), Z_NO_FLUSH);
-    feed(QByteArray(), Z_FINISH);
-    deflateEnd(&zs);
-    return frameOf(out);
-}
-
-class Findings : public ::testing::Test
+class Findings : public WireTest::Suite
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_dir = std::make_unique<QTemporaryDir>();
-        s_server = std::make_unique<Server>(s_dir->path(), shortLimits);
-    }
-    static void TearDownTestSuite()
-    {
-        s_server.reset();
-        s_dir.reset();
-    }
-    void SetUp() override { ASSERT_NE(s_server->port(), 0) << "appserver did not start"; }
-
-    std::unique_ptr<Client> logIn(const char *user)
-    {
-        auto client = std::make_unique<Client>(s_server->port(), QString::fromLatin1(user));
-        EXPECT_TRUE(client->verified()) << user;
-        return client;
-    }
-
-    static inline std::unique_ptr<QTemporaryDir> s_dir;
-    static inline std::unique_ptr<Server> s_server;
+    static void SetUpTestSuite() { startServer(shortLimits); }
 };
 
 // Every row is one finding: what a hostile session tries, and the sound outcome.
@@ -346,7 +277,7 @@ TEST_F(Findings, EachIsRefusedOrSeesOnlyTheSessionsOwnRows)
          [&] {
              auto witness = logIn("koper");
              auto raw = rawConnection(port);
-             raw->write(bomb(16 << 20));
+             raw->write(HostileFrames::bomb(16 << 20));
              EXPECT_TRUE(closedWithin(*raw, 5000));
              EXPECT_EQ(witness->sql(QStringLiteral("select count(*) from vwSUPPLY")).rows.size(),
                        1);

@@ -36,45 +36,14 @@ QCborMap applyBid(char op, const QCborArray &oldRow, const QCborArray &newRow)
             {QStringLiteral("changes"), QCborArray{change}}};
 }
 
-// One server for the suite: starting one fills its demo data, which takes seconds under the
-// sanitizers. Each test uses its own sessions and rows.
-class Wire : public ::testing::Test
+class Wire : public WireTest::Suite
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_dir = std::make_unique<QTemporaryDir>();
-        s_server = std::make_unique<AppServerProcess>(
-            AppServerProcess::Options{.databaseFile = s_dir->filePath(QStringLiteral("server.db")),
-                                      .demo = true,
-                                      .lots = 40});
-    }
-    static void TearDownTestSuite()
-    {
-        s_server.reset();
-        s_dir.reset();
-    }
-
-    void SetUp() override
-    {
-        ASSERT_NE(s_server->port(), 0) << s_server->startError().toStdString();
-    }
-
-    std::unique_ptr<Client> logIn(const char *user)
-    {
-        auto client = std::make_unique<Client>(s_server->port(), QString::fromLatin1(user));
-        EXPECT_TRUE(client->verified()) << user;
-        return client;
-    }
-
     qint64 someLot(Client &client)
     {
         const CapturedDataset lots = client.open(QStringLiteral("dmXBQ.apSupplyFilteredKoper"), {});
         return lots.value(0, QStringLiteral("splid")).toInteger();
     }
-
-    static inline std::unique_ptr<QTemporaryDir> s_dir;
-    static inline std::unique_ptr<AppServerProcess> s_server;
 };
 
 TEST_F(Wire, AnAppliedBidReachesEverySessionWhoseFilterMatches)
