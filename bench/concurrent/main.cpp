@@ -7,6 +7,8 @@
 //   bench_concurrent [lots] [database]   (default 50000 lots in a temporary database; a given
 //                                         database is filled once and reused)
 //   bench_concurrent --start [lots]      only the start: connect to catalogue answer, 2000 lots
+//
+// APPSERVER=path runs that appserver instead of the one built beside the bench.
 
 // Shared with the server's tests: the same hostile frames.
 #include "../../tests/server/hostileframes.h"
@@ -63,7 +65,8 @@ public:
     Appserver(const QString &db, int lots)
     {
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(QStringLiteral(BRINTAL_APPSERVER),
+        // APPSERVER may name another build of the server (an optimised one) than this bench's.
+        m_process.start(qEnvironmentVariable("APPSERVER", QStringLiteral(BRINTAL_APPSERVER)),
                         {QStringLiteral("--db"), db, QStringLiteral("--port"), QStringLiteral("0"),
                          QStringLiteral("--demo"), QStringLiteral("--lots"), QString::number(lots),
                          QStringLiteral("--frame-ms"), QStringLiteral("1000"),

@@ -76,8 +76,12 @@ void ServerHost::start(quint16 port, bool installHooks, bool localOnly)
 {
     runOnThread([&] {
         const QString file = m_options.databaseFile;
-        if (file != QLatin1String(":memory:"))
-            m_lock = std::make_unique<DatabaseLock>(QFileInfo(file).absoluteFilePath());
+        if (file != QLatin1String(":memory:")) {
+            // The same file by another path is the same file.
+            const QFileInfo info(file);
+            m_lock = std::make_unique<DatabaseLock>(info.exists() ? info.canonicalFilePath()
+                                                                  : info.absoluteFilePath());
+        }
         m_db = std::make_unique<Database>();
         m_db->open(file);
         // Readers read while the writer writes; the file keeps this mode.
