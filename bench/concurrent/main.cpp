@@ -16,12 +16,13 @@
 #include "data/unclientdatamodule.h"
 #include "platform/net/clientsocket.h"
 #include "platform/net/frame.h"
+#include "platform/net/messages.h"
+#include "support/appserverprocess.h"
 
 #include <QCborMap>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
@@ -59,43 +60,27 @@ qint64 peakResidentKb(qint64 pid)
     return -1;
 }
 
-class Appserver
+// The server under test; APPSERVER may name another build of it (an optimised one) than this
+// bench's.
+AppServerProcess::Options serverOptions(const QString &db, int lots)
 {
-public:
-    Appserver(const QString &db, int lots)
-    {
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        // APPSERVER may name another build of the server (an optimised one) than this bench's.
-        m_process.start(qEnvironmentVariable("APPSERVER", QStringLiteral(BRINTAL_APPSERVER)),
-                        {QStringLiteral("--db"), db, QStringLiteral("--port"), QStringLiteral("0"),
-                         QStringLiteral("--demo"), QStringLiteral("--lots"), QString::number(lots),
-                         QStringLiteral("--frame-ms"), QStringLiteral("1000"),
-                         QStringLiteral("--login-timeout-ms"), QStringLiteral("3000")});
-        QElapsedTimer wait;
-        wait.start();
-        while (m_port == 0 && wait.elapsed() < 900000 &&
-               m_process.state() != QProcess::NotRunning) {
-            m_process.waitForReadyRead(200);
-            while (m_process.canReadLine()) {
-                const QString line = QString::fromUtf8(m_process.readLine()).trimmed();
-                if (line.startsWith(QLatin1String("listening on port ")))
-                    m_port = quint16(line.mid(18).toUInt());
-            }
-        }
-    }
-    ~Appserver()
-    {
-        m_process.closeWriteChannel();
-        m_process.terminate();
-        m_process.waitForFinished(10000);
-    }
-    quint16 port() const { return m_port; }
-    qint64 pid() const { return m_process.processId(); }
+    return {.databaseFile = db,
+            .demo = true,
+            .lots = lots,
+            .extraArguments = {QStringLiteral("--frame-ms"), QStringLiteral("1000"),
+                               QStringLiteral("--login-timeout-ms"), QStringLiteral("3000")},
+            .startTimeoutMs = 900000,
+            .echoLog = false,
+            .program = qEnvironmentVariable("APPSERVER")};
+}
 
-private:
-    QProcess m_process;
-    quint16 m_port = 0;
-};
+bool started(const AppServerProcess &server)
+{
+    if (server.port() != 0)
+        return true;
+    std::fprintf(stderr, "%s\n", qPrintable(server.startError()));
+    return false;
+}
 
 // Lets every demo user log in more than once, so that 40 clients can each have a session.
 void allowMultiLogin(const QString &db)
@@ -156,13 +141,20 @@ bool waitFor(const std::function<bool()> &done, int ms)
     return done();
 }
 
+QCborMap loginMessage()
+{
+    return {{Net::Key::Type, Net::Msg::Login},
+            {Net::Key::User, QLatin1String("koper")},
+            {Net::Key::Password, QLatin1String("koper")}};
+}
+
 QCborMap catalogueRequest(qint64 id)
 {
     QCborMap m;
-    m.insert(QLatin1String("t"), QLatin1String("open"));
-    m.insert(QLatin1String("id"), id);
-    m.insert(QLatin1String("provider"), QLatin1String("dmXBQ.apSupplyFilteredKoper"));
-    m.insert(QLatin1String("sql"), TdmXBQClient::SupplyQuery(KoperId));
+    m.insert(Net::Key::Type, Net::Msg::Open);
+    m.insert(Net::Key::Id, id);
+    m.insert(Net::Key::Provider, QLatin1String("dmXBQ.apSupplyFilteredKoper"));
+    m.insert(Net::Key::Sql, TdmXBQClient::SupplyQuery(KoperId));
     return m;
 }
 
@@ -178,9 +170,7 @@ Round fetchAtOnce(quint16 port, int clients)
     std::vector<std::unique_ptr<Connection>> connections;
     for (int i = 0; i < clients; ++i) {
         auto c = std::make_unique<Connection>(port);
-        c->send(QCborMap{{QLatin1String("t"), QLatin1String("login")},
-                         {QLatin1String("user"), QLatin1String("koper")},
-                         {QLatin1String("password"), QLatin1String("koper")}});
+        c->send(loginMessage());
         connections.push_back(std::move(c));
     }
     waitFor(
@@ -230,14 +220,14 @@ double startToCatalogue(quint16 port)
     waitFor([&] { return answered; }, 15000);
     socket.sendCodedMessage(3, QString());
     QCborMap open = catalogueRequest(0);
-    open.remove(QLatin1String("id"));
+    open.remove(Net::Key::Id);
     socket.requestRaw(open);
     return t.nsecsElapsed() / 1e6;
 }
 
 // Bombs, trickles, half-sent 63 MiB frames and answers nobody reads, all at once; then the
 // server's peak resident memory.
-qint64 hostilePeakKb(const Appserver &server)
+qint64 hostilePeakKb(const AppServerProcess &server)
 {
     const quint16 port = server.port();
     std::vector<std::unique_ptr<Connection>> hostile;
@@ -258,9 +248,7 @@ qint64 hostilePeakKb(const Appserver &server)
         s->setReadBufferSize(4096);
         s->connectToHost(QHostAddress::LocalHost, port);
         s->waitForConnected(5000);
-        s->write(Net::encodeFrame(QCborMap{{QLatin1String("t"), QLatin1String("login")},
-                                           {QLatin1String("user"), QLatin1String("koper")},
-                                           {QLatin1String("password"), QLatin1String("koper")}}));
+        s->write(Net::encodeFrame(loginMessage()));
         for (int id = 1; id <= 40; ++id)
             s->write(Net::encodeFrame(catalogueRequest(id)));
         unread.push_back(std::move(s));
@@ -273,7 +261,7 @@ qint64 hostilePeakKb(const Appserver &server)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 200);
         QThread::msleep(200);
     }
-    return peakResidentKb(server.pid());
+    return peakResidentKb(server.processId());
 }
 
 } // namespace
@@ -292,8 +280,8 @@ int main(int argc, char **argv)
                 qPrintable(loadAverage()));
 
     if (startOnly) {
-        Appserver server(db, lots);
-        if (server.port() == 0)
+        const AppServerProcess server(serverOptions(db, lots));
+        if (!started(server))
             return 1;
         std::vector<double> times;
         for (int i = 0; i < 7; ++i)
@@ -306,13 +294,13 @@ int main(int argc, char **argv)
 
     {
         std::printf("filling %d lots (once per database file)...\n", lots);
-        Appserver fill(db, lots);
-        if (fill.port() == 0)
+        const AppServerProcess fill(serverOptions(db, lots));
+        if (!started(fill))
             return 1;
     }
     allowMultiLogin(db);
-    Appserver server(db, lots);
-    if (server.port() == 0)
+    const AppServerProcess server(serverOptions(db, lots));
+    if (!started(server))
         return 1;
     fetchAtOnce(server.port(), 1); // warm the page cache
     std::vector<double> singles;
@@ -329,9 +317,11 @@ int main(int argc, char **argv)
     }
     std::printf("load average after: %s\n", qPrintable(loadAverage()));
     std::printf("server peak memory after the fetches: %lld MB\n",
-                peakResidentKb(server.pid()) / 1024);
+                peakResidentKb(server.processId()) / 1024);
 
-    Appserver small(dir.filePath(QStringLiteral("hostile.db")), 200);
+    const AppServerProcess small(serverOptions(dir.filePath(QStringLiteral("hostile.db")), 200));
+    if (!started(small))
+        return 1;
     const qint64 peak = hostilePeakKb(small);
     std::printf("server peak memory under 12 bombs, 8 half frames of 63 MiB with trickles and 8 "
                 "readers that never read: %lld MB (goal < 300 MB)\n",

@@ -4,6 +4,8 @@
 #include "db/sqlfunctions.h"
 #include "providers/dialect.h"
 
+#include "platform/rtl/text.h"
+
 #include <QDeadlineTimer>
 #include <QRegularExpression>
 #include <QStringList>
@@ -102,7 +104,8 @@ int authorize(void *data, int action, const char *arg1, const char *arg2, const 
             return SQLITE_OK;
         // A table of a view's join from which the statement reads no column is checked
         // without the view's context; it gives no values.
-        if (arg2 && !*arg2 && arg1 && state->viewTables.contains(QString::fromUtf8(arg1).toUpper()))
+        if (arg2 && !*arg2 && arg1 &&
+            state->viewTables.contains(Rtl::upperCaseAscii(QString::fromUtf8(arg1))))
             return SQLITE_OK;
         state->denied = QString::fromUtf8(arg1 ? arg1 : "?");
         return SQLITE_DENY;
@@ -156,7 +159,7 @@ QSet<QString> tablesOf(const QString &select)
     static const QRegularExpression table(QStringLiteral("\\bmain\\.(\\w+)\\b"));
     QSet<QString> tables;
     for (auto it = table.globalMatch(select); it.hasNext();)
-        tables.insert(it.next().captured(1).toUpper());
+        tables.insert(Rtl::upperCaseAscii(it.next().captured(1)));
     return tables;
 }
 

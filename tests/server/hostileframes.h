@@ -2,6 +2,8 @@
 
 // Frames a hostile client sends, for the server's tests and bench/concurrent.
 
+#include "platform/net/messages.h"
+
 #include <QByteArray>
 #include <QCborStreamWriter>
 #include <QtEndian>
@@ -28,8 +30,8 @@ inline QByteArray bomb(qint64 bytes)
     {
         QCborStreamWriter w(&head);
         w.startMap(2);
-        w.append(QLatin1String("t"));
-        w.append(QLatin1String("login"));
+        w.append(Net::Key::Type);
+        w.append(Net::Msg::Login);
         w.append(QLatin1String("x"));
     }
     head.append(char(0x5b)); // a byte string with an 8-byte length

@@ -1,77 +1,25 @@
 #pragma once
 
-// The appserver executable with demo data as a child process, and a client that speaks the raw
-// protocol to it through the client's own socket: for the server's tests over TCP.
+// A client that speaks the raw protocol to appserver through the client's own socket, and a suite
+// fixture with one appserver child process: for the server's tests over TCP.
 
 #include "server/providers/datasetcapture.h"
 
 #include "platform/net/clientsocket.h"
 #include "platform/net/errors.h"
+#include "platform/net/messages.h"
 #include "platform/net/paramlist.h"
+#include "support/appserverprocess.h"
 
-#include <QElapsedTimer>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <memory>
-
 #include <optional>
 
 namespace WireTest {
-
-class Server
-{
-public:
-    // `folder` holds the database; `extraArgs` are further options (short limits).
-    explicit Server(const QString &folder, const QStringList &extraArgs = {}, int lots = 40)
-    {
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(QStringLiteral(BRINTAL_APPSERVER),
-                        QStringList{QStringLiteral("--db"), folder + QStringLiteral("/server.db"),
-                                    QStringLiteral("--port"), QStringLiteral("0"),
-                                    QStringLiteral("--demo"), QStringLiteral("--lots"),
-                                    QString::number(lots)} +
-                            extraArgs);
-        QElapsedTimer timer;
-        timer.start();
-        while (!m_process.canReadLine() && timer.elapsed() < 60000 &&
-               m_process.state() != QProcess::NotRunning)
-            m_process.waitForReadyRead(100);
-        const QString line = QString::fromUtf8(m_process.readLine()).trimmed();
-        if (line.startsWith(QLatin1String("listening on port ")))
-            m_port = quint16(line.mid(18).toUInt());
-    }
-    ~Server()
-    {
-        m_process.closeWriteChannel();
-        m_process.terminate();
-        if (!m_process.waitForFinished(5000))
-            m_process.kill();
-        m_process.waitForFinished(2000);
-    }
-    quint16 port() const { return m_port; }
-    qint64 pid() const { return m_process.processId(); }
-    bool isRunning() const { return m_process.state() == QProcess::Running; }
-
-    // One console command; returns the reply line.
-    QString command(const QString &line)
-    {
-        m_process.write((line + QLatin1Char('\n')).toUtf8());
-        QDeadlineTimer deadline(10000);
-        while (!m_process.canReadLine() && !deadline.hasExpired() &&
-               m_process.state() != QProcess::NotRunning)
-            m_process.waitForReadyRead(100);
-        return QString::fromUtf8(m_process.readLine()).trimmed();
-    }
-    QProcess &process() { return m_process; }
-
-private:
-    QProcess m_process;
-    quint16 m_port = 0;
-};
 
 class Client
 {
@@ -116,22 +64,21 @@ public:
     CapturedDataset open(const QString &provider, std::optional<qint64> userid,
                          std::optional<QString> filter = {}, const QString &sql = {})
     {
-        QCborMap m{{QStringLiteral("t"), QStringLiteral("open")},
-                   {QStringLiteral("provider"), provider}};
+        QCborMap m{{Net::Key::Type, Net::Msg::Open}, {Net::Key::Provider, provider}};
         Net::ParamList params;
         if (userid)
             params.add(QStringLiteral("userid"), Net::DataType::Integer).setInteger(*userid);
-        m.insert(QStringLiteral("params"), params.toCbor());
+        m.insert(Net::Key::Params, params.toCbor());
         if (filter)
-            m.insert(QStringLiteral("filter"), *filter);
+            m.insert(Net::Key::Filter, *filter);
         if (!sql.isEmpty())
-            m.insert(QStringLiteral("sql"), sql);
+            m.insert(Net::Key::Sql, sql);
         return read(m);
     }
 
     CapturedDataset sql(const QString &text)
     {
-        return read({{QStringLiteral("t"), QStringLiteral("sql")}, {QStringLiteral("sql"), text}});
+        return read({{Net::Key::Type, Net::Msg::Sql}, {Net::Key::Sql, text}});
     }
 
     QCborMap request(const QCborMap &m, int timeoutMs = 15000)
@@ -161,10 +108,14 @@ private:
 class Suite : public ::testing::Test
 {
 protected:
-    static void startServer(const QStringList &extraArgs = {})
+    static void startServer(const QStringList &extraArguments = {})
     {
         s_dir = std::make_unique<QTemporaryDir>();
-        s_server = std::make_unique<Server>(s_dir->path(), extraArgs);
+        s_server = std::make_unique<AppServerProcess>(
+            AppServerProcess::Options{.databaseFile = s_dir->filePath(QStringLiteral("server.db")),
+                                      .demo = true,
+                                      .lots = 40,
+                                      .extraArguments = extraArguments});
     }
     static void SetUpTestSuite() { startServer(); }
     static void TearDownTestSuite()
@@ -173,7 +124,10 @@ protected:
         s_dir.reset();
     }
 
-    void SetUp() override { ASSERT_NE(s_server->port(), 0) << "appserver did not start"; }
+    void SetUp() override
+    {
+        ASSERT_NE(s_server->port(), 0) << s_server->startError().toStdString();
+    }
 
     std::unique_ptr<Client> logIn(const char *user)
     {
@@ -183,7 +137,7 @@ protected:
     }
 
     static inline std::unique_ptr<QTemporaryDir> s_dir;
-    static inline std::unique_ptr<Server> s_server;
+    static inline std::unique_ptr<AppServerProcess> s_server;
 };
 
 } // namespace WireTest

@@ -20,7 +20,8 @@ AppServerProcess::AppServerProcess(const Options &options)
     m_process.setProcessChannelMode(QProcess::SeparateChannels);
     QObject::connect(&m_process, &QProcess::readyReadStandardError, &m_process,
                      [this] { takeLog(); });
-    m_process.start(QStringLiteral(BRINTAL_APPSERVER), arguments);
+    m_process.start(options.program.isEmpty() ? QStringLiteral(BRINTAL_APPSERVER) : options.program,
+                    arguments);
     if (!m_process.waitForStarted(10000)) {
         m_startError = QStringLiteral("appserver did not start: ") + m_process.errorString();
         return;
@@ -68,6 +69,14 @@ void AppServerProcess::stop()
     takeLog();
 }
 
+int AppServerProcess::waitForExit(int timeoutMs)
+{
+    if (m_process.state() != QProcess::NotRunning && !m_process.waitForFinished(timeoutMs))
+        return -1;
+    takeLog();
+    return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
+}
+
 QString AppServerProcess::readLine(int timeoutMs)
 {
     const QDeadlineTimer deadline(timeoutMs);
@@ -87,4 +96,22 @@ void AppServerProcess::takeLog()
         std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
         std::fflush(stderr);
     }
+}
+
+AppServerRun runAppServer(const QStringList &arguments, int timeoutMs)
+{
+    QProcess p;
+    p.start(QStringLiteral(BRINTAL_APPSERVER), arguments);
+    p.closeWriteChannel();
+    AppServerRun run;
+    if (!p.waitForFinished(timeoutMs)) {
+        p.kill();
+        p.waitForFinished();
+        return run;
+    }
+    if (p.exitStatus() == QProcess::NormalExit)
+        run.exitCode = p.exitCode();
+    run.out = QString::fromUtf8(p.readAllStandardOutput());
+    run.err = QString::fromUtf8(p.readAllStandardError());
+    return run;
 }

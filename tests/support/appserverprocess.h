@@ -21,6 +21,7 @@ public:
         QStringList extraArguments = {};
         int startTimeoutMs = 60000; // a demo catalogue takes a while under the sanitizers
         bool echoLog = true;
+        QString program = {}; // another appserver build (an optimised one); empty: this build's
     };
 
     explicit AppServerProcess(const Options &options);
@@ -33,6 +34,7 @@ public:
     const QString &startError() const { return m_startError; }
     bool isRunning() const { return m_process.state() == QProcess::Running; }
     const QString &databaseFile() const { return m_databaseFile; }
+    qint64 processId() const { return m_process.processId(); }
 
     // Runs one console command (e.g. "state 3") and returns its reply line ("ok: state 3"),
     // or an empty text when none came within the time.
@@ -43,6 +45,10 @@ public:
 
     // Ends the server (terminate, then kill after five seconds); the destructor does it too.
     void stop();
+
+    // Waits until the server ends by itself (after the console's "stop"): its exit code, or -1
+    // when it still runs after the time or crashed.
+    int waitForExit(int timeoutMs = 10000);
 
 private:
     QString readLine(int timeoutMs);
@@ -55,3 +61,12 @@ private:
     bool m_echoLog = true;
     quint16 m_port = 0;
 };
+
+// One run of the executable to its end, for what its command line and a failed start say.
+struct AppServerRun
+{
+    int exitCode = -1; // -1: it did not end within the time, or crashed
+    QString out;
+    QString err;
+};
+AppServerRun runAppServer(const QStringList &arguments, int timeoutMs = 30000);

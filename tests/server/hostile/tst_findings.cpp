@@ -20,7 +20,6 @@
 namespace {
 
 using WireTest::Client;
-using WireTest::Server;
 
 const QString Bids = QStringLiteral("dmXBQ.apBidsFilteredKoper");
 const QString Lots = QStringLiteral("dmXBQ.apSupplyFilteredKoper");
@@ -356,45 +355,28 @@ TEST_F(Findings, EachIsRefusedOrSeesOnlyTheSessionsOwnRows)
 TEST(FindingsAtStart, ASecondServerAndEveryMessageSayWhatHappened)
 {
     QTemporaryDir dir;
-    Server first(dir.path());
-    ASSERT_NE(first.port(), 0);
+    AppServerProcess first(
+        {.databaseFile = dir.filePath(QStringLiteral("server.db")), .demo = true, .lots = 40});
+    ASSERT_NE(first.port(), 0) << first.startError().toStdString();
 
-    struct Run
-    {
-        int code = -1;
-        QString out;
-        QString err;
-    };
-    const auto run = [](const QStringList &args) {
-        QProcess p;
-        p.start(QStringLiteral(BRINTAL_APPSERVER), args);
-        p.closeWriteChannel();
-        Run r;
-        if (p.waitForFinished(30000))
-            r.code = p.exitCode();
-        else
-            p.kill();
-        r.out = QString::fromUtf8(p.readAllStandardOutput());
-        r.err = QString::fromUtf8(p.readAllStandardError());
-        return r;
-    };
     const QString db = dir.filePath(QStringLiteral("server.db"));
-    const Run second =
-        run({QStringLiteral("--db"), db, QStringLiteral("--port"), QStringLiteral("0")});
-    EXPECT_EQ(second.code, 1);
+    const AppServerRun second =
+        runAppServer({QStringLiteral("--db"), db, QStringLiteral("--port"), QStringLiteral("0")});
+    EXPECT_EQ(second.exitCode, 1);
     EXPECT_TRUE(second.err.contains(QLatin1String("al in gebruik door een andere server")))
         << second.err.toStdString();
 
-    const Run portTaken = run({QStringLiteral("--db"), dir.filePath(QStringLiteral("b.db")),
-                               QStringLiteral("--port"), QString::number(first.port())});
-    EXPECT_EQ(portTaken.code, 1);
+    const AppServerRun portTaken =
+        runAppServer({QStringLiteral("--db"), dir.filePath(QStringLiteral("b.db")),
+                      QStringLiteral("--port"), QString::number(first.port())});
+    EXPECT_EQ(portTaken.exitCode, 1);
     EXPECT_TRUE(portTaken.err.contains(QLatin1String("de poort is al in gebruik")))
         << portTaken.err.toStdString();
 
     const QString noFolder = dir.filePath(QStringLiteral("geen/map/x.db"));
-    const Run unwritable =
-        run({QStringLiteral("--db"), noFolder, QStringLiteral("--port"), QStringLiteral("0")});
-    EXPECT_EQ(unwritable.code, 1);
+    const AppServerRun unwritable = runAppServer(
+        {QStringLiteral("--db"), noFolder, QStringLiteral("--port"), QStringLiteral("0")});
+    EXPECT_EQ(unwritable.exitCode, 1);
     EXPECT_TRUE(unwritable.err.contains(QLatin1String("geen/map")) &&
                 unwritable.err.contains(QLatin1String("map")))
         << unwritable.err.toStdString();
@@ -405,23 +387,22 @@ TEST(FindingsAtStart, ASecondServerAndEveryMessageSayWhatHappened)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(QByteArray(4096, 'x'));
     }
-    const Run text =
-        run({QStringLiteral("--db"), notADatabase, QStringLiteral("--port"), QStringLiteral("0")});
-    EXPECT_EQ(text.code, 1);
+    const AppServerRun text = runAppServer(
+        {QStringLiteral("--db"), notADatabase, QStringLiteral("--port"), QStringLiteral("0")});
+    EXPECT_EQ(text.exitCode, 1);
     EXPECT_TRUE(text.err.contains(QLatin1String("tekst.db")) &&
                 text.err.contains(QLatin1String("geen SQLite-database")))
         << text.err.toStdString();
 
-    const Run help = run({QStringLiteral("--help")});
-    EXPECT_EQ(help.code, 0);
+    const AppServerRun help = runAppServer({QStringLiteral("--help")});
+    EXPECT_EQ(help.exitCode, 0);
     EXPECT_TRUE(help.out.contains(QLatin1String("Standaard: 9000")));
     EXPECT_TRUE(help.out.contains(QLatin1String("0.0.0.0")));
 
     EXPECT_EQ(first.command(QStringLiteral("limit niemand F 1 2")),
               QStringLiteral("fout: gebruiker 'niemand' bestaat niet; niets verstuurd"));
     EXPECT_EQ(first.command(QStringLiteral("stop")), QStringLiteral("ok: de server stopt"));
-    EXPECT_TRUE(first.process().waitForFinished(10000));
-    EXPECT_EQ(first.process().exitCode(), 0);
+    EXPECT_EQ(first.waitForExit(), 0);
 }
 
 } // namespace

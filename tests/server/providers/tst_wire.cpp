@@ -1,6 +1,5 @@
 #include "server/wireclient.h"
 
-#include "support/appserverprocess.h"
 #include "support/roundtrip.h"
 
 #include <QTemporaryDir>
