@@ -8,6 +8,8 @@
 #include <QCoreApplication>
 #include <QThread>
 
+#include <sqlite3.h>
+
 #include <csignal>
 #include <cstdio>
 #include <iostream>
@@ -88,6 +90,9 @@ int intOption(const QCommandLineParser &parser, const QCommandLineOption &option
 
 int main(int argc, char **argv)
 {
+    // SQLite's memory statistics take one global lock around every allocation of every
+    // connection, which would make the read threads queue on each other.
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("appserver"));
 
