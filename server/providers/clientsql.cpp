@@ -180,15 +180,6 @@ QString userColumns(sqlite3 *db)
     return columns.join(QLatin1String(", "));
 }
 
-bool hasWithClause(const QString &sql)
-{
-    // Over-strict on purpose: anywhere, literals and comments included. The client never
-    // writes a WITH besides "WITH (NOLOCK)", which the dialect has removed by now.
-    static const QRegularExpression with(QStringLiteral("\\bWITH\\b"),
-                                         QRegularExpression::CaseInsensitiveOption);
-    return with.match(sql).hasMatch();
-}
-
 bool startsWithSelect(const QString &sql)
 {
     const QString text = sql.trimmed();
@@ -293,7 +284,9 @@ Server::Statement ClientSql::prepare(const QString &sql, int timeLimitMs)
     if (!startsWithSelect(sql))
         throw SqlRefused(QStringLiteral("Alleen een SELECT-opdracht wordt aangenomen"));
     const QString text = translateSqlServerDialect(sql);
-    if (hasWithClause(text))
+    // A common table expression could name its own rows after a view the session is given; the
+    // client never writes one (its "WITH (NOLOCK)" the dialect has removed by now).
+    if (containsWord(text, QLatin1String("WITH")))
         throw SqlRefused(QStringLiteral("Een SELECT met WITH wordt niet aangenomen"));
     m_state->denied.clear();
     m_state->deadline = QDeadlineTimer::Forever;

@@ -2,6 +2,8 @@
 
 #include <QList>
 
+#include <algorithm>
+
 namespace Providers {
 
 namespace {
@@ -256,6 +258,13 @@ QString translateSqlServerDialect(const QString &sql)
         tail = QStringLiteral(";");
     }
     return render(tokens, 0, end) + limit + tail;
+}
+
+bool containsWord(const QString &sql, QLatin1String word)
+{
+    const QList<Token> tokens = tokenize(sql);
+    return std::any_of(tokens.cbegin(), tokens.cend(),
+                       [word](const Token &token) { return token.isWord(word); });
 }
 
 } // namespace Providers

@@ -29,4 +29,8 @@ public:
 // part other than year, month or day.
 QString translateSqlServerDialect(const QString &sql);
 
+// True when `word` stands in the SQL text as a keyword or a bare name, not inside a string literal,
+// a quoted name or a comment. Throws SqlRefused for text that does not tokenise.
+bool containsWord(const QString &sql, QLatin1String word);
+
 } // namespace Providers

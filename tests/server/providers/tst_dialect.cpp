@@ -188,6 +188,9 @@ TEST(ClientSql, EverySessionSeesItsOwnRowsWhateverItSelects)
         {"select splid from vwSUPPLY", "SELECT COUNT(*) FROM TBLSUPPLY"},
         {"select nwlid from TBLNEWSLETTER", "SELECT COUNT(*) FROM TBLNEWSLETTER"},
         {"select splid from vwSUPPLY where fnGetHandHeldRemark(2, splid) <> ''", "SELECT 0"},
+        // A WITH inside a text or a comment is no clause.
+        {"select usrname from TBLUSERS where usrname <> 'BLOEMEN WITH LOVE' -- with the name",
+         "SELECT 1"},
     };
     Providers::ClientSql koper(db.get(), {1});
     for (const auto &c : cases) {
