@@ -15,6 +15,12 @@ struct BroadcastCase
     int stateEvents;           // how often the state event fired
 };
 
+// Names the case in the test output instead of its bytes.
+void PrintTo(const BroadcastCase &c, std::ostream *os)
+{
+    *os << '"' << c.text << '"';
+}
+
 class BroadcastTest : public ClientDataModuleTest,
                       public ::testing::WithParamInterface<BroadcastCase>
 {
@@ -111,6 +117,12 @@ struct LimitCase
     double first;
     double second;
 };
+
+// Names the case in the test output instead of its bytes.
+void PrintTo(const LimitCase &c, std::ostream *os)
+{
+    *os << '"' << c.text << '"';
+}
 
 class LimitMessageTest : public ClientDataModuleTest,
                          public ::testing::WithParamInterface<LimitCase>

@@ -12,6 +12,12 @@ struct TickCase
     int interval; // when running
 };
 
+// Names the case in the test output instead of its bytes.
+void PrintTo(const TickCase &c, std::ostream *os)
+{
+    *os << c.periodMinutes << " min period, tick at " << c.minutesAfterStart << " min";
+}
+
 class TradePeriodTest : public ClientDataModuleTest, public ::testing::WithParamInterface<TickCase>
 {
 };

@@ -23,6 +23,12 @@ struct Case
     const char *rest;
 };
 
+// Names the case in the test output instead of its bytes.
+void PrintTo(const Case &c, std::ostream *os)
+{
+    *os << '"' << c.text << "\" by \"" << c.delimiter << '"';
+}
+
 class GetitemTest : public ::testing::TestWithParam<Case>
 {
 };

@@ -85,6 +85,12 @@ struct ValueCase
     bool boolean;
 };
 
+// Names the case in the test output instead of its bytes.
+void PrintTo(const ValueCase &c, std::ostream *os)
+{
+    *os << '"' << c.text << '"';
+}
+
 class MoxIniValueTest : public MoxIniTest, public ::testing::WithParamInterface<ValueCase>
 {
 };
