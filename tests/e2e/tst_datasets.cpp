@@ -1,5 +1,7 @@
 #include "tst_datasets_fixture.h"
 
+#include "support/demandrow.h"
+
 namespace {
 
 // The broadcast of one applied bid reaches the clients whose provider filter matches it (the
@@ -293,17 +295,6 @@ TEST_F(DataSetsTest, EndBuyerDemandFollowsTheSwitchedFilter)
         mine.setProviderFilter(QStringLiteral("srquserid=") + QString::number(owner));
         mine.open();
     };
-    auto insertDemand = [&](Db::ClientDataSet &ds, int owner) {
-        ds.append();
-        ds.fieldByName(u"srquserid").setInteger(owner);
-        ds.fieldByName(u"srqsex").setString(QStringLiteral("1"));
-        ds.fieldByName(u"srqcultivar").setString(QStringLiteral("1"));
-        ds.fieldByName(u"srqsize").setString(QStringLiteral("1"));
-        ds.fieldByName(u"srqstatus").setInteger(1);
-        ds.fieldByName(u"srqrequestdate").setDateTime(Rtl::DateTime::now());
-        ds.post();
-        ds.applyUpdates();
-    };
     Db::ClientDataSet &theirs = endBuyer.module->tblSupplyRequestUser();
     theirs.params().paramByName(u"userid").setInteger(4);
     theirs.setProviderFilter(QStringLiteral("srquserid=4"));
@@ -311,17 +302,17 @@ TEST_F(DataSetsTest, EndBuyerDemandFollowsTheSwitchedFilter)
 
     openFor(m_commissionair.userId);
     QSignalSpy arrived(&mine, &Db::ClientDataSet::afterApplyRow);
-    insertDemand(theirs, 4);
+    applyNewDemand(theirs, 4);
     ASSERT_TRUE(roundTrip(m_commissionair.module->AstaClientSocket1()));
     EXPECT_EQ(arrived.count(), 0);
 
     openFor(4); // the end buyer is chosen
     const int before = mine.recordCount();
-    insertDemand(theirs, 4);
+    applyNewDemand(theirs, 4);
     ASSERT_TRUE(QTest::qWaitFor([&] { return arrived.count() == 1; }, 5000));
     EXPECT_EQ(mine.recordCount(), before + 1);
 
-    insertDemand(mine, 4); // the commissionair's own demand for the end buyer arrives there too
+    applyNewDemand(mine, 4); // the commissionair's own demand for the end buyer arrives there too
     ASSERT_TRUE(QTest::qWaitFor([&] { return theirs.recordCount() == before + 2; }, 5000));
 }
 

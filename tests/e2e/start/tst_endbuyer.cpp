@@ -2,6 +2,7 @@
 
 #include "common/unMoxMenuButton.h"
 #include "platform/ui/panel.h"
+#include "support/demandrow.h"
 #include "support/modulelogin.h"
 #include "support/roundtrip.h"
 
@@ -64,29 +65,18 @@ TEST_F(EndBuyerTest, DemandsOfTheChosenEndBuyerArriveFromOtherSessionsAndOthersD
     theirs.params().paramByName(u"userid").setInteger(4);
     theirs.setProviderFilter(QStringLiteral("srquserid=4"));
     theirs.open();
-    auto insertDemand = [&theirs] {
-        theirs.append();
-        theirs.fieldByName(u"srquserid").setInteger(4);
-        theirs.fieldByName(u"srqsex").setString(QStringLiteral("1"));
-        theirs.fieldByName(u"srqcultivar").setString(QStringLiteral("1"));
-        theirs.fieldByName(u"srqsize").setString(QStringLiteral("1"));
-        theirs.fieldByName(u"srqstatus").setInteger(1);
-        theirs.fieldByName(u"srqrequestdate").setDateTime(Rtl::DateTime::now());
-        theirs.post();
-        theirs.applyUpdates();
-    };
     Db::ClientDataSet &demands = dm().tblSupplyRequestUser();
     QSignalSpy arrived(&demands, &Db::ClientDataSet::afterApplyRow);
 
     // Before the choice the commissionair's own demands are listed: end buyer 1's stay away.
-    insertDemand();
+    applyNewDemand(theirs, 4);
     ASSERT_TRUE(roundTrip(dm().AstaClientSocket1()));
     EXPECT_EQ(arrived.count(), 0);
 
     pressF8(enterIn(true, "101"));
     ASSERT_EQ(main().SelectedEndBuyer().UserID(), 4);
     const int listed = demands.recordCount();
-    insertDemand();
+    applyNewDemand(theirs, 4);
     ASSERT_TRUE(QTest::qWaitFor([&] { return arrived.count() == 1; }, 5000));
     EXPECT_EQ(demands.recordCount(), listed + 1);
     expectAllRowsOf(demands, u"srquserid", 4);
@@ -95,7 +85,7 @@ TEST_F(EndBuyerTest, DemandsOfTheChosenEndBuyerArriveFromOtherSessionsAndOthersD
     pressF8(enterIn(true, "102"));
     ASSERT_EQ(main().SelectedEndBuyer().UserID(), 5);
     arrived.clear();
-    insertDemand();
+    applyNewDemand(theirs, 4);
     ASSERT_TRUE(roundTrip(dm().AstaClientSocket1()));
     EXPECT_EQ(arrived.count(), 0);
     expectAllRowsOf(demands, u"srquserid", 5);
