@@ -526,10 +526,8 @@ void AppServer::finishLogin(Session &session, const QCborMap &message, const Log
         check.result = result;
     }
     qInfo("sessie %lld: aanmelding '%s' (%s %s): resultaat %d", session.number(),
-          loggable(user).constData(),
-          loggable(message.value(Net::Key::App).toString()).constData(),
-          loggable(message.value(Net::Key::Version).toString(), 20).constData(),
-          check.result);
+          loggable(user).constData(), loggable(message.value(Net::Key::App).toString()).constData(),
+          loggable(message.value(Net::Key::Version).toString(), 20).constData(), check.result);
 
     // Every parameter, also for a refused login: the client reads the first ones before the result.
     QCborMap params;

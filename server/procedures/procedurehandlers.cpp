@@ -31,8 +31,7 @@ void registerProcedureHandlers(AppServer &server, Database &)
                 throw ServerError(QStringLiteral("Onbekende procedure: %1").arg(name.left(80)));
             Net::ParamList params;
             try {
-                params =
-                    Net::ParamList::fromCbor(request.message().value(Net::Key::Params));
+                params = Net::ParamList::fromCbor(request.message().value(Net::Key::Params));
             } catch (const std::exception &e) {
                 throw ServerError(QStringLiteral("Ongeldige parameters: %1").arg(e.what()));
             }

@@ -106,8 +106,7 @@ void handleOpen(Request &request, Net::MessageWriter &answer)
     const QSet<qint64> &users = request.session().users;
     QueryContext context = contextOf(request);
     if (provider.userParam) {
-        const Net::ParamList params =
-            Net::ParamList::fromCbor(message.value(Net::Key::Params));
+        const Net::ParamList params = Net::ParamList::fromCbor(message.value(Net::Key::Params));
         const Net::Param *userid = params.find(u"userid");
         if (!userid || userid->isNull())
             throw ServerError(QStringLiteral("Parameter userid ontbreekt"));

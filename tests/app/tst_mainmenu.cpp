@@ -1,3 +1,4 @@
+#include "app/mainwindow_fixture.h"
 #include "app/unMain.h"
 #include "common/unMoxMenuButton.h"
 #include "common/unWarningMessage.h"
@@ -22,29 +23,17 @@ namespace {
 
 // A shown main window with a data module but no server: the menu of a user set by hand. Message
 // boxes are recorded and answered with cancel.
-class MainMenuTest : public ::testing::Test
+class MainMenuTest : public MainWindowFixture
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_dir.isValid());
-        Sys::setApplicationFolder(m_dir.path());
-        m_module = std::make_unique<TdmXBQClient>(std::make_unique<Sys::MemoryPasswordStore>());
-        dmXBQClient = m_module.get();
-        m_main = std::make_unique<TfrmMain>();
-        frmMain = m_main.get();
+        MainWindowFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         m_main->resize(1024, 768);
         m_main->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(m_main.get()));
-        ClearTerminateRequest();
-    }
-
-    void TearDown() override
-    {
-        m_main.reset();
-        m_module.reset();
-        ClearTerminateRequest();
-        Sys::setApplicationFolder(QString());
     }
 
     void logIn(int level, int kind)
@@ -71,10 +60,6 @@ protected:
     }
 
     QString page() const { return m_main->pcKoper->currentWidget()->objectName(); }
-
-    QTemporaryDir m_dir;
-    std::unique_ptr<TdmXBQClient> m_module;
-    std::unique_ptr<TfrmMain> m_main;
 };
 
 const QString NoNewsletter = QStringLiteral("ER IS GEEN NIEUWSBRIEF BESCHIKBAAR");

@@ -1,3 +1,4 @@
+#include "app/mainwindow_fixture.h"
 #include "app/unMain.h"
 #include "common/unStandard.h"
 #include "common/unWarningMessage.h"
@@ -29,19 +30,15 @@ const QString LostText = QStringLiteral("LET OP : DE CONNECTIE MET ZELMAR IS VER
                                         "U WORDT VERZOCHT DE MODULE TE HERSTARTEN.");
 
 // A main window with a data module but no server or start; program starts are recorded.
-class MainStatusTest : public ::testing::Test
+class MainStatusTest : public MainWindowFixture
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_dir.isValid());
-        Sys::setApplicationFolder(m_dir.path());
-        m_module = std::make_unique<TdmXBQClient>(std::make_unique<Sys::MemoryPasswordStore>());
-        dmXBQClient = m_module.get();
-        m_main = std::make_unique<TfrmMain>();
-        frmMain = m_main.get();
+        MainWindowFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         m_main->SetStatusClock([] { return Now; });
-        ClearTerminateRequest();
         Sys::setProgramStarter([this](const Sys::ProgramStart &start) {
             m_started << start.program;
             return true;
@@ -51,10 +48,7 @@ protected:
     void TearDown() override
     {
         Sys::setProgramStarter({});
-        m_main.reset();
-        m_module.reset();
-        ClearTerminateRequest();
-        Sys::setApplicationFolder(QString());
+        MainWindowFixture::TearDown();
     }
 
     QByteArray localLog() const
@@ -69,9 +63,6 @@ protected:
         return all;
     }
 
-    QTemporaryDir m_dir;
-    std::unique_ptr<TdmXBQClient> m_module;
-    std::unique_ptr<TfrmMain> m_main;
     QStringList m_started;
 };
 

@@ -1,4 +1,5 @@
 #include "app/UnAppRestart.h"
+#include "app/mainwindow_fixture.h"
 #include "app/unMain.h"
 #include "common/unWarningMessage.h"
 #include "data/unLocalLog.h"
@@ -32,37 +33,14 @@ std::unique_ptr<TUser> user(int level, const QString &initials, const QString &n
 }
 
 // A main window with a data module but no start: what the start leaves, set by hand.
-class MainWindowTest : public ::testing::Test
+class MainWindowTest : public MainWindowFixture
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_dir.isValid());
-        Sys::setApplicationFolder(m_dir.path());
-        m_module = std::make_unique<TdmXBQClient>(std::make_unique<Sys::MemoryPasswordStore>());
-        dmXBQClient = m_module.get();
-        m_main = std::make_unique<TfrmMain>();
-        frmMain = m_main.get();
-        ClearTerminateRequest();
-    }
-
-    void TearDown() override
-    {
-        m_main.reset();
-        m_module.reset();
-        ClearTerminateRequest();
-        Sys::setApplicationFolder(QString());
-    }
-
     QStringList logFiles() const
     {
         return QDir(m_dir.filePath(QStringLiteral("LOGGING")))
             .entryList({QStringLiteral("*.txt")}, QDir::Files);
     }
-
-    QTemporaryDir m_dir;
-    std::unique_ptr<TdmXBQClient> m_module;
-    std::unique_ptr<TfrmMain> m_main;
 };
 
 } // namespace

@@ -6,7 +6,7 @@
 #include "platform/net/errors.h"
 #include "platform/sys/appfolder.h"
 #include "platform/sys/memorypasswordstore.h"
-#include "support/appserverprocess.h"
+#include "support/demoserver.h"
 #include "support/modulelogin.h"
 #include "support/roundtrip.h"
 #include "support/wiretap.h"
@@ -35,19 +35,14 @@ protected:
     // One server for the suite: starting it with a demo database takes seconds.
     static void SetUpTestSuite()
     {
-        s_serverDir = new QTemporaryDir;
-        s_server = new AppServerProcess(
-            {.databaseFile = s_serverDir->filePath(QStringLiteral("server.db")),
-             .demo = true,
-             .lots = 3});
+        s_demo = std::make_unique<DemoServer>();
+        s_server = &s_demo->process();
     }
 
     static void TearDownTestSuite()
     {
-        delete s_server;
         s_server = nullptr;
-        delete s_serverDir;
-        s_serverDir = nullptr;
+        s_demo.reset();
     }
 
     void SetUp() override
@@ -96,7 +91,7 @@ protected:
     }
 
     QTemporaryDir m_dir;
-    static inline QTemporaryDir *s_serverDir = nullptr;
+    static inline std::unique_ptr<DemoServer> s_demo;
     static inline AppServerProcess *s_server = nullptr;
     AppServerProcess *m_server = nullptr;
     std::unique_ptr<WireTap> m_tap;

@@ -42,19 +42,14 @@ class StartTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        s_serverDir = new QTemporaryDir;
-        s_server = new AppServerProcess(
-            {.databaseFile = s_serverDir->filePath(QStringLiteral("server.db")),
-             .demo = true,
-             .lots = 3});
+        s_demo = std::make_unique<DemoServer>();
+        s_server = &s_demo->process();
     }
 
     static void TearDownTestSuite()
     {
-        delete s_server;
         s_server = nullptr;
-        delete s_serverDir;
-        s_serverDir = nullptr;
+        s_demo.reset();
     }
 
     void SetUp() override
@@ -139,7 +134,7 @@ protected:
     void serverSql(const char *sql)
     {
         sqlite3 *db = nullptr;
-        const QByteArray file = (s_serverDir->path() + QStringLiteral("/server.db")).toUtf8();
+        const QByteArray file = s_server->databaseFile().toUtf8();
         ASSERT_EQ(sqlite3_open(file.constData(), &db), SQLITE_OK);
         sqlite3_busy_timeout(db, 5000);
         char *error = nullptr;
@@ -149,7 +144,7 @@ protected:
         sqlite3_close(db);
     }
 
-    static inline QTemporaryDir *s_serverDir = nullptr;
+    static inline std::unique_ptr<DemoServer> s_demo;
     static inline AppServerProcess *s_server = nullptr;
     QTemporaryDir m_dir;
     QTemporaryDir m_settingsHome;
