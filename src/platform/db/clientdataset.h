@@ -223,6 +223,7 @@ private:
     // clientdataset_remote.cpp: server traffic
     QByteArray requestBytes(const QCborMap &message) const;
     QCborMap openRequest() const;
+    void fetchRows();
     void loadAnswer(const QByteArray &answer, std::vector<QByteArray> *rows, QCborMap *rest);
     void readOutputs(const QCborMap &rest);
     QCborArray storedFieldsCbor() const;

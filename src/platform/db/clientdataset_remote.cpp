@@ -96,6 +96,22 @@ QCborMap ClientDataSet::openRequest() const
     return m;
 }
 
+// Asks the server for the rows (and a procedure's output parameters) and puts them in place of
+// the rows held; the view and the current row are the caller's.
+void ClientDataSet::fetchRows()
+{
+    const QByteArray answer = requestBytes(openRequest());
+    std::vector<QByteArray> rows;
+    QCborMap rest;
+    loadAnswer(answer, &rows, &rest);
+    if (m_kind == Kind::Procedure)
+        readOutputs(rest);
+    m_rows.clear();
+    m_rows.reserve(rows.size());
+    for (QByteArray &data : rows)
+        m_rows.push_back(Row{std::move(data), m_nextId++, Status::Unmodified});
+}
+
 void ClientDataSet::loadAnswer(const QByteArray &answer, std::vector<QByteArray> *rows,
                                QCborMap *rest)
 {
@@ -175,17 +191,7 @@ void ClientDataSet::open()
 {
     if (isActive())
         return;
-    const QCborMap request = openRequest();
-    const QByteArray answer = requestBytes(request);
-    std::vector<QByteArray> rows;
-    QCborMap rest;
-    loadAnswer(answer, &rows, &rest);
-    if (m_kind == Kind::Procedure)
-        readOutputs(rest);
-    m_rows.clear();
-    m_rows.reserve(rows.size());
-    for (QByteArray &data : rows)
-        m_rows.push_back(Row{std::move(data), m_nextId++, Status::Unmodified});
+    fetchRows();
     m_deleted.clear();
     m_originals.clear();
     m_cur = -1;
@@ -238,16 +244,7 @@ void ClientDataSet::refresh()
         }
     }
     const int oldPos = m_cur;
-    const QByteArray answer = requestBytes(openRequest());
-    std::vector<QByteArray> rows;
-    QCborMap rest;
-    loadAnswer(answer, &rows, &rest);
-    if (m_kind == Kind::Procedure)
-        readOutputs(rest);
-    m_rows.clear();
-    m_rows.reserve(rows.size());
-    for (QByteArray &data : rows)
-        m_rows.push_back(Row{std::move(data), m_nextId++, Status::Unmodified});
+    fetchRows();
     m_view.clear();
     for (size_t i = 0; i < m_rows.size(); ++i) {
         if (passesFilter(m_rows[i].data))
