@@ -4,6 +4,7 @@
 #include "common/palette.h"
 #include "common/unWarningMessage.h"
 #include "platform/ui/action.h"
+#include "platform/ui/decimalkeys.h"
 #include "platform/ui/panel.h"
 
 #include <QHBoxLayout>
@@ -164,6 +165,7 @@ TfrmInputBoxFloat::TfrmInputBoxFloat(QWidget *parent)
     tbMain = tbBranchMarket;
     lblInput = addPrompt();
     jveInput = addEntryField();
+    mapDecimalKeys(jveInput);
 
     spValue = new QWidget(this);
     auto *spinRow = new QHBoxLayout(spValue);
@@ -232,10 +234,6 @@ bool TfrmInputBoxFloat::eventFilter(QObject *watched, QEvent *event)
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
             mods == Qt::NoModifier) {
             acOK->execute();
-            return true;
-        }
-        if (key->text() == QLatin1String(",") || key->text() == QLatin1String(".")) {
-            jveInput->insert(decimalSeparator());
             return true;
         }
     }
