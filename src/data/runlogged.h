@@ -23,3 +23,16 @@ bool RunLogged(const QString &Name, Handler &&handler) noexcept
         return false;
     }
 }
+
+// Runs handler and swallows whatever it raises, without a log: for handlers that the design lets
+// end quietly. True when the handler ran through.
+template<typename Handler>
+bool RunQuiet(Handler &&handler) noexcept
+{
+    try {
+        handler();
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
