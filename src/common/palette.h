@@ -17,6 +17,13 @@ constexpr int EditWhite = 16777215;  // an edit field's background
 constexpr int FrameGrey = 8421504;   // 128,128,128: an edit field's frame
 constexpr int Red = 255;             // a menu button's ring under the pointer when not usable
 
+// The demands and their pickers.
+constexpr int RowGrey = 15132390;        // 230,230,230: every other row of a picker's list
+constexpr int FavouriteYellow = 8257535; // 255,255,125: a favourite cultivar
+constexpr int BasketGreen = 65280;       // 0,255,0: a basket title just clicked
+constexpr int SelectedBlue = 16744448;   // 0,128,255: the selected row of an overview
+constexpr int FocusNavy = 8388608;       // 0,0,128: an overview grid's frame while it has the focus
+
 // The main window's menu: its pages and the large buttons on them.
 constexpr int MenuPageGrey = 16119543;    // 247,246,245: the page, and a button's resting ring
 constexpr int MenuFrame = 5460819;        // 83,83,83: a button's frames
