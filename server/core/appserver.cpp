@@ -13,7 +13,10 @@
 #include <QCborValue>
 #include <QDateTime>
 #include <QPointer>
+#include <QSemaphore>
 #include <QTcpSocket>
+
+#include <exception>
 
 namespace Server {
 
@@ -269,6 +272,23 @@ void AppServer::withReadConnection(const std::function<void(Database &)> &fn)
 {
     ConnectionPool::Lease db = m_readConnections->acquire();
     fn(*db);
+}
+
+void AppServer::withWriteConnection(const std::function<void(Database &)> &fn)
+{
+    std::exception_ptr failure;
+    QSemaphore done;
+    m_writerThread.start([&] {
+        try {
+            fn(m_writer);
+        } catch (...) {
+            failure = std::current_exception(); // thrown again on the calling thread
+        }
+        done.release();
+    });
+    done.acquire();
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 QList<Session *> AppServer::sessions() const

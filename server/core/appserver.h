@@ -89,6 +89,9 @@ public:
 
     // Runs `fn` with a read connection on the calling thread (for the console).
     void withReadConnection(const std::function<void(Database &)> &fn);
+    // Runs `fn` with the writer connection on the writer thread, after the writes already queued,
+    // and waits for it; what `fn` throws is thrown here (for the console).
+    void withWriteConnection(const std::function<void(Database &)> &fn);
 
     // Every open connection, logged in or not (check Session::isLoggedIn()).
     QList<Session *> sessions() const;

@@ -6,6 +6,7 @@
 #include "platform/rtl/integers.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QStringList>
 
 namespace Server {
@@ -14,7 +15,8 @@ namespace {
 
 const char *const helpText =
     "opdrachten: state N | nextmatch [DD-MM-YYYY] HH:MM[:SS] | catalog DD-MM-YYYY [DD-MM-YYYY] | "
-    "limit LOGIN T|F CENTS CENTS | broadcast TEXT | system on|off | stop | help";
+    "limit LOGIN T|F CENTS CENTS | broadcast TEXT | system on|off | newsletter on|off | "
+    "version VERSION LOCATION | stop | help";
 
 QString wrong(const QString &what, const QString &usage)
 {
@@ -46,6 +48,45 @@ std::optional<Rtl::DateTime> parseNextMatch(const QStringList &args)
     if (args.size() == 2)
         return Rtl::parseDateTime(args[0] + QLatin1Char(' ') + args[1]);
     return std::nullopt;
+}
+
+// Off: no newsletter is active. On: the newest one is, the others not. Returns how many
+// newsletters there are.
+qint64 switchNewsletter(AppServer &server, bool on)
+{
+    qint64 letters = 0;
+    server.withWriteConnection([&](Database &db) {
+        Transaction transaction(db);
+        Statement count = db.prepare(QStringLiteral("SELECT COUNT(*) FROM TBLNEWSLETTER"));
+        letters = count.step() ? count.columnInteger(0) : 0;
+        Statement update = db.prepare(
+            on ? QStringLiteral(
+                     "UPDATE TBLNEWSLETTER SET nwlactive = (nwlid = (SELECT nwlid FROM "
+                     "TBLNEWSLETTER ORDER BY nwldayofcreation DESC, nwlid DESC LIMIT 1))")
+               : QStringLiteral("UPDATE TBLNEWSLETTER SET nwlactive = 0"));
+        update.run();
+        transaction.commit();
+    });
+    return letters;
+}
+
+// The newest row is the one the clients read; the supplier's version stays as it was.
+void announceClientVersion(AppServer &server, const QString &version, const QString &location)
+{
+    server.withWriteConnection([&](Database &db) {
+        Statement insert = db.prepare(QStringLiteral(
+            "INSERT INTO TBLVERSIONINFO (vnfBuyer, vnfSupplier, vnfBuyerUrl) VALUES (?1, (SELECT "
+            "vnfSupplier FROM TBLVERSIONINFO ORDER BY vnfid DESC LIMIT 1), ?2)"));
+        insert.bindText(1, version);
+        insert.bindText(2, location);
+        insert.run();
+    });
+}
+
+bool isVersion(const QString &text)
+{
+    static const QRegularExpression form(QStringLiteral("^\\d{1,5}(\\.\\d{1,5}){0,3}$"));
+    return text.size() <= 16 && form.match(text).hasMatch();
 }
 
 } // namespace
@@ -132,6 +173,26 @@ QString executeConsoleCommand(AppServer &server, const QString &line)
                          QStringLiteral("system on|off"));
         server.setSystemActive(args[0] == QLatin1String("on"));
         return QStringLiteral("ok: system %1").arg(args[0]);
+    }
+    if (command == QLatin1String("newsletter")) {
+        if (args.size() != 1 || (args[0] != QLatin1String("on") && args[0] != QLatin1String("off")))
+            return wrong(QStringLiteral("'%1' is geen on of off").arg(rest),
+                         QStringLiteral("newsletter on|off"));
+        const bool on = args[0] == QLatin1String("on");
+        if (switchNewsletter(server, on) == 0 && on)
+            return QStringLiteral("fout: er is geen nieuwsbrief om aan te zetten");
+        return QStringLiteral("ok: newsletter %1").arg(args[0]);
+    }
+    if (command == QLatin1String("version")) {
+        const QString usage = QStringLiteral("version VERSION LOCATION");
+        if (args.size() != 2)
+            return wrong(QStringLiteral("version verwacht een versie en een locatie"), usage);
+        if (!isVersion(args[0]))
+            return wrong(QStringLiteral("'%1' is geen versie zoals 5.4.0.0").arg(args[0]), usage);
+        if (args[1].size() > 150)
+            return wrong(QStringLiteral("de locatie is langer dan 150 tekens"), usage);
+        announceClientVersion(server, args[0], args[1]);
+        return QStringLiteral("ok: version %1 %2").arg(args[0], args[1]);
     }
     return QStringLiteral("fout: onbekende opdracht '%1'; %2")
         .arg(command, QString::fromLatin1(helpText));

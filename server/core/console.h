@@ -14,6 +14,8 @@ class AppServer;
 //   limit LOGIN T|F CENTS CENTS       coded message 2 to that user
 //   broadcast TEXT                    any broadcast text
 //   system on|off                     off refuses logins with code 5
+//   newsletter on|off                 off: no newsletter active; on: the newest one active
+//   version VERSION LOCATION          a newer client version and where to get it
 //   stop                              stops the server
 //   help                              the list above
 // Runs on the server thread. Returns the reply line: "ok: " and what was done, or "fout: ",

@@ -135,6 +135,14 @@ TEST(AppServer, ConsoleCommandsCheckTheirArguments)
         {"limit niemand F 1 2", "fout: gebruiker 'niemand' bestaat niet; niets verstuurd"},
         {"broadcast", "fout: broadcast zonder tekst (gebruik: broadcast TEXT)"},
         {"system maybe", "fout: 'maybe' is geen on of off (gebruik: system on|off)"},
+        {"newsletter", "fout: '' is geen on of off (gebruik: newsletter on|off)"},
+        {"newsletter aan", "fout: 'aan' is geen on of off (gebruik: newsletter on|off)"},
+        {"version 5.5.0.0", "fout: version verwacht een versie en een locatie (gebruik: version "
+                            "VERSION LOCATION)"},
+        {"version 5.x https://a.nl", "fout: '5.x' is geen versie zoals 5.4.0.0 (gebruik: version "
+                                     "VERSION LOCATION)"},
+        {"version 1.2.3.4.5 https://a.nl", "fout: '1.2.3.4.5' is geen versie zoals 5.4.0.0 "
+                                           "(gebruik: version VERSION LOCATION)"},
         {"", ""},
     };
     for (const Case &c : cases) {

@@ -27,7 +27,7 @@ TEST_F(DemoData, CataloguesOfTodayAndTheNextDateHoldTheLotsInBlocks)
     EXPECT_EQ(count(db(), ("SELECT COUNT(*) FROM TBLSUPPLY WHERE splselldate IN (" + today + ", " +
                            next + ")")
                               .constData()),
-              TestDb::demoLots);
+              TestDb::demoLots + ServerDb::windowCaseLots);
     EXPECT_GT(
         count(db(), ("SELECT COUNT(*) FROM TBLSUPPLY WHERE splselldate = " + next).constData()), 0);
     // Blocks of several lots: some block key is shared by two or more lots of one day.
@@ -145,7 +145,7 @@ TEST(DemoDataSize, LotsOptionSetsTheCatalogueSize)
     ServerDb::fillDemoData(db.get(), options);
     EXPECT_EQ(count(db.get(), "SELECT COUNT(*) FROM TBLSUPPLY WHERE splselldate >= "
                               "(SELECT MAX(splselldate) - 1 FROM TBLSUPPLY)"),
-              7);
+              7 + ServerDb::windowCaseLots);
     EXPECT_FALSE(ServerDb::isEmpty(db.get()));
 }
 
