@@ -30,6 +30,33 @@ constexpr int MenuFrame = 5460819;        // 83,83,83: a button's frames
 constexpr int MenuSelection = 16749459;   // 147,147,255: the ring under the pointer
 constexpr int MenuRingVisited = 16317178; // 250,250,248: the ring once the pointer has left
 
+constexpr int Black = 0;
+constexpr int White = 16777215;
+
+// Grids of lots: the focused row and the frame of a grid that has the keyboard focus.
+constexpr int GridSelectedRow = 16744448; // 0,128,255
+constexpr int Navy = 8388608;
+constexpr int GridFocusFrame = Navy;
+
+// Lot rows: the sales channels, the over-list and rest states and the own-bid marks.
+constexpr int SelectRow = 16233456;               // 240,179,247
+constexpr int SelectRowSelected = 11998119;       // 167,19,183
+constexpr int DirectPriceRow = 10944466;          // 210,255,166
+constexpr int DirectPriceRowSelected = 7471032;   // 184,255,113
+constexpr int BidRequestedRow = 16765650;         // 210,210,255
+constexpr int BidRequestedRowSelected = 16756398; // 174,174,255
+constexpr int OverListRow = 13749174;             // 182,203,209
+constexpr int AuctionPriceCell = 1237246;         // 254,224,18
+constexpr int OwnBidPlaced = 10473471;            // 255,207,159: not yet definitive
+constexpr int OwnBidDefinitive = 33023;           // 255,128,0
+constexpr int RestCell = 16739436;                // 108,108,255
+constexpr int EitherOrCell = 65535;               // 255,255,0
+
+// Photos and last prices.
+constexpr int PhotoBackground = 14211288;   // 216,216,216: an image area
+constexpr int PhotoCaption = 8454143;       // 255,255,128: an image area's caption bar
+constexpr int LastPriceSelected = 16771538; // 210,233,255: the last-price list's focused row
+
 // Arial in pixels, as the windows are designed.
 constexpr int TitlePixels = 21;      // title bars of the message and number boxes
 constexpr int SmallTitlePixels = 19; // title panels of the text box and the working windows

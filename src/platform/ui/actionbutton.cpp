@@ -40,10 +40,18 @@ void ActionButton::setOwnCaption(const QString &caption)
     followAction();
 }
 
+void ActionButton::setDropDownMenu(QMenu *menu)
+{
+    setMenu(menu);
+    setPopupMode(m_action ? QToolButton::MenuButtonPopup : QToolButton::InstantPopup);
+}
+
 void ActionButton::followAction()
 {
-    if (!m_action)
+    if (!m_action) {
+        setText(m_ownCaption);
         return;
+    }
     setText(m_ownCaption.isEmpty() ? m_action->text() : m_ownCaption);
     setIcon(m_action->icon());
     setEnabled(m_action->isEnabled());

@@ -10,6 +10,7 @@
 
 #include <QAbstractItemModel>
 #include <QAction>
+#include <QMenu>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -137,6 +138,9 @@ DataGrid::DataGrid(QWidget *parent)
             [this](const QPoint &pos) { emit doubleClicked(hitAtViewport(pos)); });
     connect(m_view, &GridTreeView::mouseMovedOver, this,
             [this](const QPoint &pos) { emit mouseMoved(hitAtViewport(pos)); });
+    connect(m_view, &GridTreeView::contextMenuAt, this, [this](const QPoint &pos, const QPoint &) {
+        popupAt(m_view->viewport()->mapTo(this, pos));
+    });
     connect(m_view, &GridTreeView::focusEntered, this, &DataGrid::focusEntered);
     connect(m_view, &GridTreeView::focusLeft, this, &DataGrid::focusLeft);
     connect(m_view, &GridTreeView::viewportResized, this, [this] {
@@ -708,6 +712,26 @@ GridHit DataGrid::hitTest(const QPoint &gridPos) const
         return hit;
     }
     return hitAtViewport(viewportPos);
+}
+
+void DataGrid::setPopupMenu(QMenu *menu)
+{
+    m_popupMenu = menu;
+}
+
+QMenu *DataGrid::popupMenu() const
+{
+    return m_popupMenu;
+}
+
+void DataGrid::popupAt(const QPoint &gridPos)
+{
+    if (!m_popupMenu)
+        return;
+    const GridHit hit = hitTest(gridPos);
+    if (hit.row.kind != GridRowRef::Kind::None)
+        setFocusedDisplayRow(hit.row.displayRow);
+    m_popupMenu->popup(mapToGlobal(gridPos));
 }
 
 QTreeView *DataGrid::view() const

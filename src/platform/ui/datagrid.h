@@ -7,12 +7,14 @@
 #include "platform/ui/gridstyle.h"
 
 #include <QKeyEvent>
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
 
 class QAbstractItemModel;
 class QAction;
+class QMenu;
 class QTreeView;
 class GridFilterBox;
 class GridFooter;
@@ -160,6 +162,14 @@ public:
 
     GridSnapshot snapshot() const;
 
+    // The pop-up menu of the rows (not owned; nullptr: none). A right click focuses the row under
+    // the pointer and opens it there; a window that fills the menu each time connects to its
+    // aboutToShow.
+    void setPopupMenu(QMenu *menu);
+    QMenu *popupMenu() const;
+    // Opens the pop-up menu as a right click at gridPos would.
+    void popupAt(const QPoint &gridPos);
+
     QAction *customizeAction() const { return m_customizeAction; }
     void customize(); // the "Aanpassen" column chooser, modal
     QTreeView *view() const;
@@ -211,6 +221,7 @@ private:
     GridFilterBox *m_filterBox;
     GridFooter *m_footer;
     QAction *m_customizeAction;
+    QPointer<QMenu> m_popupMenu;
 
     QList<int> m_nominalWidths; // per column; what fit-to-width scales
     QList<int> m_groupColumns;

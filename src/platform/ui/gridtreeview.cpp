@@ -4,6 +4,7 @@
 #include "platform/ui/gridviewmodel.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QPainter>
 
@@ -143,6 +144,12 @@ void GridTreeView::mouseDoubleClickEvent(QMouseEvent *event)
     QTreeView::mouseDoubleClickEvent(event);
     if (event->button() == Qt::LeftButton)
         emit mouseDoubleClickedAt(event->position().toPoint());
+}
+
+void GridTreeView::contextMenuEvent(QContextMenuEvent *event)
+{
+    event->accept();
+    emit contextMenuAt(viewport()->mapFrom(this, event->pos()), event->globalPos());
 }
 
 void GridTreeView::focusInEvent(QFocusEvent *event)

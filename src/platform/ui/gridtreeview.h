@@ -26,6 +26,7 @@ signals:
     void mouseMovedOver(const QPoint &viewportPos);
     void mouseDoubleClickedAt(const QPoint &viewportPos);
     void mouseClickedAt(const QPoint &viewportPos);
+    void contextMenuAt(const QPoint &viewportPos, const QPoint &globalPos);
     void focusEntered();
     void focusLeft();
     void viewportResized();
@@ -41,6 +42,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
