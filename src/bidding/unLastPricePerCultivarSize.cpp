@@ -1,0 +1,154 @@
+#include "bidding/unLastPricePerCultivarSize.h"
+
+#include "bidding/smallwindowparts.h"
+#include "common/openwindow.h"
+#include "common/unProgress.h"
+#include "common/unWarningMessage.h"
+#include "data/runlogged.h"
+#include "data/unDataSetRoutines.h"
+#include "data/unclientdatamodule.h"
+#include "platform/db/clientdataset.h"
+#include "platform/db/datasetmodel.h"
+#include "platform/ui/actionbutton.h"
+#include "platform/ui/command.h"
+#include "platform/ui/datagrid.h"
+#include "platform/ui/panel.h"
+#include "platform/ui/toolbar.h"
+
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace {
+
+constexpr int FrameWidth = 2; // pixels of the navy frame
+
+GridColumn listColumn(const QString &caption, const QString &field, int width,
+                      GridColumn::DisplayKind kind = GridColumn::DisplayKind::Text,
+                      bool visible = true)
+{
+    GridColumn column;
+    column.caption = caption;
+    column.fieldName = field;
+    column.width = width;
+    column.kind = kind;
+    column.visible = visible;
+    column.filterable = false;
+    column.groupable = false;
+    return column;
+}
+
+} // namespace
+
+TfrmLastPricePerCultivarSize::TfrmLastPricePerCultivarSize(int CultivarID, int SizeID,
+                                                           QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+    , m_cultivarID(CultivarID)
+    , m_sizeID(SizeID)
+{
+    buildControls();
+    addCommands();
+    bindData();
+}
+
+void TfrmLastPricePerCultivarSize::buildControls()
+{
+    FixAndCentre(this, QSize(kWidth, kHeight));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    pnlFrame = new Panel(this);
+    pnlFrame->setColor(Palette::color(Palette::Navy));
+    outer->addWidget(pnlFrame);
+    auto *column = new QVBoxLayout(pnlFrame);
+    column->setContentsMargins(FrameWidth, FrameWidth, FrameWidth, FrameWidth);
+    column->setSpacing(0);
+    PNLTITLE = AddTitlePanel(pnlFrame,
+                             QStringLiteral("LAATST GEREALISEERDE BIEDPRIJS PER 1000 (GEMIDDELD)"));
+    column->addWidget(PNLTITLE);
+    RzToolbar1 = AddToolBar(pnlFrame);
+    column->addWidget(RzToolbar1);
+    cxGridLastPrice = new DataGrid(pnlFrame);
+    cxGridLastPrice->setGroupByBoxVisible(false);
+    cxGridLastPrice->setFitToWidth(true);
+    GridStyles styles;
+    styles.text = Palette::color(Palette::Black);
+    styles.evenRow = Palette::color(Palette::White);
+    styles.oddRow = Palette::color(Palette::White);
+    styles.selectedRow = Palette::color(Palette::LastPriceSelected);
+    styles.selectedText = Palette::color(Palette::Black);
+    cxGridLastPrice->setStyles(styles);
+    using Kind = GridColumn::DisplayKind;
+    cxGridLastPrice->addColumn(
+        listColumn(QStringLiteral("DATUM"), QStringLiteral("COLUMN1"), 90, Kind::Date));
+    cxGridLastPrice->addColumn(
+        listColumn(QStringLiteral("CULTIVAR"), QStringLiteral("cltDescription"), 170));
+    cxGridLastPrice->addColumn(
+        listColumn(QStringLiteral("MAAT"), QStringLiteral("szeDescription"), 90));
+    cxGridLastPrice->addColumn(
+        listColumn(QStringLiteral("KLASSE"), QStringLiteral("cndDescription"), 140));
+    GridColumn price = listColumn(QStringLiteral("GEMIDDELDE BIEDPRIJS PER 1000"),
+                                  QStringLiteral("AvgPrice"), 200);
+    price.alignment = Qt::AlignRight | Qt::AlignVCenter;
+    price.displayFormat = QStringLiteral("0.00");
+    cxGridLastPrice->addColumn(price);
+    for (const char *hidden : {"splCultivar", "splSize", "splCondition"})
+        cxGridLastPrice->addColumn(listColumn(QString::fromLatin1(hidden),
+                                              QString::fromLatin1(hidden), 60, Kind::Text, false));
+    column->addWidget(cxGridLastPrice, 1);
+}
+
+void TfrmLastPricePerCultivarSize::addCommands()
+{
+    ActionList1 = new ActionList(this);
+    const Command close = addCommand(
+        ActionList1, RzToolbar1,
+        {QStringLiteral("F12 : SLUITEN"),
+         {QKeySequence(Qt::Key_F12), QKeySequence(Qt::Key_Escape), QKeySequence(Qt::Key_Return)},
+         style()->standardIcon(QStyle::SP_DialogCloseButton)},
+        this, &TfrmLastPricePerCultivarSize::acCloseExecute);
+    acClose = close.action;
+    btnClose = close.button;
+}
+
+void TfrmLastPricePerCultivarSize::bindData()
+{
+    m_model = new Db::DataSetModel(&dmXBQClient->spGetLastPriceCultivarSize(), this);
+    cxGridLastPrice->setModel(m_model);
+}
+
+void TfrmLastPricePerCultivarSize::LoadPrices()
+{
+    const QString text = QStringLiteral("TRANSACTIE GEGEVENS WORDEN OPGEVRAAGD...");
+    ShowProgress(1, 0, text);
+    RunQuiet([this] {
+        Db::ClientDataSet &prices = dmXBQClient->spGetLastPriceCultivarSize();
+        prices.close();
+        prices.params().paramByName(u"@CultivarID").setInteger(m_cultivarID);
+        prices.params().paramByName(u"@SizeID").setInteger(m_sizeID);
+        prices.open();
+    });
+    ShowProgress(1, 1, text);
+}
+
+void TfrmLastPricePerCultivarSize::acCloseExecute()
+{
+    close();
+}
+
+void ShowLastPricePerCultivarSize(int CultivarID, int SizeID)
+{
+    RunQuiet([&] {
+        const auto window = std::make_unique<TfrmLastPricePerCultivarSize>(CultivarID, SizeID);
+        window->LoadPrices();
+        Db::ClientDataSet &prices = dmXBQClient->spGetLastPriceCultivarSize();
+        if (DataSetActive(&prices)) {
+            ShowStyledModal(window.get(), OpenAs::Normal);
+        } else {
+            ShowWarningMessage(
+                QStringLiteral("Geen transacties gevonden voor de gekozen \"Cultivar-Maat\""),
+                false);
+        }
+        prices.close();
+    });
+}

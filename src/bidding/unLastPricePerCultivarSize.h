@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QDialog>
+
+class Action;
+class ActionButton;
+class ActionList;
+class DataGrid;
+class Panel;
+class ToolBar;
+namespace Db {
+class DataSetModel;
+}
+
+// The last realised average bid prices of a cultivar in a size, per class and sale day, from
+// spGetLastPriceCultivarSize.
+class TfrmLastPricePerCultivarSize : public QDialog
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kWidth = 760;  // client pixels
+    static constexpr int kHeight = 380; // client pixels
+
+    TfrmLastPricePerCultivarSize(int CultivarID, int SizeID, QWidget *parent = nullptr);
+
+    int CultivarID() const { return m_cultivarID; }
+    int SizeID() const { return m_sizeID; }
+
+    // Reads the prices behind the progress window; a failure leaves the list empty.
+    void LoadPrices();
+    void acCloseExecute();
+
+    Panel *pnlFrame = nullptr; // the navy frame round the window
+    Panel *PNLTITLE = nullptr;
+    ToolBar *RzToolbar1 = nullptr;
+    ActionButton *btnClose = nullptr;
+    DataGrid *cxGridLastPrice = nullptr;
+    ActionList *ActionList1 = nullptr;
+    Action *acClose = nullptr;
+
+private:
+    void buildControls();
+    void addCommands();
+    void bindData();
+
+    const int m_cultivarID;
+    const int m_sizeID;
+    Db::DataSetModel *m_model = nullptr; // child
+};
+
+// Shows the last prices of a cultivar in a size, or the warning that there are none.
+void ShowLastPricePerCultivarSize(int CultivarID, int SizeID);
