@@ -13,9 +13,11 @@ TEST(ApplicationRun, AnEndAskedForBeforeTheLoopRunsEndsTheLoopAtOnce)
     TerminateApplication();
     EXPECT_TRUE(ApplicationTerminated());
 
-    // A loop that did start would only end through this timer.
+    // A loop that did start would only end through this timer. It ends with the test, so it never
+    // fires into a later test's event loop.
     bool timerRan = false;
-    QTimer::singleShot(2000, [&] {
+    QObject scope;
+    QTimer::singleShot(2000, &scope, [&] {
         timerRan = true;
         QCoreApplication::exit(1);
     });
