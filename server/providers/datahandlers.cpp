@@ -6,6 +6,7 @@
 #include "core/session.h"
 
 #include "providers/applyupdates.h"
+#include "providers/blocktotals.h"
 #include "providers/broadcasts.h"
 #include "providers/clientsql.h"
 #include "providers/datasetwriter.h"
@@ -205,8 +206,21 @@ void handleApply(Request &request, Net::MessageWriter &answer)
         rows.append(row);
     answer.add(Net::Key::Rows, rows);
     const QList<ChangedRow> changed = result.changedRows;
-    request.afterAnswer([&provider, changed](AppServer &server, Session &) {
+    // Bids move the totals of their blocks: the clients that show bids reload them on that news.
+    QList<ChangedRow> totals;
+    if (provider.owner == Owner::Bid) {
+        try {
+            totals = blockTotalsOf(request.db().handle(), changed, applySession.context);
+        } catch (const std::exception &e) {
+            // The bids are stored: their apply stands, only this news is not sent.
+            qWarning("sessie %lld: bodtotalen niet gelezen: %s", request.session().number,
+                     e.what());
+        }
+    }
+    request.afterAnswer([&provider, changed, totals](AppServer &server, Session &) {
         broadcastChangedRows(server, provider, changed);
+        if (const ProviderDef *blocks = findProvider(u"apBiedPercentage"))
+            broadcastChangedRows(server, *blocks, totals);
     });
 }
 

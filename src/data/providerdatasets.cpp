@@ -4,6 +4,8 @@
 #include "platform/db/clientdataset.h"
 #include "platform/db/fieldlist.h"
 
+#include <QTimer>
+
 namespace {
 
 // Field lists in the order the server's providers declare them (Db::declareFields).
@@ -182,15 +184,44 @@ void ProviderDataSets::connectHandlers()
         }
         tblBidsFilteredKoper->enableControls();
     });
-    // Bid totals changed: the bids again, their grids held meanwhile; a failure as above.
+    // Bid totals changed: the bids again, once for all the rows of one broadcast.
     connect(tblBiedPercentage, &Db::ClientDataSet::afterApplyRow, this, [this](Db::RowOp) {
-        tblBidsFilteredKoper->disableControls();
-        try {
-            if (tblBidsFilteredKoper->isActive())
-                tblBidsFilteredKoper->refresh();
-        } catch (const std::exception &e) {
-            emit tblBiedPercentage->handlerFailed(QString::fromUtf8(e.what()));
-        }
-        tblBidsFilteredKoper->enableControls();
+        if (m_bidsReloadWanted)
+            return;
+        m_bidsReloadWanted = true;
+        QTimer::singleShot(0, this, &ProviderDataSets::reloadBids);
     });
+    connect(tblBidsFilteredKoper, &Db::ClientDataSet::stateChanged, this,
+            [this](Db::DataSetState state) {
+                if (state == Db::DataSetState::Browse)
+                    bidsMayReload();
+            });
+}
+
+void ProviderDataSets::bidsMayReload()
+{
+    if (m_bidsReloadWanted)
+        QTimer::singleShot(0, this, &ProviderDataSets::reloadBids);
+}
+
+void ProviderDataSets::reloadBids()
+{
+    if (!m_bidsReloadWanted)
+        return;
+    // A reload would post the user's edited row and then fail on the pending change: it waits
+    // until the edit is posted and applied, or cancelled.
+    if (tblBidsFilteredKoper->isActive() &&
+        (tblBidsFilteredKoper->state() != Db::DataSetState::Browse ||
+         tblBidsFilteredKoper->hasPendingUpdates()))
+        return;
+    m_bidsReloadWanted = false;
+    if (!tblBidsFilteredKoper->isActive())
+        return;
+    tblBidsFilteredKoper->disableControls();
+    try {
+        tblBidsFilteredKoper->refresh();
+    } catch (const std::exception &e) {
+        emit tblBiedPercentage->handlerFailed(QString::fromUtf8(e.what()));
+    }
+    tblBidsFilteredKoper->enableControls();
 }

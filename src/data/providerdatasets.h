@@ -39,10 +39,18 @@ public:
     Db::ClientDataSet *tblSex = nullptr;
     Db::ClientDataSet *tblDivision = nullptr; // lookup source of tblCultivars only; never opened
 
+    // The bids' edit or their pending changes may have ended (an apply ran): a reload of the bids
+    // that waited for that runs as soon as the event loop turns.
+    void bidsMayReload();
+
 private:
     Db::ClientDataSet *create(const char *name, const char *provider, bool readOnly,
                               const char *fields);
     void connectHandlers();
+    // The reload of the bids that a broadcast of bid totals asked for, unless a bid is being
+    // edited or changes are pending.
+    void reloadBids();
 
     int m_loginUserID = 0;
+    bool m_bidsReloadWanted = false; // a broadcast asked for a bids reload not yet run
 };

@@ -331,8 +331,9 @@ private:
     // ======== Services for the windows: members ========
 
     Db::ClientDataSet &procedureDataSet(const QString &name);
-    QObject *m_procedureDataSets = nullptr;    // child; holds the procedure datasets
-    Db::ServerLink *m_procedureLink = nullptr; // child; created with the procedure datasets
+    bool applyOrCancel(Db::ClientDataSet *DataSet); // ApplyUpdates without its after-step
+    QObject *m_procedureDataSets = nullptr;         // child; holds the procedure datasets
+    Db::ServerLink *m_procedureLink = nullptr;      // child; created with the procedure datasets
 };
 
 // The one data module of the run, created first at start (main() assigns it).

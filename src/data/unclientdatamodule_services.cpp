@@ -1,6 +1,7 @@
 #include "data/unclientdatamodule.h"
 
 #include "data/buyerlimit.h"
+#include "data/providerdatasets.h"
 #include "data/rounding.h"
 #include "data/runlogged.h"
 #include "data/unLocalLog.h"
@@ -44,6 +45,15 @@ bool TdmXBQClient::ApplyUpdates(Db::ClientDataSet *DataSet)
 {
     if (!DataSet)
         return true;
+    const bool stored = applyOrCancel(DataSet);
+    // A reload of the bids that a broadcast asked for may have waited for these changes.
+    if (DataSet == &tblBidsFilteredKoper())
+        providerDataSets().bidsMayReload();
+    return stored;
+}
+
+bool TdmXBQClient::applyOrCancel(Db::ClientDataSet *DataSet)
+{
     try {
         DataSet->checkBrowseMode();
         if (!DataSet->hasPendingUpdates())
@@ -54,13 +64,12 @@ bool TdmXBQClient::ApplyUpdates(Db::ClientDataSet *DataSet)
         LogCurrentFailure(QStringLiteral("TdmXBQClient.ApplyUpdates"));
     }
     // A refused change that stayed cached would make every later apply of this dataset fail.
-    try {
+    RunQuiet([DataSet] {
         if (DataSet->state() == Db::DataSetState::Edit ||
             DataSet->state() == Db::DataSetState::Insert)
             DataSet->cancel();
         DataSet->cancelUpdates();
-    } catch (...) {
-    }
+    });
     return false;
 }
 

@@ -9,6 +9,11 @@ DataFieldEdit::DataFieldEdit(QWidget *parent)
     setReadOnly(true);
 }
 
+Db::ClientDataSet *DataFieldEdit::dataSet() const
+{
+    return m_dataSet;
+}
+
 void DataFieldEdit::bind(Db::ClientDataSet *dataSet, const QString &fieldName,
                          const QString &displayFormat)
 {

@@ -22,7 +22,12 @@ public:
     void bind(Db::ClientDataSet *dataSet, const QString &fieldName,
               const QString &displayFormat = QString());
     // Reads the current row again.
-    void showCurrent();
+    virtual void showCurrent();
+
+protected:
+    Db::ClientDataSet *dataSet() const;
+    const QString &fieldName() const { return m_fieldName; }
+    const QString &displayFormat() const { return m_displayFormat; }
 
 private:
     QPointer<Db::ClientDataSet> m_dataSet;
