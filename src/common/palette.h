@@ -57,6 +57,14 @@ constexpr int PhotoBackground = 14211288;   // 216,216,216: an image area
 constexpr int PhotoCaption = 8454143;       // 255,255,128: an image area's caption bar
 constexpr int LastPriceSelected = 16771538; // 210,233,255: the last-price list's focused row
 
+// The flat buttons of the small dialogs (the period picker's day buttons).
+constexpr int ButtonFace = 15791348; // 244,244,240
+constexpr int ButtonFrame = 7617536; // 0,60,116
+constexpr int ButtonLit = White;     // under the pointer
+
+// The overviews' prints.
+constexpr int ReportBandGrey = 9737876; // 148,150,148: a printed page's header and footer
+
 // Arial in pixels, as the windows are designed.
 constexpr int TitlePixels = 21;      // title bars of the message and number boxes
 constexpr int SmallTitlePixels = 19; // title panels of the text box and the working windows

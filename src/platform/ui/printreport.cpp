@@ -1,8 +1,8 @@
 #include "printreport.h"
 
+#include "platform/ui/printrun.h"
 #include "platform/ui/reportdocument.h"
 
-#include <QFileDialog>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -54,22 +54,9 @@ bool printWithDialog(const GridSnapshot &grid, const ReportSettings &settings, Q
 
 bool printDirect(const GridSnapshot &grid, const ReportSettings &settings, QWidget *parent)
 {
-    const ReportDocument doc(grid, settings);
-    if (!hasPrinter()) {
-        const QString suggested = doc.jobName().isEmpty() ? QStringLiteral("afdruk.pdf")
-                                                          : doc.jobName() + QStringLiteral(".pdf");
-        QString fileName =
-            QFileDialog::getSaveFileName(parent, QStringLiteral("Afdrukken naar PDF"), suggested,
-                                         QStringLiteral("PDF bestanden (*.pdf)"));
-        if (fileName.isEmpty())
-            return false;
-        if (!fileName.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
-            fileName += QStringLiteral(".pdf");
-        return printToPdf(grid, settings, fileName) > 0;
-    }
-    QPrinter printer(QPrinter::HighResolution); // the default printer
-    doc.setUpPrinter(&printer);
-    return doc.print(&printer) > 0;
+    PrintRun run(parent);
+    const bool printed = run.print(grid, settings);
+    return run.finish() && printed;
 }
 
 int printToPdf(const GridSnapshot &grid, const ReportSettings &settings, const QString &fileName,

@@ -209,9 +209,11 @@ void ReportDocument::paintPageTexts(QPainter &p, const Metrics &m,
     const QFontMetricsF fm(m.pageFont, p.device());
     const double h = fm.height() + 2 * m.padding;
     const QRectF line(band.left(), top ? band.top() : band.bottom() - h, band.width(), h);
-    if (top && m_settings.pageHeaderBackground.isValid())
-        p.fillRect(line, m_settings.pageHeaderBackground);
-    p.setPen(top ? m_settings.pageHeaderTextColor : QColor(Qt::black));
+    const QColor background =
+        top ? m_settings.pageHeaderBackground : m_settings.pageFooterBackground;
+    if (background.isValid())
+        p.fillRect(line, background);
+    p.setPen(top ? m_settings.pageHeaderTextColor : m_settings.pageFooterTextColor);
     const QRectF inner = line.adjusted(m.padding, 0, -m.padding, 0);
     const Qt::Alignment v = Qt::AlignVCenter;
     p.drawText(inner, Qt::AlignLeft | v, expandPageText(texts.left, number, pages));
@@ -340,13 +342,19 @@ int ReportDocument::print(QPrinter *printer) const
     QPainter p;
     if (!p.begin(printer))
         return 0;
+    const int pages = paint(p, printer, false);
+    p.end();
+    return pages;
+}
+
+int ReportDocument::paint(QPainter &painter, QPrinter *printer, bool newPageFirst) const
+{
     const Metrics m = metrics(printer);
     const QList<Page> pages = paginate(m);
     for (int i = 0; i < pages.size(); ++i) {
-        if (i > 0 && !printer->newPage())
+        if ((i > 0 || newPageFirst) && !printer->newPage())
             return 0;
-        paintPage(p, m, pages.at(i), i + 1, int(pages.size()));
+        paintPage(painter, m, pages.at(i), i + 1, int(pages.size()));
     }
-    p.end();
     return int(pages.size());
 }

@@ -25,6 +25,10 @@ public:
     void setUpPrinter(QPrinter *printer) const;
     // Paints every page; returns the number of pages (0 when the printer could not be opened).
     int print(QPrinter *printer) const;
+    // Paints every page with painter, already open on printer; after another report of the same
+    // job (newPageFirst) it starts on a new page. Returns the number of pages, 0 when a new page
+    // could not be begun.
+    int paint(QPainter &painter, QPrinter *printer, bool newPageFirst) const;
 
     // A page text with its placeholders filled in.
     QString expandPageText(const QString &text, int page, int pages) const;

@@ -49,6 +49,8 @@ struct ReportSettings
     PageTexts pageFooter;
     QColor pageHeaderBackground; // none when invalid
     QColor pageHeaderTextColor = Qt::black;
+    QColor pageFooterBackground; // none when invalid
+    QColor pageFooterTextColor = Qt::black;
 
     Fit fit = Fit::FitToWidth;
     bool centerHorizontally = false;

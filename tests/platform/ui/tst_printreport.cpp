@@ -1,4 +1,5 @@
 #include "platform/ui/printreport.h"
+#include "platform/ui/printrun.h"
 #include "platform/ui/reportdocument.h"
 #include "support/modalwindow.h"
 #include "support/readback.h"
@@ -214,6 +215,87 @@ TEST_F(PrintReportTest, WithoutAPrinterDirectPrintingWritesThePdfTheUserNames)
     const WhenShown<QFileDialog> onDialog([](QFileDialog &dialog) { dialog.reject(); },
                                           ModalWatch::MayShow);
     EXPECT_FALSE(PrintReport::printDirect(lots(1, 3), catalogueSettings()));
+}
+
+// A run of direct prints asks for the PDF file once and puts every report into it, each from a
+// new page with its own page numbers; a cancelled choice prints nothing more.
+TEST_F(PrintReportTest, WithoutAPrinterARunAsksOnceAndWritesEveryReportIntoOnePdf)
+{
+    if (PrintReport::hasPrinter())
+        GTEST_SKIP() << "this machine has a printer";
+    const QString chosen = m_dir.filePath("alle.pdf");
+    int asked = 0;
+    {
+        const WhenShown<QFileDialog> onDialog(
+            [&](QFileDialog &dialog) {
+                ++asked;
+                if (QWidget *focused = dialog.focusWidget())
+                    focused->clearFocus();
+                dialog.selectFile(chosen);
+                static_cast<QDialog &>(dialog).accept();
+            },
+            ModalWatch::MayShow);
+        PrintRun run;
+        for (const char *name : {"EERSTE", "TWEEDE", "DERDE"}) {
+            ReportSettings s = catalogueSettings();
+            s.title = QStringLiteral("OVERZICHT AANKOPEN\r\n\r\n%1").arg(QLatin1String(name));
+            EXPECT_TRUE(run.print(lots(1, 3), s)) << name;
+        }
+        EXPECT_TRUE(run.finish());
+        EXPECT_EQ(run.pages(), 3);
+        EXPECT_EQ(run.pdfFileName(), chosen);
+    }
+    EXPECT_EQ(asked, 1);
+    const QStringList pages = pdfPages(chosen);
+    ASSERT_EQ(pages.size(), 3);
+    const char *names[] = {"EERSTE", "TWEEDE", "DERDE"};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(pages.at(i).contains(QLatin1String(names[i]))) << i;
+        EXPECT_TRUE(pages.at(i).contains("1 van 1")) << "each report counts its own pages";
+    }
+
+    int cancelled = 0;
+    const WhenShown<QFileDialog> onDialog(
+        [&](QFileDialog &dialog) {
+            ++cancelled;
+            dialog.reject();
+        },
+        ModalWatch::MayShow);
+    PrintRun run;
+    EXPECT_FALSE(run.print(lots(1, 1), catalogueSettings()));
+    EXPECT_FALSE(run.print(lots(1, 1), catalogueSettings()));
+    EXPECT_EQ(cancelled, 1);
+    EXPECT_EQ(run.pages(), 0);
+}
+
+// The page header and footer bands take their own background and text colours.
+TEST_F(PrintReportTest, PageHeaderAndFooterOnTheirBackgrounds)
+{
+    const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+    if (pdftoppm.isEmpty())
+        GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
+    ReportSettings s;
+    s.pageSize = QPageSize(QPageSize::A4);
+    s.pageHeader.left = "KOP";
+    s.pageFooter.right = "[Page #] vd [Total Pages]";
+    s.pageHeaderBackground = QColor(148, 148, 148);
+    s.pageHeaderTextColor = Qt::white;
+    s.pageFooterBackground = QColor(148, 148, 148);
+    s.pageFooterTextColor = Qt::white;
+    const QString file = m_dir.filePath("banden.pdf");
+    ASSERT_EQ(PrintReport::printToPdf(lots(1, 2), s, file), 1);
+    EXPECT_TRUE(pdfPages(file).first().contains("1 vd 1"));
+    QProcess render;
+    render.start(pdftoppm, {"-r", "40", "-png", "-singlefile", file, m_dir.filePath("banden")});
+    ASSERT_TRUE(render.waitForFinished(60000));
+    const QImage page(m_dir.filePath("banden.png"));
+    ASSERT_FALSE(page.isNull());
+    // 40 dpi: the header band begins 6.35 mm (10 px) from the top edge, the footer band ends as
+    // far from the bottom; both run between the side margins (12.7 mm, 20 px).
+    const int x = page.width() / 2;
+    EXPECT_EQ(page.pixelColor(x, 12), QColor(148, 148, 148));
+    EXPECT_EQ(page.pixelColor(x, page.height() - 12), QColor(148, 148, 148));
+    EXPECT_EQ(page.pixelColor(x, page.height() / 2 + 60), QColor(Qt::white)) << "the body";
 }
 
 TEST(ReportDocument, PageTextPlaceholders)
