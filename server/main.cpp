@@ -127,8 +127,8 @@ int main(int argc, char **argv)
         {opt("login-timeout-ms", "Na hoeveel stilte een verbinding zonder aanmelding sluit.", "MS"),
          QString::number(limits.loginTimeoutMs)},
         {opt("login-delay-ms",
-             "Wachttijd na 5 mislukte aanmeldingen per naam of adres, verdubbeld per poging "
-             "(hoogstens 60 s).",
+             "Per gebruikersnaam 5 wachtwoordcontroles direct, daarna een per zoveel ms; een "
+             "goed wachtwoord telt niet mee.",
              "MS"),
          QString::number(limits.loginDelayMs)},
         {opt("read-threads", "Het aantal threads dat leesverzoeken beantwoordt.", "N"), threads},

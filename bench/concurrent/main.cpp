@@ -7,6 +7,10 @@
 //   bench_concurrent [lots] [database]   (default 50000 lots in a temporary database; a given
 //                                         database is filled once and reused)
 //   bench_concurrent --start [lots]      only the start: connect to catalogue answer, 2000 lots
+//   bench_concurrent --heavy [lots]      only the heaviest client SQL: eight sessions send it
+//                                         without pause while another times its own requests,
+//                                         2000 lots (goal: median < 100 ms, worst < 1 s, server
+//                                         memory < 300 MB)
 //
 // APPSERVER=path runs that appserver instead of the one built beside the bench.
 
@@ -202,6 +206,81 @@ Round fetchAtOnce(quint16 port, int clients)
     return r;
 }
 
+QCborMap sqlRequest(qint64 id, const QString &sql)
+{
+    return {{Net::Key::Type, Net::Msg::Sql}, {Net::Key::Id, id}, {Net::Key::Sql, sql}};
+}
+
+// The heaviest statement the server's grammar of client SQL accepts: every lot with the remark,
+// the most comparisons allowed on columns without an index, sorted on one.
+QString heaviestClientSql()
+{
+    QString sql = QStringLiteral("select *, dbo.fnGetHandHeldRemark(%1, vwSUPPLY.splid) "
+                                 "HandHeldRemark from vwSUPPLY with (nolock) where splremark <> "
+                                 "'x'")
+                      .arg(KoperId);
+    for (int i = 1; i < 32; ++i)
+        sql += QStringLiteral(" or (splremark <> 'x%1' and not spltotalamount = %1)").arg(i);
+    return sql + QStringLiteral(" order by splremark desc, splcultivar");
+}
+
+// Eight sessions send the heaviest statement again as soon as each answer is in, for `ms`; a ninth
+// sends its own user record meanwhile, one request at a time: the times of its answers.
+std::vector<double> latencyUnderHeavySql(quint16 port, int ms)
+{
+    std::vector<std::unique_ptr<Connection>> heavy;
+    for (int i = 0; i < 8; ++i) {
+        heavy.push_back(std::make_unique<Connection>(port));
+        heavy.back()->send(loginMessage());
+    }
+    Connection witness(port);
+    witness.send(loginMessage());
+    waitFor([&] { return witness.frames() >= 1; }, 60000);
+    const QString statement = heaviestClientSql();
+    std::vector<int> sent(heavy.size(), 0);
+    const auto keepBusy = [&] {
+        for (size_t i = 0; i < heavy.size(); ++i) {
+            if (heavy[i]->frames() > sent[i]) {
+                heavy[i]->send(sqlRequest(++sent[i], statement));
+                heavy[i]->socket().flush();
+            }
+        }
+    };
+    waitFor(
+        [&] {
+            keepBusy();
+            return false;
+        },
+        1000); // all eight are at work
+    const QString own =
+        QStringLiteral("SELECT TOP 1 * FROM TBLUSERS WITH (NOLOCK) where usrid = %1").arg(KoperId);
+    std::vector<double> times;
+    QElapsedTimer total;
+    total.start();
+    while (total.elapsed() < ms) {
+        const int before = witness.frames();
+        QElapsedTimer t;
+        t.start();
+        witness.send(sqlRequest(before, own));
+        witness.socket().flush();
+        waitFor(
+            [&] {
+                keepBusy();
+                return witness.frames() > before;
+            },
+            30000);
+        times.push_back(t.nsecsElapsed() / 1e6);
+        waitFor(
+            [&] {
+                keepBusy();
+                return false;
+            },
+            20);
+    }
+    std::sort(times.begin(), times.end());
+    return times;
+}
+
 // The client's own start: connect, log in, open the catalogue with its lot query.
 double startToCatalogue(quint16 port)
 {
@@ -271,8 +350,9 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments().mid(1);
     const bool startOnly = args.value(0) == QLatin1String("--start");
-    const int lots = startOnly ? args.value(1, QStringLiteral("2000")).toInt()
-                               : args.value(0, QStringLiteral("50000")).toInt();
+    const bool heavyOnly = args.value(0) == QLatin1String("--heavy");
+    const int lots = startOnly || heavyOnly ? args.value(1, QStringLiteral("2000")).toInt()
+                                            : args.value(0, QStringLiteral("50000")).toInt();
     QTemporaryDir dir;
     const QString db =
         !startOnly && args.size() > 1 ? args.at(1) : dir.filePath(QStringLiteral("server.db"));
@@ -289,6 +369,24 @@ int main(int argc, char **argv)
         std::sort(times.begin(), times.end());
         std::printf("connect to catalogue answer, %d lots: median %.1f ms (min %.1f, max %.1f)\n",
                     lots, times[times.size() / 2], times.front(), times.back());
+        return 0;
+    }
+    if (heavyOnly) {
+        {
+            const AppServerProcess fill(serverOptions(db, lots));
+            if (!started(fill))
+                return 1;
+        }
+        allowMultiLogin(db);
+        const AppServerProcess server(serverOptions(db, lots));
+        if (!started(server))
+            return 1;
+        const std::vector<double> times = latencyUnderHeavySql(server.port(), 20000);
+        std::printf("own request while 8 sessions send the heaviest client SQL, %d lots: median "
+                    "%.1f ms, worst %.1f ms of %zu (goal < 100 / < 1000 ms)\n",
+                    lots, times[times.size() / 2], times.back(), times.size());
+        std::printf("server peak memory: %lld MB (goal < 300 MB); load average after: %s\n",
+                    peakResidentKb(server.processId()) / 1024, qPrintable(loadAverage()));
         return 0;
     }
 

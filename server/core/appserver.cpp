@@ -166,7 +166,6 @@ struct AppServer::Outcome
     QString type;
     QString error;
     std::vector<Request::AfterAnswer> after;
-    std::shared_ptr<Database> newClientDatabase;
 };
 
 AppServer::AppServer(Database &writer, ServerState state, Limits limits,
@@ -261,11 +260,6 @@ void AppServer::answerOnServerThread(Session &session, const Handler &handler,
     }
     session.sendFrame(frame);
     session.finishRequest();
-}
-
-void AppServer::setClientDatabaseFactory(ClientDatabaseFactory factory)
-{
-    m_clientDatabaseFactory = std::move(factory);
 }
 
 void AppServer::withReadConnection(const std::function<void(Database &)> &fn)
@@ -409,22 +403,9 @@ void AppServer::startRequest(Session &session, const QCborMap &message)
     const QPointer<Session> guard(&session);
     const SessionInfo info = session.info();
     const ServerState state = m_state;
-    const std::shared_ptr<Database> clientDatabase = session.clientDatabase();
-    const QString fileName = m_writer.fileName();
-    auto job = [this, guard, outcome, info, state, clientDatabase, fileName, handler, message, id,
-                access] {
+    auto job = [this, guard, outcome, info, state, handler, message, id, access] {
         auto answer = [&](Database &db) {
-            auto clientDb = [&]() -> std::shared_ptr<Database> {
-                if (clientDatabase)
-                    return clientDatabase;
-                if (!outcome->newClientDatabase) {
-                    if (!m_clientDatabaseFactory)
-                        throw ServerError(QStringLiteral("SQL-tekst wordt niet aangenomen"));
-                    outcome->newClientDatabase = m_clientDatabaseFactory(fileName, info);
-                }
-                return outcome->newClientDatabase;
-            };
-            Request request(info, message, state, m_limits, db, clientDb);
+            Request request(info, message, state, m_limits, db);
             Net::MessageWriter writer(Net::Msg::Answer, id);
             handler.run(request, writer);
             outcome->frame = Net::encodeFrame(writer.finish());
@@ -460,8 +441,6 @@ void AppServer::finish(Session *session, const std::shared_ptr<Outcome> &outcome
         qInfo("sessie %lld: %s geweigerd: %s", session->number(),
               loggable(outcome->type).constData(), loggable(outcome->error, 200).constData());
     session->sendFrame(outcome->frame);
-    if (outcome->newClientDatabase && session->isLoggedIn())
-        session->setClientDatabase(outcome->newClientDatabase);
     for (const Request::AfterAnswer &step : outcome->after) {
         try {
             step(*this, *session);
@@ -474,46 +453,75 @@ void AppServer::finish(Session *session, const std::shared_ptr<Outcome> &outcome
 
 void AppServer::startLogin(Session &session, const QCborMap &message)
 {
-    const QString user = message.value(Net::Key::User).toString();
-    const int delay = m_loginGuard->delayMs(user, session.peerAddress());
-    if (delay <= 0) {
-        runLogin(session, message);
-        return;
-    }
-    qWarning("sessie %lld: aanmelding '%s' van %s wacht %d ms na %d mislukte pogingen",
-             session.number(), loggable(user).constData(), qPrintable(session.peerAddress()), delay,
-             m_loginGuard->failures(user, session.peerAddress()));
-    const QPointer<Session> guard(&session);
-    QTimer::singleShot(delay, this, [this, guard, message] {
-        if (guard && !guard->isClosing())
-            runLogin(*guard, message);
-    });
-}
-
-void AppServer::runLogin(Session &session, const QCborMap &message)
-{
     if (!m_state.systemActive) {
         LoginCheck inactive;
         inactive.result = SystemInactive;
         finishLogin(session, message, inactive);
         return;
     }
+    const QString user = message.value(Net::Key::User).toString();
+    const int delay = m_loginGuard->admit(user, session.peerAddress());
+    if (delay < 0) {
+        qWarning("sessie %lld: aanmelding '%s' van %s geweigerd: te veel pogingen",
+                 session.number(), loggable(user).constData(), qPrintable(session.peerAddress()));
+        finishLogin(session, message, LoginCheck{});
+        return;
+    }
+    if (delay == 0) {
+        queueLoginCheck(session, message);
+        return;
+    }
+    qWarning("sessie %lld: aanmelding '%s' van %s wacht %d ms (te veel pogingen)", session.number(),
+             loggable(user).constData(), qPrintable(session.peerAddress()), delay);
     const QPointer<Session> guard(&session);
-    m_readThreads.start([this, guard, message] {
+    QTimer::singleShot(delay, this, [this, guard, message] {
+        if (guard && !guard->isClosing())
+            queueLoginCheck(*guard, message);
+    });
+}
+
+void AppServer::queueLoginCheck(Session &session, const QCborMap &message)
+{
+    m_pendingLoginChecks.enqueue({QPointer<Session>(&session), message});
+    startLoginChecks();
+}
+
+void AppServer::startLoginChecks()
+{
+    while (m_loginChecksRunning < std::max(1, m_limits.loginChecksAtOnce) &&
+           !m_pendingLoginChecks.isEmpty()) {
+        const auto [guard, message] = m_pendingLoginChecks.dequeue();
+        if (guard && !guard->isClosing())
+            runLogin(*guard, message);
+    }
+}
+
+void AppServer::runLogin(Session &session, const QCborMap &message)
+{
+    ++m_loginChecksRunning;
+    const QPointer<Session> guard(&session);
+    const QString address = session.peerAddress();
+    m_readThreads.start([this, guard, message, address] {
+        const QString user = message.value(Net::Key::User).toString();
         LoginCheck check;
         try {
             ConnectionPool::Lease db = m_readConnections->acquire();
-            check = checkLogin(*db, message.value(Net::Key::User).toString(),
-                               message.value(Net::Key::Password).toString());
+            check = checkLogin(*db, user, message.value(Net::Key::Password).toString());
         } catch (const std::exception &e) {
             qWarning("aanmelden mislukt: %s", e.what());
             check = LoginCheck{};
         }
         QMetaObject::invokeMethod(
             this,
-            [this, guard, message, check] {
+            [this, guard, message, check, user, address] {
+                --m_loginChecksRunning;
+                // The right password: the attempt does not count against the name's rate.
+                if (check.result != UnknownUser && check.result != WrongPassword &&
+                    check.result != GeneralError)
+                    m_loginGuard->succeeded(user, address);
                 if (guard && !guard->isClosing())
                     finishLogin(*guard, message, check);
+                startLoginChecks();
             },
             Qt::QueuedConnection);
     });
@@ -532,10 +540,6 @@ void AppServer::finishLogin(Session &session, const QCborMap &message, const Log
         if (elsewhere)
             check.result = AlreadyLoggedIn;
     }
-    if (check.result == UnknownUser || check.result == WrongPassword)
-        m_loginGuard->failed(user, session.peerAddress());
-    else if (check.result == LoginOk)
-        m_loginGuard->succeeded(user, session.peerAddress());
     if (check.result == LoginOk) {
         session.setUser(check.id, user, check.level, check.kind, check.users);
     } else {

@@ -10,12 +10,15 @@
 #include <QHostAddress>
 #include <QList>
 #include <QObject>
+#include <QPointer>
+#include <QQueue>
 #include <QTcpServer>
 #include <QThreadPool>
 #include <QTimer>
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace Server {
 
@@ -39,10 +42,6 @@ using StreamingSessionHandler =
 // data (answered by the one writer, one at a time, all or nothing).
 enum class Access { Read, Write };
 using AccessOf = std::function<Access(const QCborMap &request)>;
-
-// Opens a session's own connection for client SQL text; see setClientDatabaseFactory.
-using ClientDatabaseFactory =
-    std::function<std::unique_ptr<Database>(const QString &fileName, const SessionInfo &session)>;
 
 // The application server: accepts connections (one Session each), logs users in, answers
 // requests through the handlers registered by message type, keeps the auction's state and
@@ -85,7 +84,6 @@ public:
     void addHandler(const QString &type, RequestHandler handler, AccessOf access = {});
     void addHandler(const QString &type, SessionHandler handler);
     void addStreamingHandler(const QString &type, StreamingSessionHandler handler);
-    void setClientDatabaseFactory(ClientDatabaseFactory factory);
 
     // Runs `fn` with a read connection on the calling thread (for the console).
     void withReadConnection(const std::function<void(Database &)> &fn);
@@ -139,6 +137,8 @@ private:
     void startRequest(Session &session, const QCborMap &message);
     void answerOnServerThread(Session &session, const Handler &handler, const QCborMap &message);
     void startLogin(Session &session, const QCborMap &message);
+    void queueLoginCheck(Session &session, const QCborMap &message);
+    void startLoginChecks();
     void runLogin(Session &session, const QCborMap &message);
     void finishLogin(Session &session, const QCborMap &message, const struct LoginCheck &check);
     void finish(Session *session, const std::shared_ptr<Outcome> &outcome);
@@ -154,7 +154,9 @@ private:
     QTimer m_expiryTimer;
     std::unique_ptr<ConnectionPool> m_readConnections;
     std::unique_ptr<LoginGuard> m_loginGuard;
-    ClientDatabaseFactory m_clientDatabaseFactory;
+    // Logins admitted and waiting for a password check, and the checks running.
+    QQueue<std::pair<QPointer<Session>, QCborMap>> m_pendingLoginChecks;
+    int m_loginChecksRunning = 0;
     QThreadPool m_readThreads;
     QThreadPool m_writerThread;
     qint64 m_nextSessionNumber = 1;

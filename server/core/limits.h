@@ -30,12 +30,19 @@ struct Limits
     int keepAliveTimeoutMs = 30000;
     // A connection without an accepted login: the user may sit in the login dialog a while.
     int loginTimeoutMs = 15 * 60 * 1000;
-    // Failed logins (unknown user or wrong password) per login name and per address that are
-    // answered at once; each further attempt waits loginDelayMs, doubled per failure, at most
-    // maxLoginDelayMs. A successful login clears the count.
+    // Password checks per login name: freeLoginFailures at once, then one per loginDelayMs (5 a
+    // minute), whatever the number of connections; per address over all names at a much higher
+    // rate: addressLoginChecks at once, then one per addressLoginIntervalMs. A successful login
+    // gives its turn back. An attempt that would wait longer than maxLoginDelayMs is refused
+    // (result 6) without a check. See LoginGuard.
     int freeLoginFailures = 5;
-    int loginDelayMs = 1000;
+    int loginDelayMs = 12000;
+    int addressLoginChecks = 100;
+    int addressLoginIntervalMs = 250;
     int maxLoginDelayMs = 60000;
+    // Password checks running at once (each costs CPU); further logins wait their turn without
+    // holding a read thread.
+    int loginChecksAtOnce = 2;
     // Worker threads for reads; 0: one per processor core.
     int readThreads = 0;
 };

@@ -4,58 +4,54 @@
 
 namespace Server {
 
-namespace {
-constexpr qint64 ForgetAfterMs = 60 * 60 * 1000;
-}
-
 LoginGuard::LoginGuard(const Limits &limits)
     : m_limits(limits)
-{}
-
-int LoginGuard::countOf(QHash<QString, Count> &counts, const QString &key)
 {
-    const auto it = counts.constFind(key);
-    return it == counts.cend() ? 0 : it->failures;
+    m_clock.start();
 }
 
-int LoginGuard::failures(const QString &loginName, const QString &address)
+qint64 LoginGuard::startOf(const Rate &rate, qint64 nowMs, int burst, int intervalMs)
 {
-    forgetOld();
-    return std::max(countOf(m_byName, loginName), countOf(m_byAddress, address));
+    return std::max(nowMs, rate.freeFromMs - qint64(std::max(burst, 1) - 1) * intervalMs);
 }
 
-int LoginGuard::delayMs(const QString &loginName, const QString &address)
+int LoginGuard::admit(const QString &loginName, const QString &address)
 {
-    const int over = failures(loginName, address) - m_limits.freeLoginFailures;
-    if (over < 0)
-        return 0;
-    qint64 delay = m_limits.loginDelayMs;
-    for (int i = 0; i < over && delay < m_limits.maxLoginDelayMs; ++i)
-        delay *= 2;
-    return int(std::min<qint64>(delay, m_limits.maxLoginDelayMs));
-}
-
-void LoginGuard::failed(const QString &loginName, const QString &address)
-{
-    for (auto *counts : {&m_byName, &m_byAddress}) {
-        Count &c = (*counts)[counts == &m_byName ? loginName : address];
-        ++c.failures;
-        c.last.start();
-    }
+    const qint64 now = m_clock.elapsed();
+    forgetOld(now);
+    Rate &name = m_byName[loginName];
+    Rate &from = m_byAddress[address];
+    const int nameInterval = std::max(m_limits.loginDelayMs, 0);
+    const int addressInterval = std::max(m_limits.addressLoginIntervalMs, 0);
+    const qint64 start = std::max(startOf(name, now, m_limits.freeLoginFailures, nameInterval),
+                                  startOf(from, now, m_limits.addressLoginChecks, addressInterval));
+    if (start - now > m_limits.maxLoginDelayMs)
+        return -1;
+    name.freeFromMs = std::max(name.freeFromMs, start) + nameInterval;
+    from.freeFromMs = std::max(from.freeFromMs, start) + addressInterval;
+    return int(start - now);
 }
 
 void LoginGuard::succeeded(const QString &loginName, const QString &address)
 {
-    m_byName.remove(loginName);
-    m_byAddress.remove(address);
+    const auto giveBack = [](QHash<QString, Rate> &rates, const QString &key, int intervalMs) {
+        const auto it = rates.find(key);
+        if (it != rates.end())
+            it->freeFromMs -= std::max(intervalMs, 0);
+    };
+    giveBack(m_byName, loginName, m_limits.loginDelayMs);
+    giveBack(m_byAddress, address, m_limits.addressLoginIntervalMs);
 }
 
-void LoginGuard::forgetOld()
+void LoginGuard::forgetOld(qint64 nowMs)
 {
-    for (auto *counts : {&m_byName, &m_byAddress}) {
-        counts->removeIf([](const QHash<QString, Count>::iterator it) {
-            return it->last.hasExpired(ForgetAfterMs);
-        });
+    // A rate whose turns are all free again holds nothing worth keeping.
+    if (nowMs - m_lastCleanMs < 60000)
+        return;
+    m_lastCleanMs = nowMs;
+    for (auto *rates : {&m_byName, &m_byAddress}) {
+        rates->removeIf(
+            [nowMs](const QHash<QString, Rate>::iterator it) { return it->freeFromMs <= nowMs; });
     }
 }
 

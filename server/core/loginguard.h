@@ -8,33 +8,41 @@
 
 namespace Server {
 
-// Counts failed logins per login name and per address, so that guessing passwords costs time:
-// after Limits::freeLoginFailures failures an attempt waits, twice as long for each further
-// failure. A successful login clears both counts; a count unused for an hour is forgotten.
+// Limits the rate of password checks, so that guessing costs time whatever the number of
+// connections, while a right password from a shared address is not held up by others' failures:
+// - per login name: Limits::freeLoginFailures checks at once, then one per Limits::loginDelayMs
+//   (5 a minute by default);
+// - per address, over all names: the same at a much higher rate (Limits::addressLoginChecks at
+//   once, then one per Limits::addressLoginIntervalMs).
+// An attempt is counted when it is admitted, before its check; a successful login gives its turn
+// back, so only failures use up the rate. An attempt whose turn lies further ahead than
+// Limits::maxLoginDelayMs is refused without a check. Not thread-safe: the server's thread only.
 class LoginGuard
 {
 public:
     explicit LoginGuard(const Limits &limits);
 
-    // How long an attempt for this name from this address must wait first, in ms.
-    int delayMs(const QString &loginName, const QString &address);
-    // The number of failures counted for the name or the address, whichever is higher.
-    int failures(const QString &loginName, const QString &address);
-    void failed(const QString &loginName, const QString &address);
+    // Counts an attempt and tells how many ms it must wait before its check (0: at once), or -1
+    // when it is refused without a check (it is then not counted).
+    int admit(const QString &loginName, const QString &address);
+    // The check of an admitted attempt found the right password.
     void succeeded(const QString &loginName, const QString &address);
 
 private:
-    struct Count
+    // One rate, kept as the moment from which a turn is free again (the generic cell rate
+    // algorithm): `burst` turns at once, then one per `intervalMs`.
+    struct Rate
     {
-        int failures = 0;
-        QElapsedTimer last;
+        qint64 freeFromMs = 0;
     };
-    int countOf(QHash<QString, Count> &counts, const QString &key);
-    void forgetOld();
+    static qint64 startOf(const Rate &rate, qint64 nowMs, int burst, int intervalMs);
+    void forgetOld(qint64 nowMs);
 
     const Limits &m_limits;
-    QHash<QString, Count> m_byName;
-    QHash<QString, Count> m_byAddress;
+    QElapsedTimer m_clock;
+    qint64 m_lastCleanMs = 0;
+    QHash<QString, Rate> m_byName;
+    QHash<QString, Rate> m_byAddress;
 };
 
 } // namespace Server

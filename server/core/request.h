@@ -25,16 +25,13 @@ public:
     using AfterAnswer = std::function<void(AppServer &server, Session &session)>;
 
     Request(SessionInfo session, QCborMap message, ServerState state, const Limits &limits,
-            Database &db, std::function<std::shared_ptr<Database>()> clientDatabase);
+            Database &db);
 
     const SessionInfo &session() const { return m_session; }
     const QCborMap &message() const { return m_message; }
     const ServerState &state() const { return m_state; }
     const Limits &limits() const { return m_limits; }
     Database &db() const { return m_db; }
-    // The session's own connection for client SQL text: session-scoped views, an authorizer
-    // and a statement clock (see AppServer::setClientDatabaseFactory).
-    std::shared_ptr<Database> clientDatabase() const { return m_clientDatabase(); }
 
     void afterAnswer(AfterAnswer step) { m_after.push_back(std::move(step)); }
     const std::vector<AfterAnswer> &afterSteps() const { return m_after; }
@@ -45,7 +42,6 @@ private:
     ServerState m_state;
     const Limits &m_limits;
     Database &m_db;
-    std::function<std::shared_ptr<Database>()> m_clientDatabase;
     std::vector<AfterAnswer> m_after;
 };
 

@@ -3,46 +3,49 @@
 #include "core/appserver.h"
 #include "core/database.h"
 
-#include <QFileInfo>
+#include <QFile>
 #include <QHostAddress>
-#include <QLockFile>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <exception>
 #include <stdexcept>
 
 namespace Server {
 
-// One server per database file: a lock file beside it, held while the server runs. A lock left
-// by a process that no longer runs is taken over.
+// One server per database file: the file itself is locked (flock, on its inode), so that no
+// other path to it (a symbolic or a hard link) lets a second server in. The lock goes with the
+// process; flock locks are apart from the record locks SQLite takes on the same file.
 class DatabaseLock
 {
 public:
     explicit DatabaseLock(const QString &databaseFile)
-        : m_lock(databaseFile + QStringLiteral(".lock"))
     {
-        m_lock.setStaleLockTime(0);
-        if (m_lock.tryLock(0))
-            return;
-        qint64 pid = 0;
-        QString host;
-        QString application;
-        m_lock.getLockInfo(&pid, &host, &application);
-        if (m_lock.error() == QLockFile::LockFailedError)
+        m_fd = ::open(QFile::encodeName(databaseFile).constData(), O_RDONLY | O_CREAT | O_CLOEXEC,
+                      0644);
+        if (m_fd < 0)
             throw std::runtime_error(
-                QStringLiteral("Database %1 is al in gebruik door een andere server (proces %2); "
-                               "stop die eerst of kies een ander bestand")
+                QStringLiteral("Database %1: het bestand kan niet geopend of aangemaakt worden "
+                               "(bestaat de map en mag de server erin schrijven?)")
                     .arg(databaseFile)
-                    .arg(pid)
                     .toStdString());
-        throw std::runtime_error(
-            QStringLiteral("Database %1: het slotbestand %2 kan niet aangemaakt worden (mag de "
-                           "server in de map schrijven?)")
-                .arg(databaseFile, m_lock.fileName())
-                .toStdString());
+        if (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+            ::close(m_fd);
+            throw std::runtime_error(
+                QStringLiteral("Database %1 is al in gebruik door een andere server; stop die "
+                               "eerst of kies een ander bestand")
+                    .arg(databaseFile)
+                    .toStdString());
+        }
     }
+    DatabaseLock(const DatabaseLock &) = delete;
+    DatabaseLock &operator=(const DatabaseLock &) = delete;
+    ~DatabaseLock() { ::close(m_fd); }
 
 private:
-    QLockFile m_lock;
+    int m_fd = -1;
 };
 
 ServerHost::ServerHost(StartOptions options, ServerState state)
@@ -77,10 +80,7 @@ void ServerHost::start(quint16 port, bool installHooks, bool localOnly)
     runOnThread([&] {
         const QString file = m_options.databaseFile;
         if (file != QLatin1String(":memory:")) {
-            // The same file by another path is the same file.
-            const QFileInfo info(file);
-            m_lock = std::make_unique<DatabaseLock>(info.exists() ? info.canonicalFilePath()
-                                                                  : info.absoluteFilePath());
+            m_lock = std::make_unique<DatabaseLock>(file);
         }
         m_db = std::make_unique<Database>();
         m_db->open(file);

@@ -116,7 +116,6 @@ void Session::setUser(qint64 id, const QString &loginName, int level, int kind, 
     m_info.userLevel = level;
     m_info.userKind = kind;
     m_info.users = std::move(users);
-    m_clientDatabase.reset();
 }
 
 void Session::clearUser()

@@ -18,7 +18,6 @@ class QTcpSocket;
 namespace Server {
 
 class AppServer;
-class Database;
 
 // What a request handler knows of its session: a copy taken when the request started, so that a
 // worker thread never reads the live session.
@@ -69,11 +68,6 @@ public:
     void removeProvider(const QString &provider);
     const QHash<QString, QString> &providerFilters() const { return m_providerFilters; }
 
-    // The session's own connection for client SQL text (see AppServer::clientDatabase); made on
-    // first use, dropped with the login.
-    std::shared_ptr<Database> clientDatabase() const { return m_clientDatabase; }
-    void setClientDatabase(std::shared_ptr<Database> db) { m_clientDatabase = std::move(db); }
-
     // Closes the connection; the session is deleted later.
     void close();
     bool isClosing() const { return m_closing; }
@@ -105,7 +99,6 @@ private:
     bool m_busy = false;
     QQueue<QCborMap> m_waiting;
     QHash<QString, QString> m_providerFilters;
-    std::shared_ptr<Database> m_clientDatabase;
 };
 
 } // namespace Server

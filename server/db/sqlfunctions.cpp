@@ -2,8 +2,6 @@
 
 #include "platform/rtl/datetime.h"
 
-#include <QSet>
-
 #include <sqlite3.h>
 
 #include <stdexcept>
@@ -27,12 +25,6 @@ void handHeldRemark(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
     if (argc != 2 || sqlite3_value_type(argv[0]) == SQLITE_NULL ||
         sqlite3_value_type(argv[1]) == SQLITE_NULL) {
-        sqlite3_result_text(ctx, "", 0, SQLITE_STATIC);
-        return;
-    }
-    // On a session's own connection only the remarks of its own users.
-    const auto *users = static_cast<const QSet<qint64> *>(sqlite3_user_data(ctx));
-    if (users && !users->contains(sqlite3_value_int64(argv[0]))) {
         sqlite3_result_text(ctx, "", 0, SQLITE_STATIC);
         return;
     }
@@ -93,11 +85,10 @@ void check(sqlite3 *db, int rc)
 
 } // namespace
 
-void registerFunctions(sqlite3 *db, const QSet<qint64> *sessionUsers)
+void registerFunctions(sqlite3 *db)
 {
-    check(db, sqlite3_create_function_v2(db, "fnGetHandHeldRemark", 2, SQLITE_UTF8,
-                                         const_cast<QSet<qint64> *>(sessionUsers), handHeldRemark,
-                                         nullptr, nullptr, nullptr));
+    check(db, sqlite3_create_function_v2(db, "fnGetHandHeldRemark", 2, SQLITE_UTF8, nullptr,
+                                         handHeldRemark, nullptr, nullptr, nullptr));
     check(db, sqlite3_create_function_v2(db, "GETDATE", 0, SQLITE_UTF8, nullptr, getDate, nullptr,
                                          nullptr, nullptr));
 }

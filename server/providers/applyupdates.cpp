@@ -31,7 +31,8 @@ bool isOneOf(const QString &name, std::initializer_list<const char *> names)
 
 [[noreturn]] void refuseValue(const QString &column, const QCborValue &value, const QString &why)
 {
-    QString shown = value.isString() ? value.toString().left(20)
+    QString shown = value.isNull() || value.isUndefined() ? QStringLiteral("NULL")
+                    : value.isString()                    ? value.toString().left(20)
                     : value.isByteArray()
                         ? QStringLiteral("%1 bytes").arg(value.toByteArray().size())
                         : value.toVariant().toString().left(30);
@@ -41,8 +42,13 @@ bool isOneOf(const QString &name, std::initializer_list<const char *> names)
 // The value must be one the client can produce for this field (see applyChanges).
 void checkValue(const Net::FieldDef *def, const QString &column, const QCborValue &value)
 {
-    if (value.isNull() || value.isUndefined())
+    if (value.isNull() || value.isUndefined()) {
+        // The client always fills a bid's lot, users, amount and price and a demand's user.
+        if (isOneOf(column, {"bidsupplyid", "biduserid", "bidcommissionair", "bidamount",
+                             "bidprice", "srquserid"}))
+            refuseValue(column, value, QStringLiteral("hier hoort altijd een waarde"));
         return;
+    }
     if (!def) {
         if (!value.isInteger() && !value.isDouble() && !value.isString() && !value.isBool())
             refuseValue(column, value, QStringLiteral("soort past niet"));
@@ -91,8 +97,9 @@ void checkValue(const Net::FieldDef *def, const QString &column, const QCborValu
     case Net::DataType::Memo:
         if (!value.isString())
             refuseValue(column, value, QStringLiteral("geen tekst"));
+        // Characters, not UTF-16 units: a character outside the BMP counts once.
         if (def->type == Net::DataType::String && def->size > 0 &&
-            value.toString().size() > def->size)
+            value.toString().toUcs4().size() > def->size)
             throw ApplyError(QStringLiteral("Tekst te lang voor %1 (hoogstens %2 tekens)")
                                  .arg(def->name)
                                  .arg(def->size));

@@ -1,334 +1,277 @@
 #include "providers/clientsql.h"
 
-#include "core/session.h"
-#include "db/sqlfunctions.h"
-#include "providers/dialect.h"
+#include "providers/clientstatement.h"
 
-#include "platform/rtl/text.h"
-
-#include <QDeadlineTimer>
-#include <QRegularExpression>
 #include <QStringList>
 
 #include <sqlite3.h>
+
+#include <algorithm>
+#include <initializer_list>
 
 namespace Providers {
 
 namespace {
 
-const char *const clientObjects[] = {"vwSUPPLY", "VWALLBIDS", "vwTransactions", "TBLUSERS",
-                                     "TBLNEWSLETTER"};
-
-// Functions client SQL may call outside the views: what its queries use (the dialect's
-// translations included) and harmless reading functions besides.
-const char *const allowedFunctions[] = {
-    "fnGetHandHeldRemark",
-    "GETDATE",
-    "ifnull",
-    "coalesce",
-    "nullif",
-    "iif",
-    "abs",
-    "round",
-    "upper",
-    "lower",
-    "trim",
-    "ltrim",
-    "rtrim",
-    "length",
-    "substr",
-    "substring",
-    "instr",
-    "strftime",
-    "date",
-    "time",
-    "datetime",
-    "julianday",
-    "like",
-    "glob",
-    "count",
-    "sum",
-    "total",
-    "min",
-    "max",
-    "avg",
-    "typeof",
+// One object the client's SQL names.
+struct ClientObject
+{
+    const char *name;   // as the client spells it; matched without regard to case
+    const char *source; // the view or table of the database file behind it
+    // A row is the session's when one of these holds one of its users; none: every row.
+    std::initializer_list<const char *> ownerColumns;
+    // Never read: "*" gives them as NULL, naming them is refused.
+    std::initializer_list<const char *> secretColumns;
+    bool hasRemark; // may carry the remark column of the lot query
 };
 
-bool isOneOf(const char *name, const auto &list)
-{
-    if (!name)
-        return false;
-    for (const char *item : list) {
-        if (sqlite3_stricmp(name, item) == 0)
-            return true;
-    }
-    return false;
-}
-
-bool isSecretColumn(const char *table, const char *column)
-{
-    return table && column && sqlite3_stricmp(table, "TBLUSERS") == 0 &&
-           (sqlite3_stricmp(column, "usrpasswordhash") == 0 ||
-            sqlite3_stricmp(column, "usrpassword") == 0);
-}
-
-} // namespace
-
-struct ClientSql::State
-{
-    QSet<qint64> users;
-    QDeadlineTimer deadline = QDeadlineTimer::Forever;
-    QString denied;           // what the authorizer refused last, for the error text
-    QSet<QString> viewTables; // the tables the views join, in upper case
+const ClientObject clientObjects[] = {
+    {"vwSUPPLY", "vwSUPPLY", {}, {}, true},
+    {"VWALLBIDS", "VWALLBIDS", {"biduserid", "bidcommissionair"}, {}, false},
+    {"vwTransactions", "vwTransactions", {"trabuyerid", "bidcommissionair"}, {}, false},
+    {"TBLUSERS", "TBLUSERS", {"usrid"}, {"usrpassword", "usrpasswordhash"}, false},
+    {"TBLNEWSLETTER", "TBLNEWSLETTER", {}, {}, false},
 };
 
-namespace {
-
-int authorize(void *data, int action, const char *arg1, const char *arg2, const char *database,
-              const char *context)
+bool sameName(const QString &a, const char *b)
 {
-    auto *state = static_cast<ClientSql::State *>(data);
-    // Inside one of the session's views: no client text can name a view (they are ours, the
-    // file's views are off, and common table expressions are refused before this).
-    const bool inView = isOneOf(context, clientObjects);
-    switch (action) {
-    case SQLITE_SELECT:
-        return SQLITE_OK;
-    case SQLITE_READ:
-        if (isSecretColumn(arg1, arg2))
-            return SQLITE_IGNORE;
-        // A column of one of the session's views, or a table read inside one.
-        if (inView ||
-            (isOneOf(arg1, clientObjects) && database && sqlite3_stricmp(database, "temp") == 0))
-            return SQLITE_OK;
-        // A table of a view's join from which the statement reads no column is checked
-        // without the view's context; it gives no values.
-        if (arg2 && !*arg2 && arg1 &&
-            state->viewTables.contains(Rtl::upperCaseAscii(QString::fromUtf8(arg1))))
-            return SQLITE_OK;
-        state->denied = QString::fromUtf8(arg1 ? arg1 : "?");
-        return SQLITE_DENY;
-    case SQLITE_FUNCTION:
-        if (inView || isOneOf(arg2, allowedFunctions))
-            return SQLITE_OK;
-        state->denied = QStringLiteral("functie %1").arg(QString::fromUtf8(arg2 ? arg2 : "?"));
-        return SQLITE_DENY;
-    default:
-        state->denied = QStringLiteral("opdracht %1").arg(action);
-        return SQLITE_DENY;
+    return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
+}
+
+bool isOneOf(const QString &name, std::initializer_list<const char *> list)
+{
+    return std::any_of(list.begin(), list.end(), [&](const char *n) { return sameName(name, n); });
+}
+
+[[noreturn]] void refuse(const QString &why)
+{
+    throw SqlRefused(QStringLiteral("Onbekende SQL-opdracht: %1").arg(why));
+}
+
+[[noreturn]] void refuseUser(const QVariant &user)
+{
+    throw SqlRefused(QStringLiteral("Geen toegang: gebruiker %1 in de SQL-opdracht is niet deze "
+                                    "gebruiker of een van zijn eindkopers")
+                         .arg(user.toString().left(40)));
+}
+
+const ClientObject &findObject(const QString &name)
+{
+    for (const ClientObject &o : clientObjects) {
+        if (sameName(name, o.name))
+            return o;
     }
+    refuse(QStringLiteral("\"%1\" is geen object van de client (vwSUPPLY, VWALLBIDS, "
+                          "vwTransactions, TBLUSERS, TBLNEWSLETTER)")
+               .arg(name.left(40)));
 }
 
-int checkClock(void *data)
+QString quoted(const QString &name)
 {
-    return static_cast<ClientSql::State *>(data)->deadline.hasExpired() ? 1 : 0;
+    return u'"' + name + u'"';
 }
 
-void exec(sqlite3 *db, const QString &sql)
-{
-    const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK)
-        throw Server::DatabaseError(Server::describeSqliteError(db, rc));
-}
-
-// The SELECT of one of the file's views, its tables named in "main" so that the temporary views
-// (TBLUSERS among them) do not stand in for them.
-QString viewSelect(sqlite3 *db, const char *view)
-{
-    Server::Statement st(db, QStringLiteral("SELECT sql FROM main.sqlite_master WHERE type = "
-                                            "'view' AND name = ?1 COLLATE NOCASE"));
-    st.bindText(1, QString::fromLatin1(view));
-    if (!st.step())
-        throw Server::DatabaseError(
-            QStringLiteral("De view %1 ontbreekt in de database").arg(QLatin1String(view)));
-    static const QRegularExpression head(
-        QStringLiteral("^\\s*CREATE\\s+VIEW\\s+(IF\\s+NOT\\s+EXISTS\\s+)?\\S+\\s+AS\\s+"),
-        QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression table(QStringLiteral("\\b(FROM|JOIN)\\s+(TBL\\w+)\\b"),
-                                          QRegularExpression::CaseInsensitiveOption);
-    QString select = st.columnText(0);
-    select.remove(head);
-    select.replace(table, QStringLiteral("\\1 main.\\2"));
-    return select;
-}
-
-// The tables a view's SELECT reads, in upper case.
-QSet<QString> tablesOf(const QString &select)
-{
-    static const QRegularExpression table(QStringLiteral("\\bmain\\.(\\w+)\\b"));
-    QSet<QString> tables;
-    for (auto it = table.globalMatch(select); it.hasNext();)
-        tables.insert(Rtl::upperCaseAscii(it.next().captured(1)));
-    return tables;
-}
-
-// The columns of the user table, the passwords as NULL.
-QString userColumns(sqlite3 *db)
-{
-    Server::Statement st(db, QStringLiteral("SELECT name FROM pragma_table_info('TBLUSERS', "
-                                            "'main') ORDER BY cid"));
-    QStringList columns;
-    while (st.step()) {
-        const QString name = st.columnText(0);
-        const bool secret =
-            name.compare(QLatin1String("usrpassword"), Qt::CaseInsensitive) == 0 ||
-            name.compare(QLatin1String("usrpasswordhash"), Qt::CaseInsensitive) == 0;
-        columns.append(secret ? QStringLiteral("NULL AS %1").arg(name)
-                              : QStringLiteral("\"%1\"").arg(name));
-    }
-    return columns.join(QLatin1String(", "));
-}
-
-bool startsWithSelect(const QString &sql)
-{
-    const QString text = sql.trimmed();
-    return text.startsWith(QLatin1String("select"), Qt::CaseInsensitive) &&
-           (text.size() == 6 || !text.at(6).isLetterOrNumber());
-}
-
-// The authorizer and the file's views switched off for as long as it lives.
-class ClientChecks
+class Rewrite
 {
 public:
-    ClientChecks(sqlite3 *db, ClientSql::State *state)
-        : m_db(db)
+    Rewrite(sqlite3 *db, const ClientStatement &s, const QSet<qint64> &users)
+        : m_statement(s)
+        , m_object(findObject(s.object))
+        , m_users(users)
     {
-        sqlite3_db_config(m_db, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
-        sqlite3_set_authorizer(m_db, authorize, state);
+        Server::Statement columns(db, QStringLiteral("SELECT name FROM pragma_table_info(?1, "
+                                                     "'main') ORDER BY cid"));
+        columns.bindText(1, QString::fromLatin1(m_object.source));
+        while (columns.step())
+            m_columns.append(columns.columnText(0));
+        if (m_columns.isEmpty())
+            throw Server::DatabaseError(QStringLiteral("Het object %1 ontbreekt in de database")
+                                            .arg(QLatin1String(m_object.source)));
     }
-    ~ClientChecks()
+
+    ServerQuery query()
     {
-        sqlite3_set_authorizer(m_db, nullptr, nullptr);
-        sqlite3_db_config(m_db, SQLITE_DBCONFIG_ENABLE_VIEW, 1, nullptr);
+        QStringList items;
+        for (const SelectItem &item : m_statement.items)
+            items.append(selectItem(item));
+        QStringList conditions;
+        if (m_object.ownerColumns.size() > 0)
+            conditions.append(ownerCondition());
+        if (m_statement.where)
+            conditions.append(condition(*m_statement.where));
+        QString sql =
+            QStringLiteral("SELECT %1 FROM main.%2")
+                .arg(items.join(QLatin1String(", ")), quoted(QString::fromLatin1(m_object.source)));
+        if (!conditions.isEmpty())
+            sql += QLatin1String(" WHERE ") + conditions.join(QLatin1String(" AND "));
+        QStringList keys;
+        for (const OrderKey &key : m_statement.orderBy)
+            keys.append(column(key.column) + (key.descending ? QLatin1String(" DESC") : QString()));
+        if (!keys.isEmpty())
+            sql += QLatin1String(" ORDER BY ") + keys.join(QLatin1String(", "));
+        if (m_statement.top)
+            sql += QLatin1String(" LIMIT ") + bind(*m_statement.top);
+        return {sql, m_values};
     }
-    ClientChecks(const ClientChecks &) = delete;
-    ClientChecks &operator=(const ClientChecks &) = delete;
 
 private:
-    sqlite3 *m_db;
-};
-
-class ClientDatabase : public Server::Database
-{
-public:
-    ClientDatabase(const QString &fileName, const QSet<qint64> &users)
-        : Database(fileName, Mode::ReadOnly)
-        , m_sql(handle(), users)
-    {}
-
-    ClientSql &sql() { return m_sql; }
-
-private:
-    ClientSql m_sql;
-};
-
-} // namespace
-
-ClientSql::ClientSql(sqlite3 *db, QSet<qint64> users, qint64 maxValueBytes)
-    : m_db(db)
-    , m_state(std::make_unique<State>())
-{
-    m_state->users = std::move(users);
-    const QString owners = QStringLiteral("(SELECT id FROM temp.session_users)");
-    exec(m_db, QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS session_users (id INTEGER PRIMARY "
-                              "KEY); DELETE FROM temp.session_users"));
+    QString bind(const QVariant &value)
     {
-        Server::Statement insert(m_db,
-                                 QStringLiteral("INSERT INTO temp.session_users VALUES (?1)"));
-        for (qint64 id : std::as_const(m_state->users)) {
-            insert.reset();
-            insert.bindInteger(1, id);
-            insert.run();
+        m_values.append(value);
+        return u'?' + QString::number(m_values.size());
+    }
+
+    // The column's name as the database spells it, checked: it exists, it is not secret, and a
+    // qualifier names the statement's object.
+    QString canonical(const ColumnRef &ref) const
+    {
+        if (!ref.qualifier.isEmpty() && !sameName(ref.qualifier, m_object.name))
+            refuse(
+                QStringLiteral("\"%1.%2\" is geen kolom van %3")
+                    .arg(ref.qualifier.left(40), ref.name.left(40), QLatin1String(m_object.name)));
+        for (const QString &c : m_columns) {
+            if (c.compare(ref.name, Qt::CaseInsensitive) == 0 &&
+                !isOneOf(c, m_object.secretColumns))
+                return c;
         }
+        refuse(QStringLiteral("\"%1\" is geen kolom van %2")
+                   .arg(ref.name.left(40), QLatin1String(m_object.name)));
     }
-    // The file's views have no WHERE of their own; the owner condition goes on their rows, by
-    // the aliases their SELECTs give the bid (b) and the transaction (t).
-    const QString views[] = {
-        QStringLiteral("CREATE TEMP VIEW vwSUPPLY AS %1").arg(viewSelect(m_db, "vwSUPPLY")),
-        QStringLiteral("CREATE TEMP VIEW VWALLBIDS AS %1 WHERE b.biduserid IN %2 OR "
-                       "b.bidcommissionair IN %2")
-            .arg(viewSelect(m_db, "VWALLBIDS"), owners),
-        QStringLiteral("CREATE TEMP VIEW vwTransactions AS %1 WHERE t.trabuyerid IN %2 OR "
-                       "b.bidcommissionair IN %2")
-            .arg(viewSelect(m_db, "vwTransactions"), owners),
-        QStringLiteral("CREATE TEMP VIEW TBLUSERS AS SELECT %1 FROM main.TBLUSERS WHERE usrid IN "
-                       "%2")
-            .arg(userColumns(m_db), owners),
-        QStringLiteral("CREATE TEMP VIEW TBLNEWSLETTER AS SELECT * FROM main.TBLNEWSLETTER"),
-    };
-    for (const char *object : clientObjects)
-        exec(m_db, QStringLiteral("DROP VIEW IF EXISTS temp.%1").arg(QLatin1String(object)));
-    for (const QString &view : views) {
-        m_state->viewTables.unite(tablesOf(view));
-        exec(m_db, view);
+    QString column(const ColumnRef &ref) const { return quoted(canonical(ref)); }
+
+    QString selectItem(const SelectItem &item)
+    {
+        switch (item.kind) {
+        case SelectItem::Kind::Star: {
+            QStringList all;
+            for (const QString &c : m_columns) {
+                all.append(isOneOf(c, m_object.secretColumns)
+                               ? QStringLiteral("NULL AS %1").arg(quoted(c))
+                               : quoted(c));
+            }
+            return all.join(QLatin1String(", "));
+        }
+        case SelectItem::Kind::Column:
+            return column(item.column);
+        case SelectItem::Kind::Remark:
+            if (!m_object.hasRemark || canonical(item.column) != QLatin1String("splid"))
+                refuse(QStringLiteral("fnGetHandHeldRemark hoort alleen bij vwSUPPLY.splid"));
+            if (!m_users.contains(item.remarkUser))
+                refuseUser(item.remarkUser);
+            return QStringLiteral("fnGetHandHeldRemark(%1, \"splid\") AS \"HandHeldRemark\"")
+                .arg(bind(item.remarkUser));
+        }
+        return {};
     }
-    ServerDb::registerFunctions(m_db, &m_state->users);
-    sqlite3_limit(m_db, SQLITE_LIMIT_LENGTH, int(std::min<qint64>(maxValueBytes, 1 << 30)));
-    sqlite3_limit(m_db, SQLITE_LIMIT_SQL_LENGTH, 100000);
-    sqlite3_progress_handler(m_db, 1000, checkClock, m_state.get());
+
+    QString ownerCondition()
+    {
+        QStringList ids;
+        QList<qint64> sorted(m_users.begin(), m_users.end());
+        std::sort(sorted.begin(), sorted.end());
+        for (qint64 id : sorted)
+            ids.append(bind(id));
+        const QString list = ids.join(QLatin1String(", "));
+        QStringList any;
+        for (const char *c : m_object.ownerColumns)
+            any.append(QStringLiteral("%1 IN (%2)").arg(quoted(QString::fromLatin1(c)), list));
+        return u'(' + any.join(QLatin1String(" OR ")) + u')';
+    }
+
+    QString condition(const Condition &c)
+    {
+        switch (c.kind) {
+        case Condition::Kind::Compare:
+            return comparison(c.comparison);
+        case Condition::Kind::Not:
+            return QStringLiteral("(NOT %1)").arg(condition(c.parts.front()));
+        case Condition::Kind::And:
+        case Condition::Kind::Or: {
+            QStringList parts;
+            for (const Condition &p : c.parts)
+                parts.append(condition(p));
+            const QLatin1String op(c.kind == Condition::Kind::And ? " AND " : " OR ");
+            return u'(' + parts.join(op) + u')';
+        }
+        }
+        return {};
+    }
+
+    QString comparison(const Comparison &cmp)
+    {
+        const QString name = canonical(cmp.column.column);
+        // The client compares a user column only for equality with one of the session's users.
+        if (isOneOf(name, m_object.ownerColumns)) {
+            if (cmp.column.form != ColumnExpr::Form::Plain || cmp.op != QLatin1String("="))
+                refuse(QStringLiteral("%1 wordt alleen met \"=\" en een gebruiker vergeleken")
+                           .arg(name));
+            if (cmp.literal.typeId() != QMetaType::LongLong ||
+                !m_users.contains(cmp.literal.toLongLong()))
+                refuseUser(cmp.literal);
+        }
+        QString operand;
+        switch (cmp.column.form) {
+        case ColumnExpr::Form::Plain:
+            operand = quoted(name);
+            break;
+        case ColumnExpr::Form::IsNull:
+            operand = QStringLiteral("IFNULL(%1, %2)").arg(quoted(name), bind(cmp.column.fallback));
+            break;
+        case ColumnExpr::Form::DatePart: {
+            // Day numbers count from 30-12-1899, Julian day 2415018.5.
+            const QLatin1String format(cmp.column.part == QLatin1String("year")    ? "%Y"
+                                       : cmp.column.part == QLatin1String("month") ? "%m"
+                                                                                   : "%d");
+            operand = QStringLiteral("CAST(strftime('%1', %2 + 2415018.5) AS INTEGER)")
+                          .arg(format, quoted(name));
+            break;
+        }
+        }
+        const QString value = bind(cmp.literal);
+        return cmp.literalFirst ? QStringLiteral("%1 %2 %3").arg(value, cmp.op, operand)
+                                : QStringLiteral("%1 %2 %3").arg(operand, cmp.op, value);
+    }
+
+    const ClientStatement &m_statement;
+    const ClientObject &m_object;
+    const QSet<qint64> &m_users;
+    QStringList m_columns;
+    QVariantList m_values;
+};
+
+int checkClock(void *deadline)
+{
+    return static_cast<const QDeadlineTimer *>(deadline)->hasExpired() ? 1 : 0;
 }
 
-ClientSql::~ClientSql()
+} // namespace
+
+ServerQuery rewriteClientStatement(sqlite3 *db, const ClientStatement &statement,
+                                   const QSet<qint64> &users)
 {
-    sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
-    try {
-        ServerDb::registerFunctions(m_db);
-    } catch (...) {
-        // The connection goes with us in every real use.
-    }
+    return Rewrite(db, statement, users).query();
 }
 
-Server::Statement ClientSql::prepare(const QString &sql, int timeLimitMs)
+Server::Statement prepareClientSql(sqlite3 *db, const QString &text, const QSet<qint64> &users)
 {
-    if (!startsWithSelect(sql))
-        throw SqlRefused(QStringLiteral("Alleen een SELECT-opdracht wordt aangenomen"));
-    const QString text = translateSqlServerDialect(sql);
-    // A common table expression could name its own rows after a view the session is given; the
-    // client never writes one (its "WITH (NOLOCK)" the dialect has removed by now).
-    if (containsWord(text, QLatin1String("WITH")))
-        throw SqlRefused(QStringLiteral("Een SELECT met WITH wordt niet aangenomen"));
-    m_state->denied.clear();
-    m_state->deadline = QDeadlineTimer::Forever;
-    Server::Statement stmt;
-    try {
-        // The checks hold while the client's text is compiled: views are expanded and every
-        // object and function resolved then. The server's own statements on this connection
-        // (the remark function's) are compiled later, outside them; nothing changes the schema
-        // afterwards, so the client's statement is never compiled again without them.
-        const ClientChecks checks(m_db, m_state.get());
-        stmt = Server::Statement(m_db, text);
-    } catch (const Server::DatabaseError &e) {
-        if (!m_state->denied.isEmpty())
-            throw SqlRefused(QStringLiteral("SQL-tekst gebruikt %1; dat is niet toegestaan")
-                                 .arg(m_state->denied.left(80)));
-        if (QString::fromUtf8(e.what()).contains(QLatin1String("access to view")))
-            throw SqlRefused(QStringLiteral("SQL-tekst leest een view van het databasebestand "
-                                            "zelf; dat is niet toegestaan"));
-        throw SqlRefused(QString::fromUtf8(e.what()));
-    }
-    if (!sqlite3_stmt_readonly(stmt.handle()) || sqlite3_column_count(stmt.handle()) == 0)
-        throw SqlRefused(QStringLiteral("Alleen een SELECT-opdracht die niets wijzigt wordt "
-                                        "aangenomen"));
-    m_state->deadline =
-        timeLimitMs > 0 ? QDeadlineTimer(timeLimitMs) : QDeadlineTimer(QDeadlineTimer::Forever);
+    const ServerQuery query = rewriteClientStatement(db, parseClientStatement(text), users);
+    Server::Statement stmt(db, query.sql);
+    for (int i = 0; i < query.values.size(); ++i)
+        stmt.bindValue(i + 1, query.values.at(i));
     return stmt;
 }
 
-std::unique_ptr<Server::Database> openClientDatabase(const QString &fileName,
-                                                     const Server::SessionInfo &session)
+StatementClock::StatementClock(sqlite3 *db, int ms)
+    : m_db(db)
+    , m_deadline(ms > 0 ? QDeadlineTimer(ms) : QDeadlineTimer(QDeadlineTimer::Forever))
 {
-    return std::make_unique<ClientDatabase>(fileName, session.users);
+    if (ms > 0)
+        sqlite3_progress_handler(m_db, 1000, checkClock, &m_deadline);
 }
 
-Server::Statement prepareClientSelect(Server::Database &clientDb, const QString &sql,
-                                      int timeLimitMs)
+StatementClock::~StatementClock()
 {
-    auto *client = dynamic_cast<ClientDatabase *>(&clientDb);
-    if (!client)
-        throw SqlRefused(QStringLiteral("SQL-tekst wordt alleen op de eigen verbinding van een "
-                                        "sessie uitgevoerd"));
-    return client->sql().prepare(sql, timeLimitMs);
+    sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
 }
 
 } // namespace Providers

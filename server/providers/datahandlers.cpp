@@ -13,7 +13,6 @@
 #include "providers/providerfilter.h"
 #include "providers/providerquery.h"
 #include "providers/providers.h"
-#include "providers/sqlbinding.h"
 
 #include "platform/net/messages.h"
 #include "platform/net/messagewriter.h"
@@ -75,29 +74,13 @@ void checkFilter(const ProviderDef &provider, const QString &text, const QSet<qi
     }
 }
 
-// The request's parameters bound by name (":name" or "@name") where the statement has them.
-void bindParams(sqlite3_stmt *stmt, const QCborMap &request)
-{
-    if (!request.contains(Net::Key::Params) || sqlite3_bind_parameter_count(stmt) == 0)
-        return;
-    const Net::ParamList params = Net::ParamList::fromCbor(request.value(Net::Key::Params));
-    for (const Net::Param &p : params) {
-        QString bare = p.name();
-        if (bare.startsWith(u'@') || bare.startsWith(u':'))
-            bare.remove(0, 1);
-        for (const char *prefix : {":", "@"}) {
-            const QByteArray name = QByteArray(prefix) + bare.toUtf8();
-            if (const int index = sqlite3_bind_parameter_index(stmt, name.constData()))
-                bindWireValue(stmt, index, Net::toCbor(p.value()));
-        }
-    }
-}
-
+// Client SQL text runs as the server's own statement (clientsql.h) on the request's read
+// connection; the clock stops it at the statement limit.
 Statement clientSelect(Request &request)
 {
-    return prepareClientSelect(*request.clientDatabase(),
-                               request.message().value(Net::Key::Sql).toString(),
-                               request.limits().statementMs);
+    return prepareClientSql(request.db().handle(),
+                            request.message().value(Net::Key::Sql).toString(),
+                            request.session().users);
 }
 
 void handleOpen(Request &request, Net::MessageWriter &answer)
@@ -120,8 +103,8 @@ void handleOpen(Request &request, Net::MessageWriter &answer)
         checkFilter(provider, filter, users);
 
     if (!message.value(Net::Key::Sql).toString().trimmed().isEmpty()) {
+        const StatementClock clock(request.db().handle(), request.limits().statementMs);
         Statement stmt = clientSelect(request);
-        bindParams(stmt.handle(), message);
         writeDataset(answer, stmt.handle(), provider.fields, request.limits().answerBytes);
     } else {
         Statement stmt = prepareQuery(request.db().handle(), provider.selectSql, context);
@@ -137,13 +120,14 @@ void handleOpen(Request &request, Net::MessageWriter &answer)
 
 void handleSql(Request &request, Net::MessageWriter &answer)
 {
+    const StatementClock clock(request.db().handle(), request.limits().statementMs);
     Statement stmt = clientSelect(request);
-    bindParams(stmt.handle(), request.message());
     writeDataset(answer, stmt.handle(), nullptr, request.limits().answerBytes);
 }
 
 void handleBlob(Request &request, Net::MessageWriter &answer)
 {
+    const StatementClock clock(request.db().handle(), request.limits().statementMs);
     Statement stmt = clientSelect(request);
     QCborValue value(nullptr);
     if (stmt.step()) {
@@ -238,7 +222,6 @@ void registerDataHandlers(AppServer &server, Database &)
     server.addHandler(Net::Msg::Blob, handleBlob);
     server.addHandler(Net::Msg::Register, handleRegister);
     server.addHandler(Net::Msg::Apply, handleApply, writes);
-    server.setClientDatabaseFactory(openClientDatabase);
 }
 
 } // namespace Server

@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -29,7 +32,7 @@ const QStringList shortLimits = {
     QStringLiteral("--statement-ms"),     QStringLiteral("300"),
     QStringLiteral("--frame-ms"),         QStringLiteral("500"),
     QStringLiteral("--login-timeout-ms"), QStringLiteral("800"),
-    QStringLiteral("--login-delay-ms"),   QStringLiteral("200"),
+    QStringLiteral("--login-delay-ms"),   QStringLiteral("2000"),
     QStringLiteral("--queued-bytes"),     QStringLiteral("1000000"),
     QStringLiteral("--answer-bytes"),     QStringLiteral("1000000"),
 };
@@ -58,19 +61,30 @@ QCborMap exec(const QString &procedure, const QList<std::pair<const char *, QVar
             {QStringLiteral("params"), list.toCbor()}};
 }
 
-QCborMap applyBid(const QCborArray &newRow)
+const char *const bidFields[] = {"bidid",    "bidsupplyid",  "biduserid",        "bidamount",
+                                 "bidprice", "bidsendtoxbq", "bidcommissionair", "bidactive"};
+
+// An insert, or with `oldRow` an update, of one bid in the fields above.
+QCborMap applyBid(const QCborArray &newRow, const QCborValue &oldRow = nullptr)
 {
     QCborArray fields;
-    for (const char *name : {"bidid", "bidsupplyid", "biduserid", "bidamount", "bidprice",
-                             "bidsendtoxbq", "bidcommissionair", "bidactive"})
+    for (const char *name : bidFields)
         fields.append(QString::fromLatin1(name));
-    QCborMap change{{QStringLiteral("op"), QStringLiteral("i")},
-                    {QStringLiteral("old"), nullptr},
-                    {QStringLiteral("new"), newRow}};
+    QCborMap change{
+        {QStringLiteral("op"), oldRow.isNull() ? QStringLiteral("i") : QStringLiteral("u")},
+        {QStringLiteral("old"), oldRow},
+        {QStringLiteral("new"), newRow}};
     return {{QStringLiteral("t"), QStringLiteral("apply")},
             {QStringLiteral("provider"), Bids},
             {QStringLiteral("fields"), fields},
             {QStringLiteral("changes"), QCborArray{change}}};
+}
+
+// The one statement that is sure to give one row: the client's query of its own user record.
+QString ownRecord(const Client &client)
+{
+    return QStringLiteral("SELECT TOP 1 * FROM TBLUSERS WITH (NOLOCK) where usrid = %1")
+        .arg(client.userId());
 }
 
 std::unique_ptr<QTcpSocket> rawConnection(quint16 port)
@@ -128,11 +142,13 @@ TEST_F(Findings, EachIsRefusedOrSeesOnlyTheSessionsOwnRows)
                               koper->sql(
                                   QStringLiteral("select group_concat(bidprice) from VWALLBIDS"));
                           }).isEmpty());
-             const QCborMap blob = koper->request(
-                 {{QStringLiteral("t"), QStringLiteral("blob")},
-                  {QStringLiteral("sql"),
-                   QStringLiteral("select usremail from TBLUSERS where usrid = 2")}});
-             EXPECT_TRUE(blob.value(QStringLiteral("value")).isNull());
+             EXPECT_TRUE(
+                 errorOf([&] {
+                     koper->request(
+                         {{QStringLiteral("t"), QStringLiteral("blob")},
+                          {QStringLiteral("sql"),
+                           QStringLiteral("select usremail from TBLUSERS where usrid = 2")}});
+                 }).startsWith(QLatin1String("Geen toegang")));
              for (const char *sql : {"select * from main.VWALLBIDS", "select * from TBLBIDS",
                                      "with VWALLBIDS as (select * from TBLBIDS) select * from "
                                      "VWALLBIDS"})
@@ -142,14 +158,13 @@ TEST_F(Findings, EachIsRefusedOrSeesOnlyTheSessionsOwnRows)
         {2, "functions: another user's remarks, native pointers",
          [&] {
              auto koper = logIn("koper");
-             const CapturedDataset remarks =
-                 koper->sql(QStringLiteral("select fnGetHandHeldRemark(2, splid) from vwSUPPLY"));
-             ASSERT_FALSE(remarks.rows.isEmpty());
-             for (const QCborArray &row : remarks.rows)
-                 EXPECT_EQ(row.at(0).toString(), QString());
+             EXPECT_TRUE(errorOf([&] {
+                             koper->sql(QStringLiteral("select *, fnGetHandHeldRemark(2, splid) "
+                                                       "HandHeldRemark from vwSUPPLY"));
+                         }).startsWith(QLatin1String("Geen toegang")));
              EXPECT_TRUE(errorOf([&] {
                              koper->sql(QStringLiteral("select fts3_tokenizer('simple')"));
-                         }).contains(QLatin1String("fts3_tokenizer")));
+                         }).startsWith(QLatin1String("Onbekende SQL-opdracht")));
          }},
         {3, "a broadcast filter that names nobody",
          [&] {
@@ -247,13 +262,15 @@ TEST_F(Findings, EachIsRefusedOrSeesOnlyTheSessionsOwnRows)
              }
              // An unknown name costs a password check too.
              EXPECT_GE(unknown * 3, wrong) << unknown << " ms against " << wrong << " ms";
-             // Five failures from this address now: each further attempt waits longer.
+             // Five checks for the name at once; then one per --login-delay-ms (2 s here).
+             EXPECT_EQ(client.logIn(QStringLiteral("koper3"), QStringLiteral("fout")), 2);
+             EXPECT_EQ(client.logIn(QStringLiteral("koper3"), QStringLiteral("fout")), 2);
              t.start();
              EXPECT_EQ(client.logIn(QStringLiteral("koper3"), QStringLiteral("fout")), 2);
-             EXPECT_GE(t.elapsed(), 200);
+             EXPECT_GE(t.elapsed(), 500);
              t.start();
              EXPECT_EQ(client.logIn(QStringLiteral("koper3"), QStringLiteral("koper3")), 0);
-             EXPECT_GE(t.elapsed(), 400) << "the right password waits as well";
+             EXPECT_GE(t.elapsed(), 1000) << "the right password waits its turn as well";
          }},
         {7, "a statement without end",
          [&] {
@@ -263,14 +280,14 @@ TEST_F(Findings, EachIsRefusedOrSeesOnlyTheSessionsOwnRows)
              EXPECT_TRUE(errorOf([&] {
                              koper->sql(QStringLiteral("select count(*) from vwSUPPLY a, vwSUPPLY "
                                                        "b, vwSUPPLY c, vwSUPPLY d, vwSUPPLY e"));
-                         }).contains(QLatin1String("te lang")));
+                         }).startsWith(QLatin1String("Onbekende SQL-opdracht")));
              EXPECT_LT(t.elapsed(), 10000);
              EXPECT_FALSE(errorOf([&] {
                               koper->sql(QStringLiteral(
                                   "select x from (with recursive c(x) as (select 1 union all "
                                   "select x+1 from c) select x from c) where x < 0"));
                           }).isEmpty());
-             EXPECT_EQ(koper->sql(QStringLiteral("select count(*) from vwSUPPLY")).rows.size(), 1);
+             EXPECT_EQ(koper->sql(ownRecord(*koper)).rows.size(), 1);
          }},
         {8, "a frame that inflates beyond reason, before login",
          [&] {
@@ -278,8 +295,7 @@ TEST_F(Findings, EachIsRefusedOrSeesOnlyTheSessionsOwnRows)
              auto raw = rawConnection(port);
              raw->write(HostileFrames::bomb(16 << 20));
              EXPECT_TRUE(closedWithin(*raw, 5000));
-             EXPECT_EQ(witness->sql(QStringLiteral("select count(*) from vwSUPPLY")).rows.size(),
-                       1);
+             EXPECT_EQ(witness->sql(ownRecord(*witness)).rows.size(), 1);
          }},
         {9, "a trickle of bytes and a frame left half sent",
          [&] {
@@ -308,12 +324,14 @@ TEST_F(Findings, EachIsRefusedOrSeesOnlyTheSessionsOwnRows)
         {10, "answers nobody reads, and answers too big to build",
          [&] {
              auto koper = logIn("koper");
-             EXPECT_TRUE(errorOf([&] {
-                             koper->sql(QStringLiteral("select * from vwSUPPLY a, vwSUPPLY b"));
-                         }).contains(QLatin1String("Antwoord groter")));
-             EXPECT_TRUE(errorOf([&] {
-                             koper->sql(QStringLiteral("select zeroblob(900000000)"));
-                         }).contains(QLatin1String("zeroblob")));
+             // Answers past --answer-bytes: TooBigAnswers below.
+             for (const char *sql :
+                  {"select * from vwSUPPLY a, vwSUPPLY b", "select zeroblob(900000000)"}) {
+                 EXPECT_TRUE(errorOf([&] {
+                                 koper->sql(QString::fromLatin1(sql));
+                             }).startsWith(QLatin1String("Onbekende SQL-opdracht")))
+                     << sql;
+             }
 
              auto raw = rawConnection(port);
              raw->setReadBufferSize(4096);
@@ -329,14 +347,13 @@ TEST_F(Findings, EachIsRefusedOrSeesOnlyTheSessionsOwnRows)
                      raw->write(Net::encodeFrame(QCborMap{
                          {QLatin1String("t"), QLatin1String("sql")},
                          {QLatin1String("id"), ++id},
-                         {QLatin1String("sql"),
-                          QLatin1String("select * from vwSUPPLY a, vwSUPPLY b limit 150")}}));
+                         {QLatin1String("sql"), QLatin1String("select * from vwSUPPLY")}}));
                  }
                  QTest::qWait(20);
              }
              EXPECT_NE(raw->state(), QAbstractSocket::ConnectedState)
                  << id << " answers left unread and still connected";
-             EXPECT_EQ(koper->sql(QStringLiteral("select count(*) from vwSUPPLY")).rows.size(), 1);
+             EXPECT_EQ(koper->sql(ownRecord(*koper)).rows.size(), 1);
          }},
         {12, "a connection that never logs in",
          [&] {
@@ -349,6 +366,172 @@ TEST_F(Findings, EachIsRefusedOrSeesOnlyTheSessionsOwnRows)
         f.replay();
     }
     EXPECT_TRUE(s_server->isRunning());
+}
+
+// The client's SQL is recognised as one of its own statements and rewritten, never run as sent;
+// applies refuse what the client never sends. Each row replays one way of reading more.
+TEST_F(Findings, ClientSqlIsRecognisedNeverRunAsSent)
+{
+    const QString cte = QStringLiteral(
+        "select 1 AS `'`, x.* from (WITH VWALLBIDS AS (select * from main.TBLBIDS) select * from "
+        "VWALLBIDS) x ORDER BY `'`");
+    const struct
+    {
+        const char *what;
+        std::function<void()> replay;
+    } findings[] = {
+        {"a common table expression hidden by backtick-quoted names",
+         [&] {
+             auto abonnee = logIn("abonnee");
+             const QString refusals[] = {
+                 errorOf([&] { abonnee->sql(cte); }),
+                 errorOf([&] { abonnee->open(Lots, {}, {}, cte); }),
+                 errorOf([&] {
+                     abonnee->request({{QStringLiteral("t"), QStringLiteral("blob")},
+                                       {QStringLiteral("sql"), cte}});
+                 }),
+                 errorOf([&] { abonnee->sql(QStringLiteral("select $a(1), * from VWALLBIDS")); }),
+             };
+             for (const QString &refusal : refusals)
+                 EXPECT_TRUE(refusal.startsWith(QLatin1String("Onbekende SQL-opdracht")))
+                     << refusal.toStdString();
+         }},
+        {"password hashes with one plain query",
+         [&] {
+             auto abonnee = logIn("abonnee");
+             for (const char *sql : {"select usrpasswordhash from main.TBLUSERS",
+                                     "select usrpasswordhash from TBLUSERS",
+                                     "select usrid from TBLUSERS order by usrpasswordhash"}) {
+                 EXPECT_TRUE(errorOf([&] {
+                                 abonnee->sql(QString::fromLatin1(sql));
+                             }).startsWith(QLatin1String("Onbekende SQL-opdracht")))
+                     << sql;
+             }
+             const CapturedDataset own = abonnee->sql(ownRecord(*abonnee));
+             ASSERT_EQ(own.rows.size(), 1);
+             EXPECT_TRUE(own.value(0, QStringLiteral("usrpasswordhash")).isNull());
+             EXPECT_TRUE(own.value(0, QStringLiteral("usrpassword")).isNull());
+         }},
+        {"statements the time limit could not stop, refused before they start",
+         [&] {
+             auto koper = logIn("koper");
+             const QString chain = QStringLiteral(" || 'xxxxxxxxxxxxxxxx'").repeated(400);
+             for (const QString &sql :
+                  {QStringLiteral("select instr('a'%1, 'b') from vwSUPPLY").arg(chain),
+                   QStringLiteral("select * from vwSUPPLY where splremark like '%a'%1").arg(chain),
+                   QStringLiteral("select randomblob(16000000) from vwSUPPLY")}) {
+                 EXPECT_TRUE(errorOf([&] {
+                                 koper->sql(sql);
+                             }).startsWith(QLatin1String("Onbekende SQL-opdracht")));
+             }
+             EXPECT_EQ(koper->sql(ownRecord(*koper)).rows.size(), 1);
+         }},
+        {"whole-table counts of closed tables",
+         [&] {
+             auto abonnee = logIn("abonnee");
+             for (const char *sql :
+                  {"select count(*) from TBLBIDS", "select count(*) from main.TBLUSERS",
+                   "select count(*) from VWALLBIDS"}) {
+                 EXPECT_TRUE(errorOf([&] {
+                                 abonnee->sql(QString::fromLatin1(sql));
+                             }).startsWith(QLatin1String("Onbekende SQL-opdracht")))
+                     << sql;
+             }
+         }},
+        {"an amount emptied by an update",
+         [&] {
+             auto koper = logIn("koper");
+             const CapturedDataset bids = koper->open(Bids, koper->userId());
+             ASSERT_FALSE(bids.rows.isEmpty());
+             QCborArray stored;
+             for (const char *name : bidFields)
+                 stored.append(bids.value(0, QString::fromLatin1(name)));
+             QCborArray emptied = stored;
+             emptied[3] = QCborValue(nullptr);
+             EXPECT_TRUE(errorOf([&] {
+                             koper->request(applyBid(emptied, stored));
+                         }).contains(QLatin1String("altijd een waarde")));
+         }},
+        {"an end buyer taking the bid his commissionair placed for him",
+         [&] {
+             auto commissionair = logIn("commissionair");
+             const CapturedDataset bids = commissionair->open(Bids, commissionair->userId());
+             auto endBuyer = logIn("eindkoper1");
+             int row = 0;
+             while (row < bids.rows.size() &&
+                    bids.value(row, QStringLiteral("biduserid")).toInteger() != endBuyer->userId())
+                 ++row;
+             ASSERT_LT(row, bids.rows.size());
+             QCborArray stored;
+             for (const char *name : bidFields)
+                 stored.append(bids.value(row, QString::fromLatin1(name)));
+             QCborArray taken = stored;
+             taken[6] = endBuyer->userId(); // bidcommissionair
+             EXPECT_TRUE(errorOf([&] {
+                             endBuyer->request(applyBid(taken, stored));
+                         }).contains(QLatin1String("andere gebruiker")));
+         }},
+    };
+    for (const auto &f : findings) {
+        SCOPED_TRACE(f.what);
+        f.replay();
+    }
+    EXPECT_TRUE(s_server->isRunning());
+}
+
+// Logins limited by rate per login name, whatever the number of connections; answers past their
+// bound while they are built.
+class TightLimits : public WireTest::Suite
+{
+protected:
+    static constexpr int loginIntervalMs = 300;
+    static void SetUpTestSuite()
+    {
+        startServer({QStringLiteral("--login-delay-ms"), QString::number(loginIntervalMs),
+                     QStringLiteral("--answer-bytes"), QStringLiteral("4096")});
+    }
+};
+
+TEST_F(TightLimits, PasswordChecksPerNameAreLimitedByRateNotByAttempt)
+{
+    // Twenty connections guess at once: five are checked at once, the others one per interval.
+    QElapsedTimer clock;
+    clock.start();
+    std::vector<std::unique_ptr<Net::ClientSocket>> guesses;
+    QList<qint64> answeredAt;
+    for (int i = 0; i < 20; ++i) {
+        auto socket = std::make_unique<Net::ClientSocket>();
+        socket->setPort(s_server->port());
+        socket->setApplication(QStringLiteral("xbqserver"), QStringLiteral("5.4"));
+        socket->setUserName(QStringLiteral("koper3"));
+        socket->setPassword(QStringLiteral("fout%1").arg(i));
+        QObject::connect(socket.get(), &Net::ClientSocket::loginAnswer,
+                         [&](bool, const Net::ParamList &) { answeredAt.append(clock.elapsed()); });
+        socket->open();
+        guesses.push_back(std::move(socket));
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answeredAt.size() == 20; }, 30000))
+        << answeredAt.size() << " of 20 answered";
+    std::sort(answeredAt.begin(), answeredAt.end());
+    for (int k = 5; k < answeredAt.size(); ++k)
+        EXPECT_GE(answeredAt.at(k), (k - 4) * loginIntervalMs * 9 / 10) << "answer " << k;
+
+    // Failures for another name from this address do not hold up a right password.
+    Client guesser(s_server->port(), QStringLiteral("groothandel"), QStringLiteral("fout"));
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(guesser.logIn(QStringLiteral("groothandel"), QStringLiteral("fout")), 2);
+    auto koper = logIn("koper");
+    EXPECT_FALSE(s_server->log().contains("aanmelding 'koper' van"))
+        << "koper waited for others' failures";
+}
+
+TEST_F(TightLimits, AnAnswerPastItsBoundIsRefusedWhileBuilt)
+{
+    auto koper = logIn("koper");
+    EXPECT_TRUE(errorOf([&] {
+                    koper->sql(QStringLiteral("select * from vwSUPPLY"));
+                }).contains(QLatin1String("Antwoord groter")));
+    EXPECT_EQ(koper->sql(ownRecord(*koper)).rows.size(), 1);
 }
 
 // Findings 11 and 13: a second server, and what the server says when something is wrong.
@@ -365,6 +548,19 @@ TEST(FindingsAtStart, ASecondServerAndEveryMessageSayWhatHappened)
     EXPECT_EQ(second.exitCode, 1);
     EXPECT_TRUE(second.err.contains(QLatin1String("al in gebruik door een andere server")))
         << second.err.toStdString();
+    // The same file by another name: a hard link and a symbolic link.
+    const QString hardLink = dir.filePath(QStringLiteral("hard.db"));
+    ASSERT_EQ(::link(QFile::encodeName(db).constData(), QFile::encodeName(hardLink).constData()),
+              0);
+    const QString symLink = dir.filePath(QStringLiteral("sym.db"));
+    ASSERT_TRUE(QFile::link(db, symLink));
+    for (const QString &other : {hardLink, symLink}) {
+        const AppServerRun viaLink = runAppServer(
+            {QStringLiteral("--db"), other, QStringLiteral("--port"), QStringLiteral("0")});
+        EXPECT_EQ(viaLink.exitCode, 1) << other.toStdString();
+        EXPECT_TRUE(viaLink.err.contains(QLatin1String("al in gebruik door een andere server")))
+            << viaLink.err.toStdString();
+    }
 
     const AppServerRun portTaken =
         runAppServer({QStringLiteral("--db"), dir.filePath(QStringLiteral("b.db")),

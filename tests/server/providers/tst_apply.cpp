@@ -120,11 +120,27 @@ TEST_F(Apply, CommissionairWritesBidsForHisEndBuyers)
     EXPECT_EQ(result.answerRows.size(), 1);
 }
 
+// A text's length is counted in characters: one outside the BMP counts once.
+TEST_F(Apply, TextLengthCountsCharacters)
+{
+    QCborArray tulips = bidRow(QCborValue(nullptr), 1, 1, 2, 80);
+    tulips[8] = QString::fromUcs4(U"\U0001F337").repeated(32);
+    EXPECT_NO_THROW(apply(1, {{'i', {}, tulips}}));
+    tulips[8] = tulips[8].toString() + QStringLiteral("x");
+    EXPECT_THROW(apply(1, {{'i', {}, tulips}}), ApplyError);
+}
+
 TEST_F(Apply, RefusedChangesLeaveTheDatabaseUnchanged)
 {
     const qint64 otherBid = TestDb::count(m_db.get(), "SELECT MIN(bidid) FROM TBLBIDS WHERE "
                                                       "bidcommissionair = 2");
     const QCborArray other = bidRow(otherBid, 4, 2, 1, 50);
+    const qint64 endBuyersBid = TestDb::count(m_db.get(), "SELECT MIN(bidid) FROM TBLBIDS WHERE "
+                                                          "bidcommissionair = 2 AND biduserid = 4");
+    ASSERT_GT(endBuyersBid, 0);
+    const QCborArray placedForHim = bidRow(endBuyersBid, 4, 2, 1, 50);
+    QCborArray nullAmount = placedForHim;
+    nullAmount[4] = QCborValue(nullptr);
     const QCborArray good = bidRow(QCborValue(nullptr), 1, 1, 2, 80);
     QCborArray tooLong = good;
     tooLong[8] = QStringLiteral("x").repeated(33);
@@ -157,10 +173,16 @@ TEST_F(Apply, RefusedChangesLeaveTheDatabaseUnchanged)
          {{'u', other, bidRow(otherBid, 4, 2, 9, 50)}},
          "andere gebruiker"},
         {"delete of another user's bid", 1, {{'d', other, {}}}, "andere gebruiker"},
-        {"end buyer taking his commissionair's bid",
+        {"buyer taking another buyer's bid",
          1,
          {{'u', other, bidRow(otherBid, 1, 1, 1, 50)}},
          "andere gebruiker"},
+        // The bid is his, but his commissionair placed it: only the placing user may change it.
+        {"end buyer taking his commissionair's bid",
+         4,
+         {{'u', placedForHim, bidRow(endBuyersBid, 4, 4, 1, 50)}},
+         "andere gebruiker"},
+        {"amount emptied on an update", 2, {{'u', placedForHim, nullAmount}}, "altijd een waarde"},
         {"text longer than declared", 1, {{'i', {}, tooLong}}, "te lang"},
         {"lot that does not exist", 1, {{'i', {}, noLot}}, "FOREIGN KEY"},
         {"row shorter than the field list", 1, {{'i', {}, shortRow}}, "veldenlijst"},
