@@ -135,7 +135,10 @@ TEST_F(Wire, RefusedRequestsAnswerAnErrorAndChangeNothing)
         {"userid missing", [&] { koper->open(bids, {}); }, "userid"},
         {"SQL that writes", [&] { koper->sql(QStringLiteral("DELETE FROM TBLBIDS")); }, "SELECT"},
         {"SQL on a table of the server",
-         [&] { koper->sql(QStringLiteral("select * from TBLBIDS")); }, "niet toegestaan"},
+         [&] { koper->sql(QStringLiteral("select * from TBLBIDS")); }, "geen object van de client"},
+        {"SQL naming another user",
+         [&] { koper->sql(QStringLiteral("SELECT * FROM TBLUSERS where usrid = 2")); },
+         "Geen toegang"},
     };
     for (const auto &c : cases) {
         try {
@@ -163,9 +166,7 @@ TEST_F(Wire, SqlTextsAndBlobFetchAnswerTheClientsRowsOnly)
     EXPECT_TRUE(user.value(0, QStringLiteral("usrpassword")).isNull());
     EXPECT_EQ(user.value(0, QStringLiteral("usrloginname")).toString(), QStringLiteral("koper"));
 
-    // Another user's record and all transactions: only what is the koper's comes back.
-    EXPECT_TRUE(
-        koper->sql(QStringLiteral("SELECT * FROM TBLUSERS where usrid = 2")).rows.isEmpty());
+    // All transactions: only what is the koper's comes back.
     const CapturedDataset transactions = koper->sql(
         QStringLiteral("select * from vwTransactions with (nolock)  where (traamount > 0)"));
     ASSERT_FALSE(transactions.rows.isEmpty());
