@@ -126,11 +126,11 @@ int main(int argc, char **argv)
          QString::number(limits.keepAliveTimeoutMs)},
         {opt("login-timeout-ms", "Na hoeveel stilte een verbinding zonder aanmelding sluit.", "MS"),
          QString::number(limits.loginTimeoutMs)},
-        {opt("login-delay-ms",
-             "Per gebruikersnaam 5 wachtwoordcontroles direct, daarna een per zoveel ms; een "
-             "goed wachtwoord telt niet mee.",
+        {opt("login-window-ms",
+             "Per gebruikersnaam hoogstens 5 mislukte of lopende wachtwoordcontroles binnen "
+             "zoveel ms; verdere pogingen wachten op hun beurt.",
              "MS"),
-         QString::number(limits.loginDelayMs)},
+         QString::number(limits.loginWindowMs)},
         {opt("read-threads", "Het aantal threads dat leesverzoeken beantwoordt.", "N"), threads},
         {opt("help", "Toont deze tekst."), QString()},
     };
@@ -177,7 +177,7 @@ int main(int argc, char **argv)
     l.queuedBytes = intOption(parser, option("queued-bytes"), int(l.queuedBytes), 1024);
     l.keepAliveTimeoutMs = intOption(parser, option("keepalive-ms"), l.keepAliveTimeoutMs, 1);
     l.loginTimeoutMs = intOption(parser, option("login-timeout-ms"), l.loginTimeoutMs, 1);
-    l.loginDelayMs = intOption(parser, option("login-delay-ms"), l.loginDelayMs, 0);
+    l.loginWindowMs = intOption(parser, option("login-window-ms"), l.loginWindowMs, 1);
     l.readThreads = intOption(parser, option("read-threads"), l.readThreads, 1);
 
     Server::ServerHost host(start);

@@ -460,29 +460,30 @@ void AppServer::startLogin(Session &session, const QCborMap &message)
         return;
     }
     const QString user = message.value(Net::Key::User).toString();
-    const int delay = m_loginGuard->admit(user, session.peerAddress());
-    if (delay < 0) {
-        qWarning("sessie %lld: aanmelding '%s' van %s geweigerd: te veel pogingen",
-                 session.number(), loggable(user).constData(), qPrintable(session.peerAddress()));
-        finishLogin(session, message, LoginCheck{});
-        return;
-    }
-    if (delay == 0) {
-        queueLoginCheck(session, message);
-        return;
-    }
-    qWarning("sessie %lld: aanmelding '%s' van %s wacht %d ms (te veel pogingen)", session.number(),
-             loggable(user).constData(), qPrintable(session.peerAddress()), delay);
+    const QString address = session.peerAddress();
     const QPointer<Session> guard(&session);
-    QTimer::singleShot(delay, this, [this, guard, message] {
-        if (guard && !guard->isClosing())
-            queueLoginCheck(*guard, message);
-    });
+    const auto started = std::make_shared<bool>(false);
+    const bool admitted =
+        m_loginGuard->admit(user, address, [this, guard, message, user, address, started] {
+            *started = true;
+            if (guard && !guard->isClosing())
+                queueLoginCheck(*guard, message);
+            else
+                m_loginGuard->finished(user, address, false);
+        });
+    if (!admitted) {
+        qWarning("sessie %lld: aanmelding '%s' van %s geweigerd: te veel pogingen",
+                 session.number(), loggable(user).constData(), qPrintable(address));
+        finishLogin(session, message, LoginCheck{});
+    } else if (!*started) {
+        qWarning("sessie %lld: aanmelding '%s' van %s wacht op zijn beurt (te veel pogingen)",
+                 session.number(), loggable(user).constData(), qPrintable(address));
+    }
 }
 
 void AppServer::queueLoginCheck(Session &session, const QCborMap &message)
 {
-    m_pendingLoginChecks.enqueue({QPointer<Session>(&session), message});
+    m_pendingLoginChecks.enqueue({QPointer<Session>(&session), message, session.peerAddress()});
     startLoginChecks();
 }
 
@@ -490,9 +491,12 @@ void AppServer::startLoginChecks()
 {
     while (m_loginChecksRunning < std::max(1, m_limits.loginChecksAtOnce) &&
            !m_pendingLoginChecks.isEmpty()) {
-        const auto [guard, message] = m_pendingLoginChecks.dequeue();
-        if (guard && !guard->isClosing())
-            runLogin(*guard, message);
+        const PendingLogin next = m_pendingLoginChecks.dequeue();
+        if (next.session && !next.session->isClosing())
+            runLogin(*next.session, next.message);
+        else
+            m_loginGuard->finished(next.message.value(Net::Key::User).toString(), next.address,
+                                   false);
     }
 }
 
@@ -515,10 +519,8 @@ void AppServer::runLogin(Session &session, const QCborMap &message)
             this,
             [this, guard, message, check, user, address] {
                 --m_loginChecksRunning;
-                // The right password: the attempt does not count against the name's rate.
-                if (check.result != UnknownUser && check.result != WrongPassword &&
-                    check.result != GeneralError)
-                    m_loginGuard->succeeded(user, address);
+                m_loginGuard->finished(
+                    user, address, check.result == UnknownUser || check.result == WrongPassword);
                 if (guard && !guard->isClosing())
                     finishLogin(*guard, message, check);
                 startLoginChecks();

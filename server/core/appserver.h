@@ -18,7 +18,6 @@
 
 #include <functional>
 #include <memory>
-#include <utility>
 
 namespace Server {
 
@@ -155,7 +154,13 @@ private:
     std::unique_ptr<ConnectionPool> m_readConnections;
     std::unique_ptr<LoginGuard> m_loginGuard;
     // Logins admitted and waiting for a password check, and the checks running.
-    QQueue<std::pair<QPointer<Session>, QCborMap>> m_pendingLoginChecks;
+    struct PendingLogin
+    {
+        QPointer<Session> session;
+        QCborMap message;
+        QString address;
+    };
+    QQueue<PendingLogin> m_pendingLoginChecks;
     int m_loginChecksRunning = 0;
     QThreadPool m_readThreads;
     QThreadPool m_writerThread;

@@ -30,16 +30,15 @@ struct Limits
     int keepAliveTimeoutMs = 30000;
     // A connection without an accepted login: the user may sit in the login dialog a while.
     int loginTimeoutMs = 15 * 60 * 1000;
-    // Password checks per login name: freeLoginFailures at once, then one per loginDelayMs (5 a
-    // minute), whatever the number of connections; per address over all names at a much higher
-    // rate: addressLoginChecks at once, then one per addressLoginIntervalMs. A successful login
-    // gives its turn back. An attempt that would wait longer than maxLoginDelayMs is refused
-    // (result 6) without a check. See LoginGuard.
+    // Password checks per login name: at most freeLoginFailures running or failed within
+    // loginWindowMs (5 a minute), whatever the number of connections; further attempts wait, at
+    // most maxWaitingLogins per name, beyond which they are refused (result 6) without a check.
+    // Per address over all names: addressLoginChecks in the same window. A right password stops
+    // counting when its check ends. See LoginGuard.
     int freeLoginFailures = 5;
-    int loginDelayMs = 12000;
+    int loginWindowMs = 60000;
+    int maxWaitingLogins = 10;
     int addressLoginChecks = 100;
-    int addressLoginIntervalMs = 250;
-    int maxLoginDelayMs = 60000;
     // Password checks running at once (each costs CPU); further logins wait their turn without
     // holding a read thread.
     int loginChecksAtOnce = 2;

@@ -1,6 +1,9 @@
 #include "core/loginguard.h"
 
+#include <QStringList>
+
 #include <algorithm>
+#include <vector>
 
 namespace Server {
 
@@ -8,50 +11,95 @@ LoginGuard::LoginGuard(const Limits &limits)
     : m_limits(limits)
 {
     m_clock.start();
+    m_timer.setInterval(250);
+    QObject::connect(&m_timer, &QTimer::timeout, [this] { startAllWaiting(); });
 }
 
-qint64 LoginGuard::startOf(const Rate &rate, qint64 nowMs, int burst, int intervalMs)
+void LoginGuard::forgetOld(Counts &counts, qint64 nowMs) const
 {
-    return std::max(nowMs, rate.freeFromMs - qint64(std::max(burst, 1) - 1) * intervalMs);
+    while (!counts.failures.empty() && nowMs - counts.failures.front() >= m_limits.loginWindowMs)
+        counts.failures.pop_front();
 }
 
-int LoginGuard::admit(const QString &loginName, const QString &address)
+bool LoginGuard::admit(const QString &loginName, const QString &address,
+                       std::function<void()> check)
 {
     const qint64 now = m_clock.elapsed();
-    forgetOld(now);
-    Rate &name = m_byName[loginName];
-    Rate &from = m_byAddress[address];
-    const int nameInterval = std::max(m_limits.loginDelayMs, 0);
-    const int addressInterval = std::max(m_limits.addressLoginIntervalMs, 0);
-    const qint64 start = std::max(startOf(name, now, m_limits.freeLoginFailures, nameInterval),
-                                  startOf(from, now, m_limits.addressLoginChecks, addressInterval));
-    if (start - now > m_limits.maxLoginDelayMs)
-        return -1;
-    name.freeFromMs = std::max(name.freeFromMs, start) + nameInterval;
-    from.freeFromMs = std::max(from.freeFromMs, start) + addressInterval;
-    return int(start - now);
+    if (now - m_lastSweepMs >= m_limits.loginWindowMs)
+        sweep(now);
+    Counts &from = m_byAddress[address];
+    forgetOld(from, now);
+    if (from.running + qsizetype(from.failures.size()) >= m_limits.addressLoginChecks)
+        return false;
+    Counts &name = m_byName[loginName];
+    if (qsizetype(name.waiting.size()) >= m_limits.maxWaitingLogins)
+        return false;
+    ++from.running;
+    name.waiting.push_back(std::move(check));
+    startWaiting(loginName);
+    return true;
 }
 
-void LoginGuard::succeeded(const QString &loginName, const QString &address)
+void LoginGuard::finished(const QString &loginName, const QString &address, bool failed)
 {
-    const auto giveBack = [](QHash<QString, Rate> &rates, const QString &key, int intervalMs) {
-        const auto it = rates.find(key);
-        if (it != rates.end())
-            it->freeFromMs -= std::max(intervalMs, 0);
-    };
-    giveBack(m_byName, loginName, m_limits.loginDelayMs);
-    giveBack(m_byAddress, address, m_limits.addressLoginIntervalMs);
+    const qint64 now = m_clock.elapsed();
+    for (Counts *counts : {&m_byName[loginName], &m_byAddress[address]}) {
+        counts->running = std::max(0, counts->running - 1);
+        if (failed)
+            counts->failures.push_back(now);
+    }
+    startWaiting(loginName);
 }
 
-void LoginGuard::forgetOld(qint64 nowMs)
+int LoginGuard::waiting(const QString &loginName) const
 {
-    // A rate whose turns are all free again holds nothing worth keeping.
-    if (nowMs - m_lastCleanMs < 60000)
+    const auto it = m_byName.constFind(loginName);
+    return it == m_byName.cend() ? 0 : int(it->waiting.size());
+}
+
+void LoginGuard::startWaiting(const QString &loginName)
+{
+    const auto it = m_byName.find(loginName);
+    if (it == m_byName.end())
         return;
-    m_lastCleanMs = nowMs;
-    for (auto *rates : {&m_byName, &m_byAddress}) {
-        rates->removeIf(
-            [nowMs](const QHash<QString, Rate>::iterator it) { return it->freeFromMs <= nowMs; });
+    Counts &name = *it;
+    forgetOld(name, m_clock.elapsed());
+    std::vector<std::function<void()>> ready;
+    while (!name.waiting.empty() &&
+           name.running + qsizetype(name.failures.size()) < m_limits.freeLoginFailures) {
+        ++name.running;
+        ready.push_back(std::move(name.waiting.front()));
+        name.waiting.pop_front();
+    }
+    if (name.waiting.empty() && name.running == 0 && name.failures.empty())
+        m_byName.erase(it);
+    const bool anyWaiting = std::any_of(m_byName.cbegin(), m_byName.cend(),
+                                        [](const Counts &c) { return !c.waiting.empty(); });
+    if (anyWaiting && !m_timer.isActive())
+        m_timer.start();
+    else if (!anyWaiting)
+        m_timer.stop();
+    // Last: a check may call back into the guard.
+    for (auto &check : ready)
+        check();
+}
+
+void LoginGuard::startAllWaiting()
+{
+    const QStringList names = m_byName.keys();
+    for (const QString &name : names)
+        startWaiting(name);
+}
+
+// Names and addresses with nothing running, waiting or failed within the window are forgotten.
+void LoginGuard::sweep(qint64 nowMs)
+{
+    m_lastSweepMs = nowMs;
+    for (auto *counts : {&m_byName, &m_byAddress}) {
+        counts->removeIf([&](QHash<QString, Counts>::iterator it) {
+            forgetOld(*it, nowMs);
+            return it->running == 0 && it->waiting.empty() && it->failures.empty();
+        });
     }
 }
 

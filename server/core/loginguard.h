@@ -5,44 +5,53 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QString>
+#include <QTimer>
+
+#include <deque>
+#include <functional>
 
 namespace Server {
 
-// Limits the rate of password checks, so that guessing costs time whatever the number of
-// connections, while a right password from a shared address is not held up by others' failures:
-// - per login name: Limits::freeLoginFailures checks at once, then one per Limits::loginDelayMs
-//   (5 a minute by default);
-// - per address, over all names: the same at a much higher rate (Limits::addressLoginChecks at
-//   once, then one per Limits::addressLoginIntervalMs).
-// An attempt is counted when it is admitted, before its check; a successful login gives its turn
-// back, so only failures use up the rate. An attempt whose turn lies further ahead than
-// Limits::maxLoginDelayMs is refused without a check. Not thread-safe: the server's thread only.
+// Limits password checks, so that guessing costs time whatever the number of connections, while
+// a right password from a shared address is not held up by others' failures:
+// - per login name: at most Limits::freeLoginFailures checks that are running or failed within
+//   the last Limits::loginWindowMs (5 a minute); further attempts wait their turn in order, at
+//   most Limits::maxWaitingLogins of them, beyond which an attempt is refused at once;
+// - per address, over all names: at most Limits::addressLoginChecks in the same window, beyond
+//   which an attempt is refused at once.
+// An attempt counts from the moment it is admitted; a check that finds the right password stops
+// counting when it ends, so only failures use up the rate. Not thread-safe: the server's thread.
 class LoginGuard
 {
 public:
     explicit LoginGuard(const Limits &limits);
 
-    // Counts an attempt and tells how many ms it must wait before its check (0: at once), or -1
-    // when it is refused without a check (it is then not counted).
-    int admit(const QString &loginName, const QString &address);
-    // The check of an admitted attempt found the right password.
-    void succeeded(const QString &loginName, const QString &address);
+    // Admits an attempt: `check` runs once a turn of the name is free (at once, or later from
+    // the event loop). False when the attempt is refused; `check` then never runs.
+    bool admit(const QString &loginName, const QString &address, std::function<void()> check);
+    // An admitted attempt's check ended; `failed`: an unknown name or a wrong password.
+    void finished(const QString &loginName, const QString &address, bool failed);
+    // Attempts waiting for a turn of the name.
+    int waiting(const QString &loginName) const;
 
 private:
-    // One rate, kept as the moment from which a turn is free again (the generic cell rate
-    // algorithm): `burst` turns at once, then one per `intervalMs`.
-    struct Rate
+    struct Counts
     {
-        qint64 freeFromMs = 0;
+        int running = 0;
+        std::deque<qint64> failures; // when, in ms of m_clock
+        std::deque<std::function<void()>> waiting;
     };
-    static qint64 startOf(const Rate &rate, qint64 nowMs, int burst, int intervalMs);
-    void forgetOld(qint64 nowMs);
+    void forgetOld(Counts &counts, qint64 nowMs) const;
+    void startWaiting(const QString &loginName);
+    void startAllWaiting();
+    void sweep(qint64 nowMs);
 
     const Limits &m_limits;
     QElapsedTimer m_clock;
-    qint64 m_lastCleanMs = 0;
-    QHash<QString, Rate> m_byName;
-    QHash<QString, Rate> m_byAddress;
+    QTimer m_timer; // while attempts wait: looks again for free turns
+    qint64 m_lastSweepMs = 0;
+    QHash<QString, Counts> m_byName;
+    QHash<QString, Counts> m_byAddress;
 };
 
 } // namespace Server

@@ -32,7 +32,7 @@ const QStringList shortLimits = {
     QStringLiteral("--statement-ms"),     QStringLiteral("300"),
     QStringLiteral("--frame-ms"),         QStringLiteral("500"),
     QStringLiteral("--login-timeout-ms"), QStringLiteral("800"),
-    QStringLiteral("--login-delay-ms"),   QStringLiteral("2000"),
+    QStringLiteral("--login-window-ms"),  QStringLiteral("3000"),
     QStringLiteral("--queued-bytes"),     QStringLiteral("1000000"),
     QStringLiteral("--answer-bytes"),     QStringLiteral("1000000"),
 };
@@ -262,15 +262,13 @@ TEST_F(Findings, EachIsRefusedOrSeesOnlyTheSessionsOwnRows)
              }
              // An unknown name costs a password check too.
              EXPECT_GE(unknown * 3, wrong) << unknown << " ms against " << wrong << " ms";
-             // Five checks for the name at once; then one per --login-delay-ms (2 s here).
+             // Five failed checks for the name within --login-window-ms (3 s here); the next
+             // attempt waits until the first of them is that old, the right password as well.
              EXPECT_EQ(client.logIn(QStringLiteral("koper3"), QStringLiteral("fout")), 2);
              EXPECT_EQ(client.logIn(QStringLiteral("koper3"), QStringLiteral("fout")), 2);
-             t.start();
-             EXPECT_EQ(client.logIn(QStringLiteral("koper3"), QStringLiteral("fout")), 2);
-             EXPECT_GE(t.elapsed(), 500);
              t.start();
              EXPECT_EQ(client.logIn(QStringLiteral("koper3"), QStringLiteral("koper3")), 0);
-             EXPECT_GE(t.elapsed(), 1000) << "the right password waits its turn as well";
+             EXPECT_GE(t.elapsed(), 500) << "the right password waits its turn as well";
          }},
         {7, "a statement without end",
          [&] {
@@ -484,21 +482,22 @@ TEST_F(Findings, ClientSqlIsRecognisedNeverRunAsSent)
 class TightLimits : public WireTest::Suite
 {
 protected:
-    static constexpr int loginIntervalMs = 300;
+    static constexpr int loginWindowMs = 1000;
     static void SetUpTestSuite()
     {
-        startServer({QStringLiteral("--login-delay-ms"), QString::number(loginIntervalMs),
+        startServer({QStringLiteral("--login-window-ms"), QString::number(loginWindowMs),
                      QStringLiteral("--answer-bytes"), QStringLiteral("4096")});
     }
 };
 
 TEST_F(TightLimits, PasswordChecksPerNameAreLimitedByRateNotByAttempt)
 {
-    // Twenty connections guess at once: five are checked at once, the others one per interval.
+    // Twenty connections guess at once: five are checked, ten wait their turn as the failures
+    // age past the window, five more are refused at once without a check.
     QElapsedTimer clock;
     clock.start();
     std::vector<std::unique_ptr<Net::ClientSocket>> guesses;
-    QList<qint64> answeredAt;
+    QList<std::pair<qint64, qint64>> answers; // when, result
     for (int i = 0; i < 20; ++i) {
         auto socket = std::make_unique<Net::ClientSocket>();
         socket->setPort(s_server->port());
@@ -506,15 +505,27 @@ TEST_F(TightLimits, PasswordChecksPerNameAreLimitedByRateNotByAttempt)
         socket->setUserName(QStringLiteral("koper3"));
         socket->setPassword(QStringLiteral("fout%1").arg(i));
         QObject::connect(socket.get(), &Net::ClientSocket::loginAnswer,
-                         [&](bool, const Net::ParamList &) { answeredAt.append(clock.elapsed()); });
+                         [&](bool, const Net::ParamList &params) {
+                             const Net::Param *result = params.find(u"LoginResult");
+                             answers.append({clock.elapsed(), result ? result->asInteger() : -1});
+                         });
         socket->open();
         guesses.push_back(std::move(socket));
     }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return answeredAt.size() == 20; }, 30000))
-        << answeredAt.size() << " of 20 answered";
-    std::sort(answeredAt.begin(), answeredAt.end());
-    for (int k = 5; k < answeredAt.size(); ++k)
-        EXPECT_GE(answeredAt.at(k), (k - 4) * loginIntervalMs * 9 / 10) << "answer " << k;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answers.size() == 20; }, 30000))
+        << answers.size() << " of 20 answered";
+    QList<qint64> checked;
+    int refused = 0;
+    for (const auto &[at, result] : answers) {
+        if (result == 2)
+            checked.append(at);
+        refused += result == 6 ? 1 : 0;
+    }
+    EXPECT_EQ(refused, 5);
+    ASSERT_EQ(checked.size(), 15);
+    std::sort(checked.begin(), checked.end());
+    for (int k = 5; k < checked.size(); ++k)
+        EXPECT_GE(checked.at(k), (k / 5) * loginWindowMs * 9 / 10) << "check " << k;
 
     // Failures for another name from this address do not hold up a right password.
     Client guesser(s_server->port(), QStringLiteral("groothandel"), QStringLiteral("fout"));
