@@ -1,5 +1,6 @@
 #include "app/UnAppRestart.h"
 
+#include "data/runlogged.h"
 #include "platform/sys/commandline.h"
 #include "platform/sys/programstart.h"
 #include "platform/ui/applicationrun.h"
@@ -10,10 +11,7 @@
 void WriteRegistryString(Sys::RegistryRoot Root, const QString &Key, const QString &Name,
                          const QString &Value)
 {
-    try {
-        Sys::writeRegistryString(Root, Key, Name, Value);
-    } catch (...) {
-    }
+    RunQuiet([&] { Sys::writeRegistryString(Root, Key, Name, Value); });
 }
 
 void RestartApplication()

@@ -1,5 +1,7 @@
 #include "app/statusline.h"
 
+#include "data/runlogged.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <stdexcept>
@@ -67,11 +69,8 @@ void StatusLine::ClearStatusListener(const QObject *Context)
 
 void StatusLine::NotifyStatusListener()
 {
-    try {
-        m_listener(m_sender, m_statusText);
-    } catch (...) {
-        // A failing window never stops the status line.
-    }
+    // A failing window never stops the status line.
+    RunQuiet([&] { m_listener(m_sender, m_statusText); });
 }
 
 void StatusLine::SetMatchInfoHandler(TNotifyEvent Handler, const QObject *Context)
@@ -79,27 +78,31 @@ void StatusLine::SetMatchInfoHandler(TNotifyEvent Handler, const QObject *Contex
     m_matchInfoHandler.set(std::move(Handler), Context);
 }
 
+void StatusLine::ClearMatchInfoHandler(const QObject *Context)
+{
+    if (m_matchInfoHandler.isBoundTo(Context))
+        m_matchInfoHandler.clear();
+}
+
 void StatusLine::MatchTimeReceived(Rtl::DateTime CurrentTime, Rtl::DateTime NextMatchLocal)
 {
-    try {
+    RunQuiet([&] {
         m_matchTimeLeft = NextMatchLocal.days - CurrentTime.days;
         SetNextMatchTime(Rtl::DateTime::fromDays(now().days + m_matchTimeLeft));
-    } catch (...) {
-    }
+    });
 }
 
 void StatusLine::NextMatchTimeChanged(Rtl::DateTime NextMatchLocal)
 {
-    try {
+    RunQuiet([&] {
         m_matchTimeLeft = NextMatchLocal.days - now().days;
         SetNextMatchTime(NextMatchLocal);
-    } catch (...) {
-    }
+    });
 }
 
 void StatusLine::SetNextMatchTime(Rtl::DateTime T)
 {
-    try {
+    RunQuiet([&] {
         m_nextMatchTime = T;
         QString text;
         try {
@@ -116,13 +119,12 @@ void StatusLine::SetNextMatchTime(Rtl::DateTime T)
         m_matchInfoHandler(m_sender);
         m_statusText = text;
         NotifyStatusListener();
-    } catch (...) {
-    }
+    });
 }
 
 void StatusLine::AuctionStateChanged(quint8 State)
 {
-    try {
+    RunQuiet([&] {
         switch (State) {
         case 0:
             m_statusText.clear();
@@ -131,10 +133,7 @@ void StatusLine::AuctionStateChanged(quint8 State)
         case 1:
             // The countdown's next tick replaces whatever the text shows now.
             if (m_matchingActive && m_supplyRefresh) {
-                try {
-                    m_supplyRefresh();
-                } catch (...) {
-                }
+                RunQuiet([&] { m_supplyRefresh(); });
             }
             m_matchingActive = false;
             break;
@@ -150,21 +149,17 @@ void StatusLine::AuctionStateChanged(quint8 State)
         default:
             break;
         }
-    } catch (...) {
-    }
+    });
 }
 
 void StatusLine::TradePeriodEndReceived(Rtl::DateTime CurrentTime, Rtl::DateTime TradeEnd)
 {
-    try {
-        ShowTradePeriodEnd(TradeEnd.days - CurrentTime.days);
-    } catch (...) {
-    }
+    RunQuiet([&] { ShowTradePeriodEnd(TradeEnd.days - CurrentTime.days); });
 }
 
 void StatusLine::ShowTradePeriodEnd(double TimeLeft)
 {
-    try {
+    RunQuiet([&] {
         m_tradeTimeLeft = TimeLeft;
         QString text;
         try {
@@ -175,6 +170,5 @@ void StatusLine::ShowTradePeriodEnd(double TimeLeft)
         }
         m_statusText = text;
         NotifyStatusListener();
-    } catch (...) {
-    }
+    });
 }

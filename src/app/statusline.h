@@ -9,9 +9,6 @@
 
 #include <functional>
 
-// A handler that learns only who called it.
-using TNotifyEvent = std::function<void(QObject *Sender)>;
-
 // "1 uur en 30 minuten", "0 minuten": the hour and minute of the time of day that an interval of
 // days gives, whole days and seconds dropped, a negative interval counted by its absolute value.
 // Throws std::invalid_argument for an interval that is no finite number of days.
@@ -48,6 +45,8 @@ public:
     // The one match-info handler, called on every countdown update; not called at registration.
     // Given a context, the handler ends when the context is destroyed.
     void SetMatchInfoHandler(TNotifyEvent Handler, const QObject *Context = nullptr);
+    // Clears the match-info handler when it belongs to Context.
+    void ClearMatchInfoHandler(const QObject *Context);
 
     // The data module's clock tick: the time it passes and the next match in local time.
     void MatchTimeReceived(Rtl::DateTime CurrentTime, Rtl::DateTime NextMatchLocal);

@@ -2,6 +2,7 @@
 
 #include "app/unMain.h"
 #include "common/brandimages.h"
+#include "common/chrome.h"
 #include "common/formstyle.h"
 #include "common/openwindow.h"
 #include "common/palette.h"
@@ -37,13 +38,11 @@
 
 namespace {
 
-constexpr int kWidth = 520;        // pixels
-constexpr int kHeight = 318;       // pixels
-constexpr int kHeaderHeight = 74;  // pixels
-constexpr int kTitleHeight = 40;   // pixels
-constexpr int kToolBarHeight = 29; // pixels
-constexpr int kHeaderPixels = 13;  // the header's lines, bold
-constexpr int kLoginPixels = 13;   // the prompts and fields
+constexpr int kWidth = 520;       // pixels
+constexpr int kHeight = 318;      // pixels
+constexpr int kTitleHeight = 40;  // pixels
+constexpr int kHeaderPixels = 13; // the header's lines, bold
+constexpr int kLoginPixels = 13;  // the prompts and fields
 
 QLabel *headerLabel(QWidget *parent, const QColor &color)
 {
@@ -103,42 +102,27 @@ TfrmAanmelden::TfrmAanmelden(QWidget *parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    pnlHeader = new Panel(this);
-    pnlHeader->setColor(Qt::white);
-    pnlHeader->setFixedHeight(kHeaderHeight);
-    pnlHeader->setBorderSides(Panel::Bottom);
-    auto *header = new QHBoxLayout(pnlHeader);
-    header->setContentsMargins(10, 6, 10, 6);
-    auto *lines = new QVBoxLayout;
-    lines->setSpacing(2);
+    const Chrome::Header header = Chrome::buildHeader(this, Chrome::HeaderHeight - 20);
+    pnlHeader = header.panel;
+    imLogo = header.logo;
     lblApplication = headerLabel(pnlHeader, Qt::black);
     lblApplication->setText(applicationLine());
-    lblConnect = headerLabel(pnlHeader, QColor(0, 128, 0));
+    lblConnect = headerLabel(pnlHeader, Palette::color(Palette::Green));
     lblConnect->hide();
-    lblError = headerLabel(pnlHeader, QColor(255, 0, 0));
+    lblError = headerLabel(pnlHeader, Palette::color(Palette::Red));
     lblError->hide();
-    lines->addWidget(lblApplication);
-    lines->addWidget(lblConnect);
-    lines->addWidget(lblError);
-    lines->addStretch(1);
-    header->addLayout(lines, 1);
-    imLogo = new QLabel(pnlHeader);
-    imLogo->setPixmap(zelmarLogo(kHeaderHeight - 20));
-    header->addWidget(imLogo, 0, Qt::AlignRight | Qt::AlignVCenter);
+    header.lines->addWidget(lblApplication, 0, 0, 1, 2);
+    header.lines->addWidget(lblConnect, 1, 0, 1, 2);
+    header.lines->addWidget(lblError, 2, 0, 1, 2);
+    header.lines->setRowStretch(3, 1);
     column->addWidget(pnlHeader);
 
-    pnlTitle = new Panel(this);
-    pnlTitle->setFixedHeight(kTitleHeight);
-    pnlTitle->setColor(Palette::color(Palette::TitleBlue));
-    pnlTitle->setGradient(Palette::color(Palette::TitleBlue), Qt::white);
-    pnlTitle->setProperty("tag", 1); // keeps its gradient under the common style
-    pnlTitle->setCaption(QStringLiteral("AANMELDEN"));
-    pnlTitle->setFont(Palette::arial(Palette::SmallTitlePixels));
-    pnlTitle->setBorderSides(Panel::Bottom);
+    pnlTitle = Chrome::buildTitlePanel(this, QStringLiteral("AANMELDEN"),
+                                       Chrome::Gradient::BlueToWhite, kTitleHeight);
     column->addWidget(pnlTitle);
 
     tbAanmelden = new ToolBar(this);
-    tbAanmelden->setFixedHeight(kToolBarHeight);
+    tbAanmelden->setFixedHeight(Chrome::ToolBarHeight);
     ActionList1 = new ActionList(this);
     const Command ok = addCommand(ActionList1, tbAanmelden,
                                   {QStringLiteral("F2 : AANMELDEN"),
@@ -206,12 +190,7 @@ void TfrmAanmelden::showEvent(QShowEvent *event)
     edPassword->installEventFilter(this);
     if (m_autoLogin && !m_autoLoginDone) {
         m_autoLoginDone = true;
-        QTimer::singleShot(0, this, [this] {
-            try {
-                acOK->execute();
-            } catch (...) {
-            }
-        });
+        QTimer::singleShot(0, this, [this] { RunQuiet([&] { acOK->execute(); }); });
     }
 }
 
@@ -294,8 +273,8 @@ void TfrmAanmelden::LoginResult(QObject *, bool Verified, const Net::ParamList &
             if (dmXBQClient)
                 dmXBQClient->SaveLoginSettings(cbAutoSave->isChecked(), edUser->text(),
                                                edPassword->text());
-            if (frmMain)
-                frmMain->SetLoggedInUser(std::move(user));
+            if (dmXBQClient)
+                dmXBQClient->Session().SetLoggedInUser(std::move(user));
             m_loginOK = true;
             accept();
             break;

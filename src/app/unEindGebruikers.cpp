@@ -1,11 +1,11 @@
 #include "app/unEindGebruikers.h"
 
-#include "app/endbuyerchoice.h"
-#include "app/unMain.h"
 #include "common/openwindow.h"
 #include "common/palette.h"
 #include "data/conditiontext.h"
+#include "data/runlogged.h"
 #include "data/unDataSetRoutines.h"
+#include "data/unSession.h"
 #include "data/unUser.h"
 #include "data/unclientdatamodule.h"
 #include "platform/db/clientdataset.h"
@@ -26,7 +26,6 @@
 
 namespace {
 
-constexpr int kTitleHeight = 45;  // pixels
 constexpr int kFilterHeight = 34; // pixels
 const QColor kOddRow(230, 230, 230);
 
@@ -34,7 +33,7 @@ DialogFrame::Design design()
 {
     DialogFrame::Design d;
     d.size = QSize(TfrmEindGebruikers::kWidth, TfrmEindGebruikers::kHeight);
-    d.titleHeight = kTitleHeight;
+    d.titleHeight = Chrome::TitleHeight;
     d.titlePixels = Palette::SmallTitlePixels;
     d.draggable = false; // the window has a title bar of its own
     d.ok = {QStringLiteral("F2 : OK"), {QKeySequence(Qt::Key_F2)}, {}};
@@ -88,6 +87,13 @@ TfrmEindGebruikers::TfrmEindGebruikers(bool EndBuyerChosen, int SelectedEndBuyer
     : DialogFrame(design(), parent)
     , m_commissionairID(CommissionairID)
 {
+    buildControls();
+    addCommands();
+    bindData(EndBuyerChosen, SelectedEndBuyerID);
+}
+
+void TfrmEindGebruikers::buildControls()
+{
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("SELECTEER EINDGEBRUIKER"));
@@ -134,7 +140,10 @@ TfrmEindGebruikers::TfrmEindGebruikers(bool EndBuyerChosen, int SelectedEndBuyer
 
     cxGrEindGebruikers = new DataGrid(content);
     column->addWidget(cxGrEindGebruikers, 1);
+}
 
+void TfrmEindGebruikers::addCommands()
+{
     acFocusName = addCommand(ActionList1, nullptr,
                              {QStringLiteral("F3 : NAAM"), {QKeySequence(Qt::Key_F3)}, {}}, this,
                              &TfrmEindGebruikers::acFocusNameExecute)
@@ -146,14 +155,16 @@ TfrmEindGebruikers::TfrmEindGebruikers(bool EndBuyerChosen, int SelectedEndBuyer
     acEnter = addCommand(ActionList1, nullptr, {QString(), {QKeySequence(Qt::Key_Return)}, {}},
                          this, &TfrmEindGebruikers::enterPressed)
                   .action;
+}
 
+void TfrmEindGebruikers::bindData(bool EndBuyerChosen, int SelectedEndBuyerID)
+{
     buildGrid();
-    try {
+    RunQuiet([&] {
         if (EndBuyerChosen)
             LocateKey(&endBuyers(), QStringLiteral("snrenduserid"), SelectedEndBuyerID);
         m_previousEndBuyerID = currentEndBuyerID();
-    } catch (...) {
-    }
+    });
 }
 
 void TfrmEindGebruikers::buildGrid()
@@ -196,7 +207,8 @@ void TfrmEindGebruikers::buildGrid()
 
 void TfrmEindGebruikers::edNameChange()
 {
-    try {
+    // The grid stays as it was.
+    RunQuiet([&] {
         GridFilter filter;
         filter.join = GridFilter::Join::Or;
         // The grid compares case-sensitively: four forms of the text find most ways of writing.
@@ -214,32 +226,28 @@ void TfrmEindGebruikers::edNameChange()
         cxGrEindGebruikers->setFilterBoxVisible(false);
         cxGrEindGebruikers->setFilter(filter);
         cxGrEindGebruikers->endUpdate();
-    } catch (...) {
-        // The grid stays as it was.
-    }
+    });
 }
 
 void TfrmEindGebruikers::acOKExecute()
 {
-    try {
-        // The bids stay those of the commissionair himself.
-        try {
-            OpenForUser(dmXBQClient->tblBidsFilteredKoper(), QStringLiteral(" bidcommissionair="),
-                        m_commissionairID);
-        } catch (...) {
-        }
-        confirm();
-    } catch (...) {
-    }
+    // The bids stay those of the commissionair himself.
+    RunQuiet([&] {
+        const TSession &session = dmXBQClient->Session();
+        Db::ClientDataSet &bids = session.DataSet(Follower::Bids);
+        bids.close();
+        session.PointAt(Follower::Bids, m_commissionairID);
+        bids.open();
+    });
+    RunQuiet([&] { confirm(); });
 }
 
 void TfrmEindGebruikers::done(int result)
 {
-    try {
+    RunQuiet([&] {
         if (!confirmed() && DataSetActive(&endBuyers()))
             LocateKey(&endBuyers(), QStringLiteral("snrenduserid"), m_previousEndBuyerID);
-    } catch (...) {
-    }
+    });
     DialogFrame::done(result);
 }
 
@@ -305,16 +313,16 @@ void TfrmEindGebruikers::showEvent(QShowEvent *event)
 
 bool ShowEindGebruikers()
 {
+    const TSession &session = dmXBQClient->Session();
+    const TUser *commissionair = session.LoggedInUser();
+    if (!commissionair)
+        return false;
     bool confirmed = false;
-    RunLogged(QStringLiteral("ShowEindGebruikers"), [&] {
-        const TUser *commissionair = frmMain ? frmMain->LoggedInUser() : nullptr;
-        if (!commissionair)
-            return;
-        const auto dialog = std::make_unique<TfrmEindGebruikers>(
-            frmMain->EndBuyerChosen(), frmMain->SelectedEndBuyer().UserID(),
-            commissionair->UserID());
-        ShowStyledModal(dialog.get(), OpenAs::Normal);
-        confirmed = dialog->Confirmed();
-    });
+    OpenModal<TfrmEindGebruikers>(
+        QStringLiteral("ShowEindGebruikers"), OpenAs::Normal,
+        WindowArgs(session.EndBuyerChosen(), session.SelectedEndBuyer().UserID(),
+                   commissionair->UserID()),
+        [](TfrmEindGebruikers &) {},
+        [&](const TfrmEindGebruikers &dialog) { confirmed = dialog.Confirmed(); });
     return confirmed;
 }

@@ -62,6 +62,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void buildControls();
+    void addCommands();
+    void bindData(bool EndBuyerChosen, int SelectedEndBuyerID);
     void buildGrid();
     void enterPressed();
     void focusGrid();

@@ -1,17 +1,18 @@
 #include "app/unMain.h"
 
 #include "app/UnAppRestart.h"
-#include "app/supplyrowrefresh.h"
 #include "app/unAanmelden.h"
 #include "app/unsentbids.h"
 #include "app/warnonfailure.h"
 #include "common/brandimages.h"
+#include "common/chrome.h"
 #include "common/formstyle.h"
 #include "common/palette.h"
 #include "common/unInputBox.h"
 #include "common/unProgress.h"
 #include "common/unWarningMessage.h"
 #include "data/runlogged.h"
+#include "data/supplyrowrefresh.h"
 #include "data/unConstants.h"
 #include "data/unDataSetRoutines.h"
 #include "data/unLocalLog.h"
@@ -26,6 +27,7 @@
 #include "platform/ui/actionlist.h"
 #include "platform/ui/applicationrun.h"
 #include "platform/ui/datagrid.h"
+#include "platform/ui/elidedlabel.h"
 #include "platform/ui/panel.h"
 #include "platform/ui/progressbar.h"
 #include "platform/ui/trayicon.h"
@@ -49,10 +51,8 @@ TfrmMain *frmMain = nullptr;
 
 namespace {
 
-constexpr int kHeaderHeight = 74; // pixels
-constexpr int kTitleHeight = 45;  // pixels
-constexpr int kLogoHeight = 56;   // pixels
-constexpr int kIconSize = 16;     // pixels
+constexpr int kLogoHeight = 56; // pixels
+constexpr int kIconSize = 16;   // pixels
 constexpr int kProgressSteps = 11;
 constexpr int kApplicationPixels = 16; // the program's line, bold
 constexpr int kUserPixels = 11;        // the user and helpdesk lines
@@ -76,23 +76,17 @@ Panel *menuPage(const QString &name, QWidget *parent)
     return page;
 }
 
-void reopenFor(Db::ClientDataSet &dataSet, int userID, const QString &filter)
-{
-    dataSet.params().paramByName(u"userid").setInteger(userID);
-    dataSet.setProviderFilter(filter + QString::number(userID));
-    RefreshDataSet(&dataSet);
-}
-
 } // namespace
-
-bool IsCommissionair(const TUser &User)
-{
-    return User.UserLevel() == LevelCommissionair || User.UserLevel() == 4;
-}
 
 TfrmMain::TfrmMain(QWidget *parent)
     : QWidget(parent)
-    , m_selectedEndBuyer(std::make_unique<TUser>())
+{
+    buildControls();
+    addCommands();
+    bindData();
+}
+
+void TfrmMain::buildControls()
 {
     setWindowIcon(brintalIcon());
     setMinimumSize(640, 480);
@@ -100,26 +94,19 @@ TfrmMain::TfrmMain(QWidget *parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    pnlHeader = new Panel(this);
-    pnlHeader->setColor(Qt::white);
-    pnlHeader->setFixedHeight(kHeaderHeight);
-    pnlHeader->setBorderSides(Panel::Bottom);
-    lblApplication = new QLabel(pnlHeader);
-    lblApplication->setFont(Palette::arial(kApplicationPixels, true));
-    imUser = new QLabel(pnlHeader);
-    imUser->setPixmap(userIcon(kIconSize));
-    imUser->setFixedSize(kIconSize, kIconSize);
-    lblUser = new QLabel(pnlHeader);
+    const Chrome::Header header = Chrome::buildHeader(this, kLogoHeight);
+    pnlHeader = header.panel;
+    imLogo = header.logo;
+    lblApplication =
+        Chrome::headerText(QString(), Palette::arial(kApplicationPixels, true), pnlHeader);
+    imUser = Chrome::headerIcon(userIcon(kIconSize), pnlHeader);
+    lblUser = new ElidedLabel(pnlHeader);
+    lblUser->setObjectName(QStringLiteral("lblUser"));
     lblUser->setFont(Palette::arial(kUserPixels));
     lblUser->setCursor(Qt::PointingHandCursor);
-    imHelpdesk = new QLabel(pnlHeader);
-    imHelpdesk->setPixmap(helpdeskIcon(kIconSize));
-    imHelpdesk->setFixedSize(kIconSize, kIconSize);
-    lblHelpdesk = new QLabel(QStringLiteral("HELPDESK : "), pnlHeader);
-    lblHelpdesk->setFont(Palette::arial(kUserPixels));
-    imLogo = new QLabel(pnlHeader);
-    imLogo->setPixmap(zelmarLogo(kLogoHeight));
-    imLogo->adjustSize();
+    imHelpdesk = Chrome::headerIcon(helpdeskIcon(kIconSize), pnlHeader);
+    lblHelpdesk =
+        Chrome::headerText(QStringLiteral("HELPDESK : "), Palette::arial(kUserPixels), pnlHeader);
     btnEndUser = new QToolButton(pnlHeader);
     btnEndUser->setText(QStringLiteral("- SELECTEER EINDKOPER"));
     btnEndUser->setAutoRaise(true);
@@ -127,19 +114,28 @@ TfrmMain::TfrmMain(QWidget *parent)
     QFont narrow = Palette::arial(kUserPixels);
     narrow.setFamily(QStringLiteral("Arial Narrow"));
     btnEndUser->setFont(narrow);
-    setTextColor(btnEndUser, Qt::blue);
-    btnEndUser->setBackgroundRole(QPalette::Base); // white, as the header
-    btnEndUser->setAutoFillBackground(true);
+    setTextColor(btnEndUser, Palette::color(Palette::LinkBlue));
     btnEndUser->hide();
+    // The program with the helpdesk right of it; below them the user with the end-buyer button
+    // 10 pixels right of him. The user line gives way before the button would reach the logo.
+    auto *top = new QHBoxLayout;
+    top->addWidget(lblApplication);
+    top->addStretch(1);
+    top->addWidget(imHelpdesk);
+    top->addWidget(lblHelpdesk);
+    top->addSpacing(20);
+    header.lines->addLayout(top, 0, 0, 1, 2);
+    header.lines->setRowMinimumHeight(1, 12);
+    header.lines->addWidget(imUser, 2, 0);
+    auto *user = new QHBoxLayout;
+    user->setSpacing(10);
+    user->addWidget(lblUser);
+    user->addWidget(btnEndUser);
+    user->addStretch(1);
+    header.lines->addLayout(user, 2, 1);
     column->addWidget(pnlHeader);
 
-    PNLTITLE = new Panel(this);
-    PNLTITLE->setFixedHeight(kTitleHeight);
-    PNLTITLE->setColor(Palette::color(Palette::TitleBlue));
-    PNLTITLE->setGradient(Palette::color(Palette::TitleBlue), Qt::white);
-    PNLTITLE->setProperty("tag", 1); // keeps its gradient under the common style
-    PNLTITLE->setFont(Palette::arial(Palette::SmallTitlePixels));
-    PNLTITLE->setBorderSides(Panel::Bottom);
+    PNLTITLE = Chrome::buildTitlePanel(this, QString(), Chrome::Gradient::BlueToWhite);
     auto *title = new QHBoxLayout(PNLTITLE);
     title->setContentsMargins(10, 0, 10, 0);
     lblUpdate = new QLabel(PNLTITLE);
@@ -152,8 +148,8 @@ TfrmMain::TfrmMain(QWidget *parent)
     lblBiedingenNietActief->setFont(Palette::arial(kWarningPixels));
     lblBiedingenNietActief->setAutoFillBackground(true);
     QPalette warning = lblBiedingenNietActief->palette();
-    warning.setColor(QPalette::Window, QColor(255, 255, 128));
-    warning.setColor(QPalette::WindowText, Qt::red);
+    warning.setColor(QPalette::Window, Palette::color(Palette::FocusYellow));
+    warning.setColor(QPalette::WindowText, Palette::color(Palette::Red));
     lblBiedingenNietActief->setPalette(warning);
     lblBiedingenNietActief->setContentsMargins(6, 3, 6, 3);
     lblBiedingenNietActief->hide();
@@ -175,23 +171,28 @@ TfrmMain::TfrmMain(QWidget *parent)
     pcKoper->addWidget(TabSheet2);
     column->addWidget(pcKoper, 1);
 
-    ActionList1 = new ActionList(this);
-    buildMenu();
-    prepareEndBuyerCommand();
-
-    m_statusLine = new StatusLine(this, this);
-    connect(m_statusLine, &StatusLine::captionChanged, this, &QWidget::setWindowTitle);
-    m_statusLine->SetSupplyRefresh([this] {
-        if (m_loggedInUser)
-            RefreshSupplySQL(m_loggedInUser->LoginUserID());
-    });
-    prepareUpdateLink();
-
     TrayIcon1 = new TrayIcon(this);
     TrayIcon1->setIcon(brintalIcon());
     TrayIcon1->setHint(QStringLiteral("ZELMAR BLOEMBOLLENVEILING\rBrintal"));
     TrayIcon1->setActive(true);
+}
 
+void TfrmMain::addCommands()
+{
+    ActionList1 = new ActionList(this);
+    buildMenu();
+    prepareEndBuyerCommand();
+    prepareUpdateLink();
+}
+
+void TfrmMain::bindData()
+{
+    m_statusLine = new StatusLine(this, this);
+    connect(m_statusLine, &StatusLine::captionChanged, this, &QWidget::setWindowTitle);
+    m_statusLine->SetSupplyRefresh([this] {
+        if (const TUser *user = dmXBQClient ? dmXBQClient->Session().LoggedInUser() : nullptr)
+            RefreshSupplySQL(user->LoginUserID());
+    });
     placeHeader();
 }
 
@@ -201,11 +202,6 @@ TfrmMain::~TfrmMain()
         frmMain = nullptr;
 }
 
-void TfrmMain::SetLoggedInUser(std::unique_ptr<TUser> user)
-{
-    m_loggedInUser = std::move(user);
-}
-
 void TfrmMain::FormCreate()
 {
     try {
@@ -213,9 +209,9 @@ void TfrmMain::FormCreate()
         m_blinkCount = 0;
         WriteRegistryString(Sys::RegistryRoot::CurrentUser, QStringLiteral("SOFTWARE\\XBQ"),
                             QStringLiteral("BRINTAL"), Sys::executablePath());
-        m_endBuyerChosen = false;
         m_startCompleted = false;
-        m_selectedEndBuyer = std::make_unique<TUser>();
+        if (dmXBQClient)
+            dmXBQClient->Session().ResetEndBuyer();
         pcKoper->setCurrentWidget(TabSheet1);
         UpdateMenuTitle();
         DataGrid::setGroupByBoxText(QStringLiteral("Sleep de kolommen naar hier om te groeperen"));
@@ -244,7 +240,7 @@ void TfrmMain::FormCreate()
         setWindowState(windowState() | Qt::WindowMaximized);
     } catch (...) {
         // A start that fails before a verified login must not leave a window without a user.
-        if (!m_loggedInUser) {
+        if (!dmXBQClient || !dmXBQClient->Session().LoggedInUser()) {
             LogCurrentFailure(QStringLiteral("FormCreate Exception"));
             ShowProgress(0, 0, QString());
             TerminateApplication();
@@ -256,16 +252,17 @@ void TfrmMain::StartSession()
 {
     RunLogged(QStringLiteral("Login Exception"), [&] {
         dmXBQClient->SetClientMode(1);
-        if (!LoginUser(true) || !m_loggedInUser) {
+        TSession &session = dmXBQClient->Session();
+        if (!LoginUser(true) || !session.LoggedInUser()) {
             TerminateApplication();
             return;
         }
-        LoadUserData(*m_loggedInUser);
+        LoadUserData(*session.LoggedInUser());
         ShowUserCaption();
         ApplyUserRights();
         ShowNewsletter(false);
         CheckVersion();
-        dmXBQClient->UpdateUserLogin(m_loggedInUser->UserID());
+        dmXBQClient->UpdateUserLogin(session.LoggedInUser()->UserID());
         m_startCompleted = true;
     });
     // The progress window closes when the start ends, however it ended.
@@ -276,9 +273,10 @@ void TfrmMain::LoadUserData(const TUser &User)
 {
     RunLogged(QStringLiteral("UpdateDatasets Exception"), [&] {
         TdmXBQClient &dm = *dmXBQClient;
+        const TSession &session = dm.Session();
         const int id = User.UserID();
-        const int loginID = m_loggedInUser ? m_loggedInUser->LoginUserID() : id;
-        const bool commissionair = IsCommissionair(User);
+        const int loginID = session.LoggedInUser() ? session.LoggedInUser()->LoginUserID() : id;
+        const bool commissionair = User.UserLevel() == LevelCommissionair || User.UserLevel() == 4;
         auto step = [](int position) { ShowProgress(kProgressSteps, position, kStartText); };
 
         if (commissionair) {
@@ -294,12 +292,11 @@ void TfrmMain::LoadUserData(const TUser &User)
         RefreshDataSet(&dm.tblBiedPercentage());
 
         step(3);
-        try {
-            Db::ClientDataSet &bids = dm.tblBidsFilteredKoper();
-            bids.close();
-            reopenFor(bids, id, QStringLiteral(" bidcommissionair="));
-        } catch (...) {
-        }
+        RunQuiet([&] {
+            dm.tblBidsFilteredKoper().close();
+            session.PointAt(Follower::Bids, id);
+            RefreshDataSet(&dm.tblBidsFilteredKoper());
+        });
 
         Db::ClientDataSet &lots = dm.tblSupplyFilteredKoper();
         try {
@@ -321,24 +318,26 @@ void TfrmMain::LoadUserData(const TUser &User)
 
         step(6);
         WarnOnFailure([&] {
-            reopenFor(dm.tblTransactionsFilteredKoper(), id, QStringLiteral("trabuyerid="));
+            session.PointAt(Follower::Transactions, id);
+            RefreshDataSet(&dm.tblTransactionsFilteredKoper());
         });
         step(7);
-        WarnOnFailure(
-            [&] { reopenFor(dm.tblSupplyRequestUser(), id, QStringLiteral("srquserid=")); });
+        WarnOnFailure([&] {
+            session.PointAt(Follower::Demands, id);
+            RefreshDataSet(&dm.tblSupplyRequestUser());
+        });
         step(8);
         WarnOnFailure([&] { RefreshDataSet(&dm.tblNewsletter()); });
         step(9);
         WarnOnFailure([&] { dm.OpenUserInfo(id); });
         if (commissionair) {
-            try {
+            RunQuiet([&] {
                 TMoxIni &ini = dm.MoxIni();
                 if (!ini.FileName().isEmpty()) {
                     ini.SetSection(QStringLiteral("Koper"));
                     SetEindGebruiker(ini.ReadInteger(QStringLiteral("eindgebruiker")));
                 }
-            } catch (...) {
-            }
+            });
         }
         step(kProgressSteps);
     });
@@ -346,29 +345,30 @@ void TfrmMain::LoadUserData(const TUser &User)
 
 void TfrmMain::ShowUserCaption()
 {
-    try {
+    RunQuiet([&] {
         btnEndUser->hide();
         lblApplication->setText(m_versionInfo.fileDescription() + QStringLiteral(" v") +
                                 m_versionInfo.fileVersion());
         QString caption = QStringLiteral("GEBRUIKER : ");
-        if (m_loggedInUser) {
+        const TSession &session = dmXBQClient->Session();
+        if (const TUser *user = session.LoggedInUser()) {
             // A label here shows its text as it is, so an "&" needs no doubling to show once.
-            caption += Rtl::trimControls(m_loggedInUser->UserInitials() + QLatin1Char(' ') +
-                                         m_loggedInUser->UserName());
-            if (IsCommissionair(*m_loggedInUser)) {
+            caption +=
+                Rtl::trimControls(user->UserInitials() + QLatin1Char(' ') + user->UserName());
+            if (session.IsCommissionair()) {
                 btnEndUser->show();
+                const TUser &endBuyer = session.SelectedEndBuyer();
                 caption += QStringLiteral(" - COMMISSIONAIR, GESELECTEERDE EINDKOPER = ") +
-                           m_selectedEndBuyer->UserName();
-                if (!m_selectedEndBuyer->UserInitials().isEmpty())
-                    caption += QStringLiteral(", ") + m_selectedEndBuyer->UserInitials();
+                           endBuyer.UserName();
+                if (!endBuyer.UserInitials().isEmpty())
+                    caption += QStringLiteral(", ") + endBuyer.UserInitials();
             }
-            if (m_loggedInUser->UserLevel() == LevelSubscriber)
+            if (user->UserLevel() == LevelSubscriber)
                 caption += QStringLiteral(" - ABONNEE");
         }
         lblUser->setText(Rtl::upperCaseAscii(caption));
         placeHeader();
-    } catch (...) {
-    }
+    });
 }
 
 bool TfrmMain::FormCloseQuery()
@@ -392,11 +392,11 @@ bool TfrmMain::FormCloseQuery()
 
 void TfrmMain::FormClose()
 {
-    try {
-        m_loggedInUser.reset();
+    RunQuiet([&] {
+        if (dmXBQClient)
+            dmXBQClient->Session().ClearLoggedInUser();
         FreeLocalLog();
-    } catch (...) {
-    }
+    });
 }
 
 void TfrmMain::closeEvent(QCloseEvent *event)
@@ -430,23 +430,8 @@ void TfrmMain::showEvent(QShowEvent *event)
 
 void TfrmMain::placeHeader()
 {
-    // Two lines: the program with, right-aligned before the logo, the helpdesk; below them the
-    // user with the end-buyer button 10 pixels right of him.
-    const int width = pnlHeader->width() > 0 ? pnlHeader->width() : this->width();
-    lblApplication->adjustSize();
-    lblApplication->move(10, 10);
-    imLogo->move(width - imLogo->width() - 10, (kHeaderHeight - imLogo->height()) / 2);
-    lblHelpdesk->adjustSize();
-    lblHelpdesk->move(imLogo->x() - lblHelpdesk->width() - 20, 14);
-    imHelpdesk->move(lblHelpdesk->x() - kIconSize - 4, 14);
-    imUser->move(10, 44);
-    lblUser->adjustSize();
-    lblUser->move(30, 44 + (kIconSize - lblUser->height()) / 2);
-    btnEndUser->adjustSize();
-    btnEndUser->move(lblUser->x() + lblUser->width() + 10,
-                     lblUser->y() + (lblUser->height() - btnEndUser->height()) / 2);
-    // A long user line reaches the logo on a narrow screen: the button stays readable over it.
-    btnEndUser->raise();
+    // Positions are read right after a caption changes: lay the header out now.
+    pnlHeader->layout()->activate();
 }
 
 void TfrmMain::UpdateMenuTitle()

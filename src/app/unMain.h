@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/endbuyerchoice.h"
 #include "app/statusline.h"
 #include "common/mainwindowlink.h"
 #include "platform/rtl/datetime.h"
@@ -13,6 +12,7 @@
 
 class Action;
 class ActionList;
+class ElidedLabel;
 class Panel;
 class ProgressBar;
 class QLabel;
@@ -24,10 +24,10 @@ class TUser;
 class TrayIcon;
 
 // The main window: the application's main form. Its creation (FormCreate) runs the whole start:
-// the login, the loading of the user's data and the captions. It owns the two users of the run,
-// the user who logged in and the end buyer a commissionair works for, which every working window
-// reads from here. The menu pages stand below the header and the title panel. The working windows
-// copy its header lines and follow its status through MainWindowLink.
+// the login, the loading of the user's data and the captions. The user who logged in and the end
+// buyer a commissionair works for live in the data module's session; the window shows them and
+// keeps the settings key. The menu pages stand below the header and the title panel. The working
+// windows copy its header lines and follow its status through MainWindowLink.
 class TfrmMain : public QWidget, public MainWindowLink
 {
     Q_OBJECT
@@ -37,12 +37,6 @@ public:
     explicit TfrmMain(QWidget *parent = nullptr);
     ~TfrmMain() override;
 
-    // The user who logged in: absent before the login and after the window closed.
-    TUser *LoggedInUser() const { return m_loggedInUser.get(); }
-    void SetLoggedInUser(std::unique_ptr<TUser> user);
-    // The end buyer of a commissionair; id 0 until one is chosen. Never absent.
-    TUser &SelectedEndBuyer() const { return *m_selectedEndBuyer; }
-    bool EndBuyerChosen() const { return m_endBuyerChosen; }
     bool StartCompleted() const { return m_startCompleted; }
     const Sys::VersionInfo &VersionInfo() const { return m_versionInfo; }
 
@@ -63,11 +57,14 @@ public:
     // a commissionair chooses in the dialog and the chosen end buyer becomes the selected one;
     // any other user gets a warning. Working windows run it through ChooseEndBuyer.
     void acEindGebruikerExecute(EndBuyerChoice Choice = EndBuyerChoice::Lasting);
+    void RunEndBuyerCommand(EndBuyerChoice Choice) override { acEindGebruikerExecute(Choice); }
+    bool ShowEndBuyerList() override;
     // Makes the commissionair's end buyer with that id the selected one: the user line names him,
     // the demands and transactions are reloaded for him, the bids for the commissionair; a lasting
     // choice is written to the settings file when it exists. An id that is not in his list changes
     // nothing. Failures are shown as warnings; the end buyer stays selected all the same.
-    void SetEindGebruiker(int EndBuyerID, EndBuyerChoice Choice = EndBuyerChoice::Lasting);
+    void SetEindGebruiker(int EndBuyerID, EndBuyerChoice Choice = EndBuyerChoice::Lasting) override;
+    void RestoreEndBuyer(const TSession::EndBuyerState &State) override;
 
     // ---- The menu (unMain_menu.cpp) ----
     // Enables the buttons for the logged-in user's kind and level; once, after the login.
@@ -113,6 +110,8 @@ public:
     void SetStatusListener(QObject *Owner, TStatusTextEvent Listener) override;
     void ClearStatusListener(const QObject *Owner) override;
     void SetMatchInfoHandler(TNotifyEvent Handler, const QObject *Context = nullptr);
+    void SetMatchInfoHandler(QObject *Owner, TNotifyEvent Handler) override;
+    void ClearMatchInfoHandler(const QObject *Owner) override;
     void SetNextMatchTime(Rtl::DateTime T);
     void ShowTradePeriodEnd(double TimeLeft);
     void CheckConnection(bool Active);
@@ -146,7 +145,7 @@ public:
     // The controls, as the window's design names them.
     Panel *pnlHeader = nullptr;
     QLabel *lblApplication = nullptr;
-    QLabel *lblUser = nullptr;
+    ElidedLabel *lblUser = nullptr;
     QLabel *lblHelpdesk = nullptr;
     QLabel *imLogo = nullptr;
     QLabel *imUser = nullptr;
@@ -192,6 +191,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void buildControls();
+    void addCommands();
+    void bindData();
     void placeHeader();
     void prepareEndBuyerCommand();
     void prepareUpdateLink();
@@ -200,9 +202,9 @@ private:
                                   const QString &Title, Action *Command);
     bool enabledOnPage(const QWidget *Page, const TMoxMenuButton *Button) const;
 
-    std::unique_ptr<TUser> m_loggedInUser;
-    std::unique_ptr<TUser> m_selectedEndBuyer;
-    bool m_endBuyerChosen = false;
+    // The data that follow the selected end buyer, read again for him; each failure is shown.
+    void reloadFollowers();
+
     bool m_startCompleted = false;
     bool m_closed = false;
     Sys::VersionInfo m_versionInfo;
@@ -217,6 +219,3 @@ private:
 
 // The one main window of the run (assigned before its start runs).
 extern TfrmMain *frmMain;
-
-// True when the user is a commissionair (level 2; 4 too, which the login never leaves in place).
-bool IsCommissionair(const TUser &User);

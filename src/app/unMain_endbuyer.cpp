@@ -4,12 +4,14 @@
 #include "app/warnonfailure.h"
 #include "common/unProgress.h"
 #include "common/unWarningMessage.h"
+#include "data/runlogged.h"
 #include "data/unDataSetRoutines.h"
 #include "data/unMoxIni.h"
 #include "data/unUser.h"
 #include "data/unclientdatamodule.h"
 #include "platform/db/clientdataset.h"
 #include "platform/ui/action.h"
+#include "platform/ui/elidedlabel.h"
 
 #include <QFileInfo>
 #include <QLabel>
@@ -23,12 +25,11 @@ namespace {
 const QString LoadingText = QStringLiteral("KOPER WORDT INGELADEN");
 const QString EndBuyerKey = QStringLiteral("eindgebruiker");
 
-// The settings file is written only where the user keeps one; the program never creates it.
 void rememberEndBuyer(int EndBuyerID)
 {
-    TMoxIni &ini = dmXBQClient->MoxIni();
-    if (ini.FileName().isEmpty() || !QFileInfo::exists(ini.FileName()))
+    if (!dmXBQClient->SettingsFileInUse())
         return;
+    TMoxIni &ini = dmXBQClient->MoxIni();
     ini.SetSection(QStringLiteral("Koper"));
     ini.WriteInteger(EndBuyerKey, EndBuyerID);
 }
@@ -44,8 +45,8 @@ void TfrmMain::prepareEndBuyerCommand()
 
 void TfrmMain::acEindGebruikerExecute(EndBuyerChoice Choice)
 {
-    try {
-        if (!m_loggedInUser || !IsCommissionair(*m_loggedInUser)) {
+    RunQuiet([&] {
+        if (!dmXBQClient->Session().IsCommissionair()) {
             ShowWarningMessage(
                 QStringLiteral("Deze functie is niet beschikbaar voor de aangemelde gebruiker"),
                 false);
@@ -58,42 +59,56 @@ void TfrmMain::acEindGebruikerExecute(EndBuyerChoice Choice)
         ShowProgress(1, 0, LoadingText);
         SetEindGebruiker(chosen, Choice);
         ShowProgress(1, 1, LoadingText);
-    } catch (...) {
-    }
+    });
+}
+
+bool TfrmMain::ShowEndBuyerList()
+{
+    return ShowEindGebruikers();
 }
 
 void TfrmMain::SetEindGebruiker(int EndBuyerID, EndBuyerChoice Choice)
 {
     try {
-        if (!m_loggedInUser)
+        TSession &session = dmXBQClient->Session();
+        if (!session.LoggedInUser())
             return;
         Db::ClientDataSet &list = dmXBQClient->SpOverviewSubNrsByUserID();
         if (!LocateKey(&list, QStringLiteral("snrenduserid"), EndBuyerID))
             return;
-        const int id = int(list.fieldByName(u"snrenduserid").asInteger());
-        m_selectedEndBuyer->SetUserID(id);
-        m_selectedEndBuyer->SetUserName(list.fieldByName(u"usrname").asString());
-        m_selectedEndBuyer->SetUserInitials(list.fieldByName(u"usrinitials").asString());
-        m_endBuyerChosen = true;
+        TUser endBuyer;
+        endBuyer.SetUserID(int(list.fieldByName(u"snrenduserid").asInteger()));
+        endBuyer.SetUserName(list.fieldByName(u"usrname").asString());
+        endBuyer.SetUserInitials(list.fieldByName(u"usrinitials").asString());
+        session.SelectEndBuyer(endBuyer);
         // A settings file that cannot be written must not leave the data of the previous end
         // buyer under the new one's name: the warning shows and the switch goes on.
         if (Choice == EndBuyerChoice::Lasting)
-            WarnOnFailure([&] { rememberEndBuyer(id); });
+            WarnOnFailure([&] { rememberEndBuyer(endBuyer.UserID()); });
         ShowUserCaption();
-
-        TdmXBQClient &dm = *dmXBQClient;
-        const int commissionair = m_loggedInUser->UserID();
-        WarnOnFailure([&] {
-            OpenForUser(dm.tblBidsFilteredKoper(), QStringLiteral(" bidcommissionair="),
-                        commissionair);
-        });
-        WarnOnFailure(
-            [&] { OpenForUser(dm.tblSupplyRequestUser(), QStringLiteral("srquserid="), id); });
-        WarnOnFailure([&] {
-            OpenForUser(dm.tblTransactionsFilteredKoper(), QStringLiteral("trabuyerid="), id);
-        });
+        reloadFollowers();
     } catch (const std::exception &e) {
         ShowWarningMessage(QString::fromUtf8(e.what()), false);
-    } catch (...) {
     }
+}
+
+void TfrmMain::RestoreEndBuyer(const TSession::EndBuyerState &State)
+{
+    try {
+        TSession &session = dmXBQClient->Session();
+        if (!session.LoggedInUser())
+            return;
+        session.RestoreEndBuyer(State);
+        ShowUserCaption();
+        reloadFollowers();
+    } catch (const std::exception &e) {
+        ShowWarningMessage(QString::fromUtf8(e.what()), false);
+    }
+}
+
+void TfrmMain::reloadFollowers()
+{
+    const TSession &session = dmXBQClient->Session();
+    for (const Follower which : {Follower::Bids, Follower::Demands, Follower::Transactions})
+        WarnOnFailure([&] { session.Reload(which); });
 }

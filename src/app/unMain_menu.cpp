@@ -131,11 +131,12 @@ QList<TMoxMenuButton *> TfrmMain::MenuButtons(const QWidget *Page) const
 
 void TfrmMain::ApplyUserRights()
 {
-    try {
-        if (!m_loggedInUser)
+    RunQuiet([&] {
+        const TUser *user = dmXBQClient->Session().LoggedInUser();
+        if (!user)
             return;
-        const int kind = m_loggedInUser->UserType();
-        const int level = m_loggedInUser->UserLevel();
+        const int kind = user->UserType();
+        const int level = user->UserLevel();
         const bool buyerKind = kind == KindBuyer || kind == KindAuctioneer;
         mnbViewSupply->SetEnabledForUser(buyerKind);
         mnbDagOverzichten->SetEnabledForUser(buyerKind);
@@ -148,13 +149,12 @@ void TfrmMain::ApplyUserRights()
                 button->SetEnabledForUser(button->EnabledForUser() &&
                                           !button->CaptionTitle().isEmpty());
         }
-    } catch (...) {
-    }
+    });
 }
 
 void TfrmMain::ArrangeMenuButtons()
 {
-    try {
+    RunQuiet([&] {
         const int half = width() / 2;
         for (const QWidget *page : QList<const QWidget *>{TabSheet1, TabSheet2}) {
             for (TMoxMenuButton *button : MenuButtons(page)) {
@@ -165,8 +165,7 @@ void TfrmMain::ArrangeMenuButtons()
                 button->move(left, row * (button->height() + ButtonSpacing) + ButtonSpacing);
             }
         }
-    } catch (...) {
-    }
+    });
 }
 
 bool TfrmMain::enabledOnPage(const QWidget *Page, const TMoxMenuButton *Button) const
@@ -176,87 +175,81 @@ bool TfrmMain::enabledOnPage(const QWidget *Page, const TMoxMenuButton *Button) 
 
 void TfrmMain::acF1Execute()
 {
-    try {
+    RunQuiet([&] {
         if (enabledOnPage(TabSheet1, mnbViewSupply)) {
             OpenViewSupply();
             UpdateUnsentBidsLabel();
         } else if (enabledOnPage(TabSheet2, mnbTransactieOverzicht)) {
             ShowTransactions();
         }
-    } catch (...) {
-    }
+    });
 }
 
 void TfrmMain::acF2Execute()
 {
-    try {
+    RunQuiet([&] {
         if (enabledOnPage(TabSheet1, mnbBiedingenOverzicht)) {
             OpenViewBids(-1);
             UpdateUnsentBidsLabel();
         } else if (enabledOnPage(TabSheet2, mnbOpenstaandeVraag)) {
             OpenViewVraag(false);
         }
-    } catch (...) {
-    }
+    });
 }
 
 void TfrmMain::acF3Execute()
 {
-    try {
+    RunQuiet([&] {
         if (enabledOnPage(TabSheet1, mnbDagOverzichten)) {
             pcKoper->setCurrentWidget(TabSheet2);
             UpdateMenuTitle();
         } else if (enabledOnPage(TabSheet2, mnbDagPrijsPerSoort)) {
             ShowInvalidBids();
         }
-    } catch (...) {
-    }
+    });
 }
 
 void TfrmMain::acF4Execute()
 {
-    try {
+    RunQuiet([&] {
         if (enabledOnPage(TabSheet1, mnbAankoop)) {
             Rtl::DateTime start;
             Rtl::DateTime end;
-            if (SelectPeriod(start, end) && m_loggedInUser)
-                ShowDagStaatAankoop(m_loggedInUser->UserID(), start, end);
+            const TUser *user = dmXBQClient->Session().LoggedInUser();
+            if (SelectPeriod(start, end) && user)
+                ShowDagStaatAankoop(user->UserID(), start, end);
         } else if (enabledOnPage(TabSheet2, mnbPeriodePrijsPerSoort)) {
             ShowPeriodePrijsPerSoort();
         }
-    } catch (...) {
-    }
+    });
 }
 
 void TfrmMain::acF5Execute()
 {
-    try {
+    RunQuiet([&] {
         if (enabledOnPage(TabSheet1, mnbToonNieuwsbrief))
             ShowNewsletter(true);
-    } catch (...) {
-    }
+    });
 }
 
 void TfrmMain::acF6Execute()
 {
-    try {
+    RunQuiet([&] {
         if (enabledOnPage(TabSheet1, mnbGevraagd))
             OpenViewVraag(false);
-    } catch (...) {
-    }
+    });
 }
 
 void TfrmMain::acF12Execute()
 {
-    try {
+    RunQuiet([&] {
         if (enabledOnPage(TabSheet1, mnbAfsluiten)) {
             close();
         } else if (enabledOnPage(TabSheet2, mnbTerug)) {
             pcKoper->setCurrentWidget(TabSheet1);
             UpdateMenuTitle();
         }
-    } catch (...) {
-    }
+    });
 }
 
 bool TfrmMain::FetchActiveNewsletter(QString &Text)
@@ -282,19 +275,15 @@ void TfrmMain::ShowNewsletter(bool Explicit)
 
 void TfrmMain::TabSheet1MouseMove()
 {
-    try {
+    RunQuiet([&] {
         for (TMoxMenuButton *button : MenuButtons(pcKoper->currentWidget())) {
             if (button->ringColor() != button->BorderDeselectColor())
                 button->setRingColor(button->BorderDeselectColor());
         }
-    } catch (...) {
-    }
+    });
 }
 
 void TfrmMain::UpdateUnsentBidsLabel()
 {
-    try {
-        lblBiedingenNietActief->setVisible(HasUnsentBids());
-    } catch (...) {
-    }
+    RunQuiet([&] { lblBiedingenNietActief->setVisible(HasUnsentBids()); });
 }

@@ -2,8 +2,10 @@
 
 #include "app/UnAppRestart.h"
 #include "common/unWarningMessage.h"
+#include "data/runlogged.h"
 #include "data/unLocalLog.h"
 #include "data/unclientdatamodule.h"
+#include "platform/ui/elidedlabel.h"
 
 #include <QLabel>
 
@@ -53,6 +55,16 @@ void TfrmMain::ClearStatusListener(const QObject *Owner)
 void TfrmMain::SetMatchInfoHandler(TNotifyEvent Handler, const QObject *Context)
 {
     m_statusLine->SetMatchInfoHandler(std::move(Handler), Context);
+}
+
+void TfrmMain::SetMatchInfoHandler(QObject *Owner, TNotifyEvent Handler)
+{
+    m_statusLine->SetMatchInfoHandler(std::move(Handler), Owner);
+}
+
+void TfrmMain::ClearMatchInfoHandler(const QObject *Owner)
+{
+    m_statusLine->ClearMatchInfoHandler(Owner);
 }
 
 void TfrmMain::SetNextMatchTime(Rtl::DateTime T)
@@ -110,25 +122,23 @@ void TfrmMain::LimitExceeded(QObject *, bool Exceeded, double, double)
 
 void TfrmMain::HelpdeskTextReceived(QObject *, const QString &Text)
 {
-    try {
+    RunQuiet([&] {
         lblHelpdesk->setText(QStringLiteral("HELPDESK : ") + Text);
         placeHeader();
-    } catch (...) {
-    }
+    });
 }
 
 void TfrmMain::AstaConnectStatusChange(QObject *, bool SocketActive, const QString &StatusText)
 {
-    try {
+    RunQuiet([&] {
         LocalLog(QStringLiteral("AstaConnectStatusChange = ") + StatusText);
         CheckConnection(SocketActive);
-    } catch (...) {
-    }
+    });
 }
 
 void TfrmMain::CheckConnection(bool Active)
 {
-    try {
+    RunQuiet([&] {
         // Once per run: further status events while the warning is open, or after it, find the
         // restart already on its way.
         if (m_lastSocketActive && !Active && !m_connectionLost && dmXBQClient &&
@@ -140,7 +150,6 @@ void TfrmMain::CheckConnection(bool Active)
                                false);
             RestartApplication();
         }
-    } catch (...) {
-    }
+    });
     m_lastSocketActive = Active;
 }

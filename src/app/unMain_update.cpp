@@ -4,6 +4,7 @@
 #include "app/versioncompare.h"
 #include "common/palette.h"
 #include "common/unWarningMessage.h"
+#include "data/runlogged.h"
 #include "data/unclientdatamodule.h"
 #include "platform/db/clientdataset.h"
 #include "platform/sys/appfolder.h"
@@ -11,6 +12,7 @@
 #include "platform/sys/urldownload.h"
 #include "platform/ui/action.h"
 #include "platform/ui/applicationrun.h"
+#include "platform/ui/elidedlabel.h"
 #include "platform/ui/progressbar.h"
 
 #include <QCoreApplication>
@@ -81,7 +83,7 @@ bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
 
 void TfrmMain::CheckVersion()
 {
-    try {
+    RunQuiet([&] {
         QString serverVersion;
         Db::ClientDataSet &info = dmXBQClient->spGetVersionInfo();
         info.close();
@@ -96,18 +98,16 @@ void TfrmMain::CheckVersion()
             lblUpdate->show();
             tmrUpdate->start();
         }
-    } catch (...) {
-    }
+    });
 }
 
 void TfrmMain::tmrUpdateTimer()
 {
-    try {
+    RunQuiet([&] {
         const bool dark = lblUpdate->palette().color(QPalette::WindowText) == BlinkColor;
         setLinkColor(lblUpdate, dark ? LinkColor : BlinkColor);
         SetBlinkCount(m_blinkCount + 1);
-    } catch (...) {
-    }
+    });
 }
 
 void TfrmMain::SetBlinkCount(int N)
@@ -121,7 +121,7 @@ void TfrmMain::SetBlinkCount(int N)
 
 void TfrmMain::lblUpdateClick()
 {
-    try {
+    RunQuiet([&] {
         if (!ShowWarningMessage(
                 QStringLiteral("Wenst u de nieuwe brintal nu te installeren?\r\n\r\n"
                                "Nadat de nieuwe versie is geinstalleerd dient u "
@@ -140,8 +140,7 @@ void TfrmMain::lblUpdateClick()
             Sys::openLocation(url.toString());
         else
             ShowWarningMessage(NotFoundText, false);
-    } catch (...) {
-    }
+    });
 }
 
 QString TfrmMain::GetDownloadLocation()
@@ -189,7 +188,7 @@ void TfrmMain::DownloadSetup()
 
 void TfrmMain::DownloadProgress(qint64 Received, qint64 Total)
 {
-    try {
+    RunQuiet([&] {
         // The bar counts in ints: a file above 2 GB is shown in larger steps.
         qint64 scale = 1;
         while (Total / scale > std::numeric_limits<int>::max())
@@ -197,13 +196,12 @@ void TfrmMain::DownloadProgress(qint64 Received, qint64 Total)
         pbDownload->setTotalParts(int(Total / scale));
         pbDownload->setPartsComplete(int(Received / scale));
         pbDownload->setVisible(Received != Total);
-    } catch (...) {
-    }
+    });
 }
 
 void TfrmMain::RunSetup()
 {
-    try {
+    RunQuiet([&] {
         if (m_setupStarted)
             return;
         m_setupStarted = true;
@@ -211,6 +209,5 @@ void TfrmMain::RunSetup()
         Sys::startProgram({Sys::besideExecutable(SetupFileName), {}, Sys::applicationFolder()});
         QCoreApplication::processEvents();
         TerminateApplication();
-    } catch (...) {
-    }
+    });
 }

@@ -1,5 +1,6 @@
 #include "common/dialogframe.h"
 
+#include "common/chrome.h"
 #include "common/palette.h"
 #include "platform/ui/actionbutton.h"
 #include "platform/ui/panel.h"
@@ -41,12 +42,9 @@ DialogFrame::DialogFrame(const Design &design, QWidget *parent)
         RzPanel1->setProperty("tag", 1); // keeps its look under the common style
     }
 
-    pnlTitle = new Panel(this);
+    pnlTitle = Chrome::buildTitlePanel(this, QString(), Chrome::Gradient::None, design.titleHeight,
+                                       design.titlePixels);
     pnlTitle->setGeometry(border, border, width - 2 * border, design.titleHeight);
-    pnlTitle->setFont(Palette::arial(design.titlePixels));
-    pnlTitle->setCaptionColor(Qt::black);
-    pnlTitle->setColor(Palette::color(Palette::TitleBlue));
-    pnlTitle->setBorderSides(Panel::Bottom);
     if (design.draggable) {
         connect(pnlTitle, &Panel::mouseDown, this, &DialogFrame::pnlTitleMouseDown);
         connect(pnlTitle, &Panel::mouseMove, this,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/chrome.h"
 #include "common/titlebardrag.h"
 #include "platform/ui/command.h"
 
@@ -26,7 +27,7 @@ class DialogFrame : public QDialog
     Q_OBJECT
 
 public:
-    static constexpr int ToolBarHeight = 29; // pixels
+    static constexpr int ToolBarHeight = Chrome::ToolBarHeight;
 
     struct Design
     {

@@ -1,6 +1,7 @@
 #include "common/formstyle.h"
 
 #include "common/palette.h"
+#include "data/runlogged.h"
 #include "platform/rtl/colors.h"
 #include "platform/ui/panel.h"
 
@@ -110,7 +111,8 @@ void ApplyFormStyle(QWidget *form)
 {
     if (!form)
         return;
-    try {
+    // The look is cosmetic: a failure leaves the window as it was designed.
+    RunQuiet([&] {
         form->setContentsMargins(1, 1, 1, 1);
         if (form->windowState() & Qt::WindowMaximized) {
             if (const QScreen *screen =
@@ -145,16 +147,14 @@ void ApplyFormStyle(QWidget *form)
                 qobject_cast<QLabel *>(widget))
                 Palette::setArial(widget);
         }
-    } catch (...) {
-        // The look is cosmetic: a failure leaves the window as it was designed.
-    }
+    });
 }
 
 void MaximizeForm(QWidget *form)
 {
     if (!form)
         return;
-    try {
+    RunQuiet([&] {
         const QScreen *screen = form->screen() ? form->screen() : QGuiApplication::primaryScreen();
         form->move(0, 0);
         if (screen)
@@ -162,8 +162,7 @@ void MaximizeForm(QWidget *form)
         form->setWindowState(form->windowState() | Qt::WindowMaximized);
         form->raise();
         form->activateWindow();
-    } catch (...) {
-    }
+    });
 }
 
 #include "formstyle.moc"

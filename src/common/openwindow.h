@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <memory>
+#include <tuple>
 
 class QWidget;
 
@@ -28,6 +29,38 @@ bool OpenModal(const QString &Name, OpenAs How, Prepare &&prepare, Finish &&fini
         ShowStyledModal(window.get(), How);
         finish(*window);
     });
+}
+
+// The arguments of a window's constructor, for the open routine that creates it.
+template<typename... Args>
+struct WindowArgs
+{
+    explicit WindowArgs(Args... args)
+        : values(std::move(args)...)
+    {}
+    std::tuple<Args...> values;
+};
+
+// As above for a Window constructed from Args: Window(args...).
+template<typename Window, typename... Args, typename Prepare, typename Finish>
+bool OpenModal(const QString &Name, OpenAs How, WindowArgs<Args...> Args_, Prepare &&prepare,
+               Finish &&finish)
+{
+    return RunLogged(Name, [&] {
+        const auto window =
+            std::apply([](auto &&...args) { return std::make_unique<Window>(std::move(args)...); },
+                       std::move(Args_.values));
+        prepare(*window);
+        ShowStyledModal(window.get(), How);
+        finish(*window);
+    });
+}
+
+template<typename Window, typename... Args, typename Prepare>
+bool OpenModal(const QString &Name, OpenAs How, WindowArgs<Args...> Args_, Prepare &&prepare)
+{
+    return OpenModal<Window>(Name, How, std::move(Args_), std::forward<Prepare>(prepare),
+                             [](Window &) {});
 }
 
 template<typename Window, typename Prepare>

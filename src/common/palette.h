@@ -16,6 +16,15 @@ constexpr int FocusRed = 255;        // a focus colour that the common style kee
 constexpr int EditWhite = 16777215;  // an edit field's background
 constexpr int FrameGrey = 8421504;   // 128,128,128: an edit field's frame
 constexpr int Red = 255;             // a menu button's ring under the pointer when not usable
+constexpr int Green = 32768;         // 0,128,0: the login dialog's connection line
+constexpr int BoxFrame = 2105376;    // 32,32,32: the message box's frame
+
+// The working windows' grids and header.
+constexpr int SelectionBlue = 16744448;   // 0,128,255: the selected row, white text on it
+constexpr int FrameNavy = 8388608;        // 0,0,128: a grid's frame while it has the focus
+constexpr int LedgerGrey = 15461355;      // 235,235,235: the even rows of a statement
+constexpr int LedgerSelection = 16768959; // 191,223,255: a statement's selected row
+constexpr int LinkBlue = 16711680;        // 0,0,255: the header's end-buyer link
 
 // The demands and their pickers.
 constexpr int RowGrey = 15132390;        // 230,230,230: every other row of a picker's list

@@ -8,14 +8,12 @@
 
 namespace {
 
-constexpr int kTitleHeight = 45; // pixels
-
 DialogFrame::Design design()
 {
     DialogFrame::Design d;
     d.size = QSize(TfrmEditStandard::kWidth, TfrmEditStandard::kHeight);
     d.frameWidth = 1;
-    d.titleHeight = kTitleHeight;
+    d.titleHeight = Chrome::TitleHeight;
     d.titlePixels = Palette::SmallTitlePixels;
     d.draggable = false; // the window has a title bar of its own
     d.ok = {QStringLiteral("F2 : OK"), {QKeySequence(Qt::Key_F2)}, {}};

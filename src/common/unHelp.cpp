@@ -1,5 +1,6 @@
 #include "common/unHelp.h"
 
+#include "common/chrome.h"
 #include "common/headericons.h"
 #include "common/palette.h"
 #include "platform/ui/actionbutton.h"
@@ -17,10 +18,8 @@
 
 namespace {
 
-constexpr int kFrame = 2;          // pixels of the black frame
-constexpr int kTitleHeight = 45;   // pixels
-constexpr int kToolBarHeight = 29; // pixels
-constexpr int kTextBorder = 10;    // pixels inside the text area
+constexpr int kFrame = 2;       // pixels of the black frame
+constexpr int kTextBorder = 10; // pixels inside the text area
 
 } // namespace
 
@@ -40,12 +39,8 @@ TfrmHelp::TfrmHelp(QWidget *parent)
     column->setContentsMargins(kFrame, kFrame, kFrame, kFrame);
     column->setSpacing(0);
 
-    PNLTITLE = new Panel(this);
-    PNLTITLE->setFixedHeight(kTitleHeight);
-    PNLTITLE->setCaption(QStringLiteral("INFO"));
-    PNLTITLE->setFont(Palette::arial(Palette::SmallTitlePixels));
-    PNLTITLE->setCaptionColor(Qt::black);
-    PNLTITLE->setColor(Palette::color(Palette::TitleBlue));
+    PNLTITLE = Chrome::buildTitlePanel(this, QStringLiteral("INFO"), Chrome::Gradient::None);
+    PNLTITLE->setBorderSides(Panel::NoSides);
     auto *titleRow = new QHBoxLayout(PNLTITLE);
     titleRow->setContentsMargins(0, 0, 8, 0);
     titleRow->addStretch(1);
@@ -55,7 +50,7 @@ TfrmHelp::TfrmHelp(QWidget *parent)
     column->addWidget(PNLTITLE);
 
     RzToolbar1 = new ToolBar(this);
-    RzToolbar1->setFixedHeight(kToolBarHeight);
+    RzToolbar1->setFixedHeight(Chrome::ToolBarHeight);
     RzToolbar1->setProperty("tag", 1);
     column->addWidget(RzToolbar1);
     ActionList1 = new ActionList(this);

@@ -1,6 +1,7 @@
 #include "common/unMoxMenuButton.h"
 
 #include "common/palette.h"
+#include "data/runlogged.h"
 
 #include <QAction>
 #include <QApplication>
@@ -99,29 +100,24 @@ void TMoxMenuButton::SetEnabledForUser(bool value)
 
 void TMoxMenuButton::panelMouseDown(Qt::MouseButton button)
 {
-    try {
+    // A failing command never takes the menu down.
+    RunQuiet([&] {
         if (m_enabledForUser && button == Qt::LeftButton)
             ActionMenuButton()->trigger();
-    } catch (...) {
-        // A failing command never takes the menu down.
-    }
+    });
 }
 
 void TMoxMenuButton::panelMouseMove()
 {
-    try {
+    RunQuiet([&] {
         if (m_enabledForUser && !m_titlePanel->caption().isEmpty())
             setRingColor(m_borderSelectionColor);
         else
             setRingColor(Palette::color(Palette::Red));
-    } catch (...) {
-    }
+    });
 }
 
 void TMoxMenuButton::buttonMouseLeave()
 {
-    try {
-        setRingColor(m_borderDeselectColor);
-    } catch (...) {
-    }
+    RunQuiet([&] { setRingColor(m_borderDeselectColor); });
 }

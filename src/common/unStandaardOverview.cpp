@@ -3,6 +3,7 @@
 #include "common/mainwindowlink.h"
 #include "common/unWarningMessage.h"
 #include "common/xlsgridexport.h"
+#include "data/runlogged.h"
 #include "platform/db/datasetmodel.h"
 #include "platform/ui/actionbutton.h"
 #include "platform/ui/command.h"
@@ -20,18 +21,16 @@
 TfrmStandardOverview::TfrmStandardOverview(QWidget *parent)
     : TfrmStandard(parent)
 {
+    buildControls();
+    addCommands();
+    FormCreate(); // binds the header to the main window
+}
+
+void TfrmStandardOverview::buildControls()
+{
     cxGrid = new DataGrid(RzPanel1);
     cxGrid->setObjectName(QStringLiteral("cxGrid"));
     RzPanel1->layout()->addWidget(cxGrid);
-
-    acPrint = alKweker->addAction(QStringLiteral("F2 : AFDRUKKEN"), {QKeySequence(Qt::Key_F2)});
-    acPrint->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
-    connect(acPrint, &QAction::triggered, this, &TfrmStandardOverview::acPrintExecute);
-    acExport = alKweker->addAction(QStringLiteral("F3 : EXPORT EXCEL"), {QKeySequence(Qt::Key_F3)});
-    acExport->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
-    connect(acExport, &QAction::triggered, this, &TfrmStandardOverview::acExportExecute);
-    AddToolButton(acPrint);
-    AddToolButton(acExport);
 
     // Ours rather than the desktop's, so that it looks the same everywhere and never asks about
     // overwriting itself: the window asks its own question.
@@ -41,20 +40,35 @@ TfrmStandardOverview::TfrmStandardOverview(QWidget *parent)
     svDialog->setFileMode(QFileDialog::AnyFile);
     svDialog->setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite |
                          QFileDialog::HideNameFilterDetails);
+}
 
-    FormCreate();
+void TfrmStandardOverview::addCommands()
+{
+    acPrint = addCommand(alKweker, nullptr,
+                         {QStringLiteral("F2 : AFDRUKKEN"),
+                          {QKeySequence(Qt::Key_F2)},
+                          style()->standardIcon(QStyle::SP_FileDialogContentsView)},
+                         this, &TfrmStandardOverview::acPrintExecute)
+                  .action;
+    acExport = addCommand(alKweker, nullptr,
+                          {QStringLiteral("F3 : EXPORT EXCEL"),
+                           {QKeySequence(Qt::Key_F3)},
+                           style()->standardIcon(QStyle::SP_DialogSaveButton)},
+                          this, &TfrmStandardOverview::acExportExecute)
+                   .action;
+    AddToolButton(acPrint);
+    AddToolButton(acExport);
 }
 
 void TfrmStandardOverview::FormCreate()
 {
-    try {
+    RunQuiet([&] {
         // The base's creation ran in its constructor.
         if (MainWindowLink *main = MainWindowLink::Instance()) {
             lblApplication->setText(main->ApplicationLine());
-            lblUser->setText(main->UserLine());
+            SetUserLine(main->UserLine());
         }
-    } catch (...) {
-    }
+    });
 }
 
 void TfrmStandardOverview::ConnectDataSource(Db::ClientDataSet *DataSet)
@@ -70,15 +84,12 @@ void TfrmStandardOverview::ConnectDataSource(Db::ClientDataSet *DataSet)
 
 void TfrmStandardOverview::acPrintExecute()
 {
-    try {
-        PrintReport::preview(cxGrid->snapshot(), dxComponentPrinter1Link1, this);
-    } catch (...) {
-    }
+    RunQuiet([&] { PrintReport::preview(cxGrid->snapshot(), dxComponentPrinter1Link1, this); });
 }
 
 void TfrmStandardOverview::acExportExecute()
 {
-    try {
+    RunQuiet([&] {
         svDialog->setDefaultSuffix(QStringLiteral("xls"));
         svDialog->setNameFilter(QStringLiteral("Excel bestanden (*.xls)"));
         if (svDialog->exec() != QDialog::Accepted)
@@ -93,6 +104,5 @@ void TfrmStandardOverview::acExportExecute()
         // All rows as the grid shows them, as their displayed texts. A failure is told to the
         // user there: a buyer must know that no file was written.
         ExportGridToXls(cxGrid->snapshot(), fileName);
-    } catch (...) {
-    }
+    });
 }

@@ -42,4 +42,8 @@ public:
 
 protected:
     void FormCreate();
+
+private:
+    void buildControls();
+    void addCommands();
 };

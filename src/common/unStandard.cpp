@@ -1,14 +1,17 @@
 #include "common/unStandard.h"
 
 #include "common/brandimages.h"
+#include "common/chrome.h"
 #include "common/headericons.h"
 #include "common/mainwindowlink.h"
 #include "common/palette.h"
 #include "common/titleborder.h"
+#include "data/runlogged.h"
 #include "data/unclientdatamodule.h"
 #include "platform/ui/actionbutton.h"
 #include "platform/ui/command.h"
 #include "platform/ui/datagrid.h"
+#include "platform/ui/elidedlabel.h"
 #include "platform/ui/panel.h"
 #include "platform/ui/toolbar.h"
 
@@ -19,49 +22,24 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <QStyle>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QWindowStateChangeEvent>
-
-namespace {
-
-constexpr int kHeaderHeight = 74;  // pixels
-constexpr int kLogoWidth = 261;    // pixels
-constexpr int kTitleHeight = 45;   // pixels
-constexpr int kToolBarHeight = 29; // pixels
-constexpr int kHeaderIcon = 14;    // pixels
-
-QLabel *iconLabel(const QPixmap &pixmap, QWidget *parent)
-{
-    auto *label = new QLabel(parent);
-    label->setPixmap(pixmap);
-    label->setFixedSize(pixmap.size());
-    return label;
-}
-
-QLabel *textLabel(const QString &text, const QFont &font, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setFont(font);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
-} // namespace
 
 TfrmStandard::TfrmStandard(QWidget *parent)
     : QDialog(parent)
 {
     buildControls();
-    FormCreate();
+    addCommands();
+    FormCreate(); // binds the header to the main window and the status
 }
 
 TfrmStandard::~TfrmStandard()
 {
-    try {
+    RunQuiet([&] {
         if (MainWindowLink *main = MainWindowLink::Instance())
             main->ClearStatusListener(this);
-    } catch (...) {
-    }
+    });
 }
 
 void TfrmStandard::buildControls()
@@ -75,65 +53,46 @@ void TfrmStandard::buildControls()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    pnlHeader = new Panel(this);
-    pnlHeader->setObjectName(QStringLiteral("pnlHeader"));
-    pnlHeader->setColor(Qt::white);
-    pnlHeader->setFixedHeight(kHeaderHeight);
-    auto *header = new QHBoxLayout(pnlHeader);
-    header->setContentsMargins(8, 3, 0, 3);
-    header->setSpacing(0);
-    auto *lines = new QGridLayout;
-    lines->setHorizontalSpacing(5);
-    lines->setVerticalSpacing(1);
-    lblApplication = textLabel(QString(), Palette::arial(Palette::HeaderPixels, true), pnlHeader);
-    imUser = iconLabel(userIcon(kHeaderIcon), pnlHeader);
-    lblUser = textLabel(QString(), Palette::arial(Palette::FieldPixels), pnlHeader);
-    imHelpdesk = iconLabel(helpdeskIcon(kHeaderIcon), pnlHeader);
-    lblHelpdesk = textLabel(QString(), Palette::arial(Palette::FieldPixels), pnlHeader);
-    imStandardMatchTime = iconLabel(hammerIcon(kHeaderIcon), pnlHeader);
+    const Chrome::Header header = Chrome::buildHeader(this);
+    pnlHeader = header.panel;
+    imLogo = header.logo;
+    QGridLayout *lines = header.lines;
+    lblApplication =
+        Chrome::headerText(QString(), Palette::arial(Palette::HeaderPixels, true), pnlHeader);
+    imUser = Chrome::headerIcon(userIcon(Chrome::HeaderIcon), pnlHeader);
+    lblUser = new ElidedLabel(pnlHeader);
+    lblUser->setObjectName(QStringLiteral("lblUser"));
+    lblUser->setFont(Palette::arial(Palette::FieldPixels));
+    imHelpdesk = Chrome::headerIcon(helpdeskIcon(Chrome::HeaderIcon), pnlHeader);
+    lblHelpdesk = Chrome::headerText(QString(), Palette::arial(Palette::FieldPixels), pnlHeader);
+    imStandardMatchTime = Chrome::headerIcon(hammerIcon(Chrome::HeaderIcon), pnlHeader);
     lblStandardNextMatchInfo =
-        textLabel(QStringLiteral("-"), Palette::arial(Palette::FieldPixels), pnlHeader);
+        Chrome::headerText(QStringLiteral("-"), Palette::arial(Palette::FieldPixels), pnlHeader);
     lines->addWidget(lblApplication, 0, 0, 1, 2);
     lines->addWidget(imUser, 1, 0);
-    lines->addWidget(lblUser, 1, 1);
+    // The end-buyer link follows the user line's text; the user line gives way before the link
+    // would reach the logo.
+    m_userRow = new QHBoxLayout;
+    m_userRow->setSpacing(10);
+    m_userRow->addWidget(lblUser);
+    m_userRow->addStretch(1);
+    lines->addLayout(m_userRow, 1, 1);
     lines->addWidget(imHelpdesk, 2, 0);
     lines->addWidget(lblHelpdesk, 2, 1);
     lines->addWidget(imStandardMatchTime, 3, 0);
     lines->addWidget(lblStandardNextMatchInfo, 3, 1);
-    lines->setColumnStretch(1, 1);
-    header->addLayout(lines, 1);
-    imLogo = iconLabel(zelmarLogo(kHeaderHeight - 10), pnlHeader);
-    imLogo->setFixedWidth(kLogoWidth);
-    imLogo->setAlignment(Qt::AlignCenter);
-    header->addWidget(imLogo, 0, Qt::AlignVCenter);
     column->addWidget(pnlHeader);
 
-    PNLTITLE = new Panel(this);
+    PNLTITLE = Chrome::buildTitlePanel(this, QString(), Chrome::Gradient::WhiteToBlue);
     PNLTITLE->setObjectName(QStringLiteral("PNLTITLE"));
-    PNLTITLE->setFixedHeight(kTitleHeight);
-    PNLTITLE->setColor(Palette::color(Palette::TitleBlue));
-    PNLTITLE->setGradient(Qt::white, Palette::color(Palette::TitleBlue));
-    // Keeps its gradient under the common style.
-    PNLTITLE->setProperty("tag", 1);
-    PNLTITLE->setFont(Palette::arial(Palette::SmallTitlePixels));
-    PNLTITLE->setCaptionColor(Qt::black);
     connect(PNLTITLE, &Panel::doubleClicked, this, &TfrmStandard::PNLTITLEDblClick);
     column->addWidget(PNLTITLE);
 
     RzToolbar1 = new ToolBar(this);
     RzToolbar1->setObjectName(QStringLiteral("RzToolbar1"));
-    RzToolbar1->setFixedHeight(kToolBarHeight);
+    RzToolbar1->setFixedHeight(Chrome::ToolBarHeight);
     RzToolbar1->setProperty("tag", 1);
     column->addWidget(RzToolbar1);
-
-    alKweker = new ActionList(this);
-    const Command close = addCommand(alKweker, RzToolbar1,
-                                     {QStringLiteral("F12 : AFSLUITEN"),
-                                      {QKeySequence(Qt::Key_F12), QKeySequence(Qt::Key_Escape)},
-                                      style()->standardIcon(QStyle::SP_DialogCloseButton)},
-                                     this, &TfrmStandard::acCloseExecute);
-    acClose = close.action;
-    btnClose = close.button;
 
     RzPanel1 = new Panel(this);
     RzPanel1->setObjectName(QStringLiteral("RzPanel1"));
@@ -144,41 +103,51 @@ void TfrmStandard::buildControls()
     column->addWidget(RzPanel1, 1);
 }
 
+void TfrmStandard::addCommands()
+{
+    alKweker = new ActionList(this);
+    const Command close = addCommand(alKweker, RzToolbar1,
+                                     {QStringLiteral("F12 : AFSLUITEN"),
+                                      {QKeySequence(Qt::Key_F12), QKeySequence(Qt::Key_Escape)},
+                                      style()->standardIcon(QStyle::SP_DialogCloseButton)},
+                                     this, &TfrmStandard::acCloseExecute);
+    acClose = close.action;
+    btnClose = close.button;
+}
+
 void TfrmStandard::FormCreate()
 {
-    try {
+    // The window is created all the same.
+    RunQuiet([&] {
         DataGrid::setGroupByBoxText(QStringLiteral("Sleep de kolommen naar hier om te groeperen"));
         DataGrid::setCustomizeCaption(QStringLiteral("Aanpassen"));
         m_fitToScreen = true;
         MainWindowLink *main = MainWindowLink::Instance();
         if (main) {
             // Copies: a later change in the main window does not reach a window already open.
-            lblUser->setText(main->UserLine());
+            SetUserLine(main->UserLine());
             lblApplication->setText(main->ApplicationLine());
         }
         lblHelpdesk->setText(QStringLiteral("HELPDESK : ") +
                              (dmXBQClient ? dmXBQClient->HelpdeskText() : QString()));
         RegisterNextMatchListener();
-    } catch (...) {
-        // The window is created all the same.
-    }
+    });
 }
 
 void TfrmStandard::RegisterNextMatchListener()
 {
-    try {
+    RunQuiet([&] {
         MainWindowLink *main = MainWindowLink::Instance();
         if (main && main->HasStatusListener())
             main->SetStatusListener(this, [this](QObject *Sender, const QString &Text) {
                 UpdateNextMatchInfo(Sender, Text);
             });
-    } catch (...) {
-    }
+    });
 }
 
 void TfrmStandard::FormShow()
 {
-    try {
+    RunQuiet([&] {
         if (m_fitToScreen) {
             const QSize monitor = Desktop::firstMonitorSize(m_monitors());
             resize(width(), monitor.height());
@@ -186,17 +155,15 @@ void TfrmStandard::FormShow()
         }
         if (MainWindowLink *main = MainWindowLink::Instance())
             lblStandardNextMatchInfo->setText(main->StatusCaption());
-    } catch (...) {
-    }
+    });
 }
 
 void TfrmStandard::UpdateNextMatchInfo(QObject *, const QString &)
 {
-    try {
+    RunQuiet([&] {
         if (MainWindowLink *main = MainWindowLink::Instance())
             lblStandardNextMatchInfo->setText(main->StatusCaption());
-    } catch (...) {
-    }
+    });
 }
 
 void TfrmStandard::SetFitToScreen(bool Value)
@@ -235,12 +202,67 @@ void TfrmStandard::showEvent(QShowEvent *event)
 void TfrmStandard::changeEvent(QEvent *event)
 {
     QDialog::changeEvent(event);
-    try {
+    RunQuiet([&] {
         if (event->type() != QEvent::WindowStateChange)
             return;
         const auto *change = static_cast<QWindowStateChangeEvent *>(event);
         if (isMinimized() && !(change->oldState() & Qt::WindowMinimized))
             Desktop::minimizeApplication();
-    } catch (...) {
+    });
+}
+
+QToolButton *TfrmStandard::ShowEndBuyerLink(Action *Command)
+{
+    if (!btnHeaderEndUser) {
+        btnHeaderEndUser = new QToolButton(pnlHeader);
+        btnHeaderEndUser->setObjectName(QStringLiteral("btnHeaderEndUser"));
+        btnHeaderEndUser->setText(QStringLiteral("- SELECTEER EINDKOPER (F8)"));
+        btnHeaderEndUser->setAutoRaise(true);
+        btnHeaderEndUser->setCursor(Qt::PointingHandCursor);
+        btnHeaderEndUser->setFocusPolicy(Qt::NoFocus);
+        btnHeaderEndUser->setFont(Palette::arial(Palette::FieldPixels));
+        QPalette link = btnHeaderEndUser->palette();
+        link.setColor(QPalette::ButtonText, Palette::color(Palette::LinkBlue));
+        btnHeaderEndUser->setPalette(link);
+        m_userRow->insertWidget(1, btnHeaderEndUser);
     }
+    btnHeaderEndUser->disconnect(this);
+    if (Command)
+        connect(btnHeaderEndUser, &QToolButton::clicked, Command, &QAction::trigger);
+    btnHeaderEndUser->show();
+    return btnHeaderEndUser;
+}
+
+void TfrmStandard::SetUserLine(const QString &Text)
+{
+    lblUser->setText(Text);
+    lblUser->setToolTip(Text);
+}
+
+Action *TfrmStandard::AddSilentKeys(const QList<QKeySequence> &Keys)
+{
+    return alKweker->addAction(QString(), Keys);
+}
+
+void TfrmStandard::StyleGrid(DataGrid *Grid, GridLook Look)
+{
+    GridStyles styles;
+    styles.text = Qt::black;
+    if (Look == GridLook::Blue) {
+        styles.selectedRow = Palette::color(Palette::SelectionBlue);
+        styles.selectedText = Qt::white;
+        styles.inactiveSelectedRow = styles.selectedRow;
+        styles.inactiveSelectedText = Qt::white;
+        Grid->setFocusFrameColors(Palette::color(Palette::FrameNavy), Qt::white);
+    } else {
+        styles.evenRow = Palette::color(Palette::LedgerGrey);
+        styles.oddRow = Qt::white;
+        styles.selectedRow = Palette::color(Palette::LedgerSelection);
+        styles.selectedText = Qt::black;
+        styles.inactiveSelectedRow = styles.selectedRow;
+        styles.inactiveSelectedText = Qt::black;
+        Grid->setFooterVisible(true);
+    }
+    Grid->setStyles(styles);
+    Grid->setFitToWidth(true);
 }

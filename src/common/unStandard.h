@@ -3,14 +3,20 @@
 #include "platform/ui/desktop.h"
 
 #include <QDialog>
+#include <QKeySequence>
+#include <QList>
 #include <QString>
 
 class Action;
 class ActionButton;
 class ActionList;
+class DataGrid;
+class ElidedLabel;
 class Panel;
+class QHBoxLayout;
 class QLabel;
 class QObject;
+class QToolButton;
 class ToolBar;
 
 // The base of the full-screen working windows: a header with the application line, the user
@@ -54,11 +60,28 @@ public:
     // Puts a button of a command on the tool bar, before the close button.
     ActionButton *AddToolButton(Action *action);
 
+    // ---- Opt-in parts that many working windows share ----
+    // The header's end-buyer link "- SELECTEER EINDKOPER (F8)" after the user line, running
+    // Command; it follows the user line's end, and the user line gives way (cut with "...")
+    // before either reaches the logo.
+    QToolButton *ShowEndBuyerLink(Action *Command);
+    // Sets the user line, as copied from the main window.
+    void SetUserLine(const QString &Text);
+    // Keys that the window takes but that do nothing, so they reach no other command.
+    Action *AddSilentKeys(const QList<QKeySequence> &Keys);
+    // The two looks that the working windows' grids share: the selected row blue with white
+    // text also without the focus and a navy frame while focused (Blue), or the statements'
+    // grey and white rows with a light blue selection and a footer (Ledger). Both fit the
+    // columns to the width.
+    enum class GridLook { Blue, Ledger };
+    static void StyleGrid(DataGrid *Grid, GridLook Look);
+
     // The controls and commands, as the window's design names them.
     Panel *pnlHeader = nullptr;
     QLabel *lblApplication = nullptr;
     QLabel *imUser = nullptr;
-    QLabel *lblUser = nullptr;
+    ElidedLabel *lblUser = nullptr;
+    QToolButton *btnHeaderEndUser = nullptr; // the end-buyer link; nullptr until shown
     QLabel *imHelpdesk = nullptr;
     QLabel *lblHelpdesk = nullptr;
     QLabel *imStandardMatchTime = nullptr;
@@ -80,7 +103,9 @@ protected:
 
 private:
     void buildControls();
+    void addCommands();
 
+    QHBoxLayout *m_userRow = nullptr; // the user line and the end-buyer link
     bool m_fitToScreen = true;
     Desktop::MonitorQuery m_monitors = Desktop::monitorSizes;
 };

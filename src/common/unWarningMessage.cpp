@@ -54,7 +54,7 @@ TfrmWarningMessage::TfrmWarningMessage(QWidget *parent)
           Design{
               .size = QSize(kWidth, kHeight),
               .frameWidth = 1,
-              .frameColor = QColor(32, 32, 32),
+              .frameColor = Palette::color(Palette::BoxFrame),
               .titleHeight = kTitleHeight,
               .titlePixels = Palette::TitlePixels,
           },

@@ -1,5 +1,7 @@
 #include "data/unclientdatamodule.h"
 
+#include "data/unSession.h"
+
 #include "data/MOXUtil.h"
 #include "data/runlogged.h"
 #include "data/unLocalLog.h"
@@ -54,6 +56,7 @@ TdmXBQClient::TdmXBQClient(std::unique_ptr<Sys::PasswordStore> passwordStore, QO
     , m_passwordStore(std::move(passwordStore))
     , m_socket(std::make_unique<Net::ClientSocket>())
     , m_moxIni(new TMoxIni(this))
+    , m_session(new TSession(*this, this))
     , m_tmrTijd(new QTimer(this))
     , m_tmrTijdVerhandel(new QTimer(this))
     , m_tmrCheckalive(new QTimer(this))
@@ -103,6 +106,11 @@ void TdmXBQClient::DataModuleCreate()
 QString TdmXBQClient::SettingsFilePath()
 {
     return Sys::besideExecutable(Sys::executableNameWithExtension(QStringLiteral(".ini")));
+}
+
+bool TdmXBQClient::SettingsFileInUse() const
+{
+    return !m_moxIni->FileName().isEmpty() && QFileInfo::exists(m_moxIni->FileName());
 }
 
 void TdmXBQClient::readSettingsFile()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/unSession.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/subscription.h"
 
@@ -116,6 +117,11 @@ public:
 
     Net::ClientSocket &AstaClientSocket1() { return *m_socket; }
     TMoxIni &MoxIni() { return *m_moxIni; }
+    // Who works in this run: the logged-in user and the selected end buyer.
+    TSession &Session() const { return *m_session; }
+    // The settings file is in use: it existed at the start and still does. The program writes
+    // only into a file the user keeps; it never creates one.
+    bool SettingsFileInUse() const;
 
     // The settings file: beside the executable, named after it with ".ini".
     static QString SettingsFilePath();
@@ -284,6 +290,7 @@ private:
     Rtl::DateTime now() const;
 
     TMoxIni *m_moxIni = nullptr;          // child
+    TSession *m_session = nullptr;        // child
     QTimer *m_tmrTijd = nullptr;          // child; every 5000 ms from the login answer
     QTimer *m_tmrTijdVerhandel = nullptr; // child; 60000 ms, then 5000 down to 2000 ms
     QTimer *m_tmrCheckalive = nullptr;    // child; every 5000 ms while connected

@@ -118,10 +118,10 @@ TEST(LoginResult, OnlyAVerifiedCodeZeroLogsInAndAnUnknownCodeChangesNothing)
         EXPECT_EQ(shown, c.message[0] ? QStringList{QString::fromLatin1(c.message)} : QStringList{})
             << c.code;
         EXPECT_EQ(dialog.LoginOK(), c.loggedIn) << c.code;
-        EXPECT_EQ(main.LoggedInUser() != nullptr, c.loggedIn) << c.code;
+        EXPECT_EQ(dmXBQClient->Session().LoggedInUser() != nullptr, c.loggedIn) << c.code;
     }
     // The user as the answer gives him: capitals, level 4 a commissionair, the id twice.
-    const TUser &user = *main.LoggedInUser();
+    const TUser &user = *dmXBQClient->Session().LoggedInUser();
     EXPECT_EQ(user.UserName(), QStringLiteral("DE VRIES"));
     EXPECT_EQ(user.UserInitials(), QStringLiteral("BDV"));
     EXPECT_EQ(user.UserLevel(), 2);

@@ -41,7 +41,7 @@ protected:
         auto user = std::make_unique<TUser>();
         user->SetUserLevel(level);
         user->SetUserType(quint8(kind));
-        m_main->SetLoggedInUser(std::move(user));
+        dmXBQClient->Session().SetLoggedInUser(std::move(user));
         m_main->ApplyUserRights();
     }
 

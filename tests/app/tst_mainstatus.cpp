@@ -108,7 +108,7 @@ TEST_F(MainStatusTest, AWorkingWindowFollowsTheMainWindowUntilItIsFreed)
     auto user = std::make_unique<TUser>();
     user->SetUserInitials(QStringLiteral("JJ"));
     user->SetUserName(QStringLiteral("Jansen"));
-    m_main->SetLoggedInUser(std::move(user));
+    dmXBQClient->Session().SetLoggedInUser(std::move(user));
     m_main->ShowUserCaption();
     m_main->MatchTimeReceived(nullptr, 0, Now, Rtl::DateTime::fromDays(Now.days + 90 * Minute), 0);
     const QString countdown = QStringLiteral("VOLGENDE MATCH OVER: 1 uur en 30 minuten");

@@ -70,10 +70,12 @@ TEST_F(MainWindowTest, TheUserLineNamesTheUserAndMarksHisLevel)
     m_main->resize(1280, 800);
     m_main->show();
     for (const auto &c : cases) {
-        m_main->SetLoggedInUser(
+        dmXBQClient->Session().SetLoggedInUser(
             user(c.level, QString::fromLatin1(c.initials), QString::fromLatin1(c.name)));
-        m_main->SelectedEndBuyer().SetUserInitials(QString::fromLatin1(c.endInitials));
-        m_main->SelectedEndBuyer().SetUserName(QString::fromLatin1(c.endName));
+        TUser endBuyer;
+        endBuyer.SetUserInitials(QString::fromLatin1(c.endInitials));
+        endBuyer.SetUserName(QString::fromLatin1(c.endName));
+        dmXBQClient->Session().SelectEndBuyer(endBuyer);
         m_main->ShowUserCaption();
         EXPECT_EQ(m_main->lblUser->text(), QString::fromLatin1(c.line));
         EXPECT_EQ(m_main->btnEndUser->isVisible(), c.level == 2) << c.line;
@@ -107,7 +109,7 @@ TEST_F(MainWindowTest, ClosingAsksAndObeys)
             EXPECT_EQ(logFiles(), before) << "a refused close wrote to the local log";
         }
     }
-    EXPECT_EQ(m_main->LoggedInUser(), nullptr);
+    EXPECT_EQ(dmXBQClient->Session().LoggedInUser(), nullptr);
 }
 
 TEST(RestartApplication, StartsTheOwnExecutableWithTheParametersWholeAndRestart)

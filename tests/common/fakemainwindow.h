@@ -38,6 +38,15 @@ public:
         }
     }
 
+    // The end-buyer parts: counted, nothing switched.
+    int endBuyerCommands = 0;
+    void SetMatchInfoHandler(QObject *, TNotifyEvent) override {}
+    void ClearMatchInfoHandler(const QObject *) override {}
+    void RunEndBuyerCommand(EndBuyerChoice) override { ++endBuyerCommands; }
+    bool ShowEndBuyerList() override { return false; }
+    void SetEindGebruiker(int, EndBuyerChoice) override {}
+    void RestoreEndBuyer(const TSession::EndBuyerState &) override {}
+
     // A new status: the caption and the status text change and the listener hears of it.
     void setStatus(const QString &text)
     {

@@ -68,7 +68,7 @@ TEST_F(DataSetsTest, OverviewWindowScreenshot)
     user->SetUserLevel(LevelBuyer);
     user->SetUserInitials(QStringLiteral("BDV"));
     user->SetUserName(QStringLiteral("BLOEMBOLLENHANDEL DE VRIES"));
-    main.SetLoggedInUser(std::move(user));
+    dmXBQClient->Session().SetLoggedInUser(std::move(user));
     main.ShowUserCaption();
     const Rtl::DateTime now = Rtl::DateTime::now();
     main.MatchTimeReceived(nullptr, 0, now, Rtl::DateTime::fromDays(now.days + 75.0 / 1440.0), 0);

@@ -101,6 +101,10 @@ public:
     void setFilterBoxVisible(bool visible); // shown only while a filter is active
     void setNoDataText(const QString &text);
     void setStyles(const GridStyles &styles);
+    // A 1-pixel frame around the grid, in focused while the grid has the keyboard focus and in
+    // unfocused otherwise; invalid colours: no frame.
+    void setFocusFrameColors(const QColor &focused, const QColor &unfocused);
+    QColor focusFrameColor() const; // the frame's colour now; invalid without a frame
     const GridStyles &styles() const { return m_styles; }
     void setCellStyleHandler(CellStyleHandler handler);
     void setFilterValuesHandler(FilterValuesHandler handler);
@@ -192,6 +196,9 @@ signals:
     // focus; focusedRowChanged then reports the change once, after this signal.
     void rowsRebuilt();
 
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
 private:
     friend class GridDelegate;
 
@@ -229,6 +236,8 @@ private:
     GridFilter m_filter;
     QList<double> m_summaries;
     GridStyles m_styles;
+    QColor m_frameFocused;
+    QColor m_frameUnfocused;
     CellStyleHandler m_cellStyle;
     FilterValuesHandler m_filterValues;
     FilterDisplayTextHandler m_filterDisplayText;

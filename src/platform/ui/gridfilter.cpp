@@ -25,12 +25,29 @@ void GridFilter::removeColumn(const QString &column)
     conditions.removeIf([&](const GridFilterCondition &c) { return c.column == column; });
 }
 
-bool gridLikeMatch(QStringView text, QStringView pattern)
+namespace {
+
+bool sameCharacter(QChar a, QChar b, Qt::CaseSensitivity cs)
+{
+    return a == b || (cs == Qt::CaseInsensitive && a.toCaseFolded() == b.toCaseFolded());
+}
+
+} // namespace
+
+bool gridConditionMatch(const GridFilterCondition &condition, QStringView text,
+                        Qt::CaseSensitivity cs)
+{
+    return condition.op == GridFilterCondition::Op::Equal
+               ? text.compare(condition.value, cs) == 0
+               : gridLikeMatch(text, condition.value, cs);
+}
+
+bool gridLikeMatch(QStringView text, QStringView pattern, Qt::CaseSensitivity cs)
 {
     // Greedy matching with one backtrack point for the last %, linear for ordinary patterns.
     qsizetype t = 0, p = 0, starP = -1, starT = 0;
     while (t < text.size()) {
-        if (p < pattern.size() && (pattern[p] == u'_' || pattern[p] == text[t]) &&
+        if (p < pattern.size() && (pattern[p] == u'_' || sameCharacter(pattern[p], text[t], cs)) &&
             pattern[p] != u'%') {
             ++t;
             ++p;

@@ -12,7 +12,7 @@ struct GridFilterCondition
 
     QString column; // the column's name
     Op op = Op::Equal;
-    QString value; // Like: % is any run of characters, _ any one character; case-sensitive
+    QString value; // Like: % is any run of characters, _ any one character
 
     friend bool operator==(const GridFilterCondition &, const GridFilterCondition &) = default;
 };
@@ -23,6 +23,8 @@ struct GridFilter
 
     Join join = Join::And;
     QList<GridFilterCondition> conditions;
+    // How texts compare: exact case unless a window searches by what the user types.
+    Qt::CaseSensitivity caseSensitivity = Qt::CaseSensitive;
 
     bool isEmpty() const { return conditions.isEmpty(); }
     QStringList columns() const; // the columns that conditions name, in first-use order
@@ -32,5 +34,9 @@ struct GridFilter
     friend bool operator==(const GridFilter &, const GridFilter &) = default;
 };
 
-// SQL-style like: % matches any run (also empty), _ exactly one character; exact case.
-bool gridLikeMatch(QStringView text, QStringView pattern);
+// SQL-style like: % matches any run (also empty), _ exactly one character.
+bool gridLikeMatch(QStringView text, QStringView pattern,
+                   Qt::CaseSensitivity cs = Qt::CaseSensitive);
+// One condition on a cell's display text.
+bool gridConditionMatch(const GridFilterCondition &condition, QStringView text,
+                        Qt::CaseSensitivity cs);

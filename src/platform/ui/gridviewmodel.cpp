@@ -125,7 +125,8 @@ void GridViewModel::rebuild(const Setup &setup)
     m_order.clear();
     m_order.reserve(sourceRows);
     for (int r = 0; r < sourceRows; ++r) {
-        if (filters.isEmpty() || passes(r, filters, setup.filter.join))
+        if (filters.isEmpty() ||
+            passes(r, filters, setup.filter.join, setup.filter.caseSensitivity))
             m_order.append(r);
     }
 
@@ -159,14 +160,13 @@ void GridViewModel::rebuild(const Setup &setup)
 
 bool GridViewModel::passes(int sourceRow,
                            const QList<QPair<int, QList<GridFilterCondition>>> &filters,
-                           GridFilter::Join join) const
+                           GridFilter::Join join, Qt::CaseSensitivity cs) const
 {
     for (const auto &[column, conditions] : filters) {
         const QString text = m_cells.displayText(sourceRow, column);
         bool match = false;
         for (const GridFilterCondition &c : conditions) {
-            match = c.op == GridFilterCondition::Op::Equal ? text == c.value
-                                                           : gridLikeMatch(text, c.value);
+            match = gridConditionMatch(c, text, cs);
             if (match)
                 break;
         }

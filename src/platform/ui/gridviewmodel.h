@@ -89,7 +89,7 @@ public:
 
 private:
     bool passes(int sourceRow, const QList<QPair<int, QList<GridFilterCondition>>> &filters,
-                GridFilter::Join join) const;
+                GridFilter::Join join, Qt::CaseSensitivity cs) const;
     void sortRows(const Setup &setup);
     void buildGroups(int parent, int level, int first, int count);
     void recomputeDisplayed();

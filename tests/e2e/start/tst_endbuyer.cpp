@@ -36,12 +36,12 @@ TEST_F(EndBuyerTest, ChosenByNameOrSubNumberHisDemandsAndTransactionsAreLoadedAn
     for (const auto &c : cases) {
         SCOPED_TRACE(c.typed);
         progress.clear();
-        const int before = main().SelectedEndBuyer().UserID();
+        const int before = dm().Session().SelectedEndBuyer().UserID();
         const Shown shown = pressF8(enterIn(c.subNumber, c.typed));
         EXPECT_EQ(shown.windows, QStringList{QStringLiteral("TfrmEindGebruikers")});
         EXPECT_NE(before, c.id);
-        EXPECT_TRUE(main().EndBuyerChosen());
-        EXPECT_EQ(main().SelectedEndBuyer().UserID(), c.id);
+        EXPECT_TRUE(dm().Session().EndBuyerChosen());
+        EXPECT_EQ(dm().Session().SelectedEndBuyer().UserID(), c.id);
         EXPECT_EQ(main().lblUser->text(), expectedUserLine(c.line));
         EXPECT_EQ(progress, QStringLiteral("KOPER WORDT INGELADEN"));
         EXPECT_EQ(frmProgress(), nullptr);
@@ -74,7 +74,7 @@ TEST_F(EndBuyerTest, DemandsOfTheChosenEndBuyerArriveFromOtherSessionsAndOthersD
     EXPECT_EQ(arrived.count(), 0);
 
     pressF8(enterIn(true, "101"));
-    ASSERT_EQ(main().SelectedEndBuyer().UserID(), 4);
+    ASSERT_EQ(dm().Session().SelectedEndBuyer().UserID(), 4);
     const int listed = demands.recordCount();
     applyNewDemand(theirs, 4);
     ASSERT_TRUE(QTest::qWaitFor([&] { return arrived.count() == 1; }, 5000));
@@ -83,7 +83,7 @@ TEST_F(EndBuyerTest, DemandsOfTheChosenEndBuyerArriveFromOtherSessionsAndOthersD
 
     // Another end buyer chosen: end buyer 1's demands stay away again.
     pressF8(enterIn(true, "102"));
-    ASSERT_EQ(main().SelectedEndBuyer().UserID(), 5);
+    ASSERT_EQ(dm().Session().SelectedEndBuyer().UserID(), 5);
     arrived.clear();
     applyNewDemand(theirs, 4);
     ASSERT_TRUE(roundTrip(dm().AstaClientSocket1()));
@@ -119,11 +119,11 @@ TEST_F(EndBuyerTest, TheStartSelectsTheRememberedEndBuyerOnlyWhenHeIsStillHis)
             writeSettings(c.settings);
         m_shown = {};
         startAs(c.login);
-        EXPECT_EQ(main().EndBuyerChosen(), c.chosen != 0);
-        EXPECT_EQ(main().SelectedEndBuyer().UserID(), c.chosen);
+        EXPECT_EQ(dm().Session().EndBuyerChosen(), c.chosen != 0);
+        EXPECT_EQ(dm().Session().SelectedEndBuyer().UserID(), c.chosen);
         EXPECT_TRUE(main().lblUser->text().endsWith(QString::fromLatin1(c.line)))
             << main().lblUser->text().toStdString();
-        const int owner = c.chosen ? c.chosen : main().LoggedInUser()->UserID();
+        const int owner = c.chosen ? c.chosen : dm().Session().LoggedInUser()->UserID();
         EXPECT_EQ(dm().tblSupplyRequestUser().providerFilter(),
                   QStringLiteral("srquserid=%1").arg(owner));
         EXPECT_EQ(dm().tblTransactionsFilteredKoper().providerFilter(),
@@ -139,15 +139,15 @@ TEST_F(EndBuyerTest, WithoutASettingsFileTheChoiceWorksAndIsNotRemembered)
     startAs("commissionair");
     showMain();
     EXPECT_EQ(pressF8(enterIn(false, "bulbs")).messages, QStringList());
-    EXPECT_EQ(main().SelectedEndBuyer().UserID(), 5);
+    EXPECT_EQ(dm().Session().SelectedEndBuyer().UserID(), 5);
     expectDataOf(5);
     EXPECT_FALSE(QFile::exists(settingsPath()));
     EXPECT_FALSE(everythingWritten().contains("eindgebruiker"));
 
     m_program.reset();
     startAs("commissionair");
-    EXPECT_FALSE(main().EndBuyerChosen());
-    EXPECT_EQ(main().SelectedEndBuyer().UserID(), 0);
+    EXPECT_FALSE(dm().Session().EndBuyerChosen());
+    EXPECT_EQ(dm().Session().SelectedEndBuyer().UserID(), 0);
 }
 
 TEST_F(EndBuyerTest, EveryWayToTheCommandOpensTheChoiceOnBothMenuPages)
@@ -177,7 +177,7 @@ TEST_F(EndBuyerTest, EveryWayToTheCommandOpensTheChoiceOnBothMenuPages)
         run([&] { QTest::mousePress(main().mnbEindKoper->titlePanel(), Qt::LeftButton); }, cancel)
             .windows,
         QStringList{QStringLiteral("TfrmEindGebruikers")});
-    EXPECT_FALSE(main().EndBuyerChosen());
+    EXPECT_FALSE(dm().Session().EndBuyerChosen());
 }
 
 TEST_F(EndBuyerTest, AnotherUserIsToldTheFunctionIsNotForHimAndGetsNoChoice)
@@ -195,7 +195,7 @@ TEST_F(EndBuyerTest, AnotherUserIsToldTheFunctionIsNotForHimAndGetsNoChoice)
         EXPECT_EQ(shown.windows, QStringList{QStringLiteral("TfrmWarningMessage")});
         EXPECT_EQ(shown.messages, QStringList{refusal});
     }
-    EXPECT_FALSE(main().EndBuyerChosen());
+    EXPECT_FALSE(dm().Session().EndBuyerChosen());
     EXPECT_EQ(rememberedEndBuyer(), -9999);
 }
 
@@ -203,7 +203,7 @@ TEST_F(EndBuyerTest, CancelAfterBrowsingChangesNothing)
 {
     writeSettings("[Koper]\r\neindgebruiker=5\r\n");
     startAs("commissionair");
-    ASSERT_EQ(main().SelectedEndBuyer().UserID(), 5);
+    ASSERT_EQ(dm().Session().SelectedEndBuyer().UserID(), 5);
     showMain();
     const QString line = main().lblUser->text();
     const QByteArray settings = everythingWritten();
@@ -232,7 +232,7 @@ TEST_F(EndBuyerTest, CancelAfterBrowsingChangesNothing)
             });
         EXPECT_FALSE(changed);
         EXPECT_EQ(list.fieldByName(u"snrenduserid").asInteger(), 5);
-        EXPECT_EQ(main().SelectedEndBuyer().UserID(), 5);
+        EXPECT_EQ(dm().Session().SelectedEndBuyer().UserID(), 5);
         EXPECT_EQ(main().lblUser->text(), line);
     }
     EXPECT_EQ(demandsReloaded.count(), 0);
@@ -243,7 +243,7 @@ TEST_F(EndBuyerTest, ConfirmingTheSelectedEndBuyerAgainWritesTheKeyAndReloads)
 {
     writeSettings("[Koper]\r\neindgebruiker=6\r\n");
     startAs("commissionair");
-    ASSERT_EQ(main().SelectedEndBuyer().UserID(), 6);
+    ASSERT_EQ(dm().Session().SelectedEndBuyer().UserID(), 6);
     showMain();
     writeSettings("[Koper]\r\neindgebruiker=4\r\n"); // changed behind the program's back
     const int demands = dm().tblSupplyRequestUser().recordCount();
@@ -258,7 +258,7 @@ TEST_F(EndBuyerTest, ConfirmingTheSelectedEndBuyerAgainWritesTheKeyAndReloads)
                   .windows,
               QStringList{QStringLiteral("TfrmEindGebruikers")});
     EXPECT_FALSE(changed) << "the same end buyer";
-    EXPECT_EQ(main().SelectedEndBuyer().UserID(), 6);
+    EXPECT_EQ(dm().Session().SelectedEndBuyer().UserID(), 6);
     EXPECT_EQ(rememberedEndBuyer(), 6);
     EXPECT_EQ(dm().tblSupplyRequestUser().recordCount(), demands + 1);
     EXPECT_EQ(dm().tblTransactionsFilteredKoper().recordCount(), transactions + 1);
@@ -267,14 +267,14 @@ TEST_F(EndBuyerTest, ConfirmingTheSelectedEndBuyerAgainWritesTheKeyAndReloads)
     // Another one is a change, which the working windows see.
     run([&] { changed = ChooseEndBuyer(); }, enterIn(true, "104"));
     EXPECT_TRUE(changed);
-    EXPECT_EQ(main().SelectedEndBuyer().UserID(), 7);
+    EXPECT_EQ(dm().Session().SelectedEndBuyer().UserID(), 7);
 }
 
 TEST_F(EndBuyerTest, ATemporaryChoiceSwitchesTheDataButIsNotRemembered)
 {
     writeSettings("[Koper]\r\neindgebruiker=4\r\n");
     startAs("commissionair");
-    ASSERT_EQ(main().SelectedEndBuyer().UserID(), 4);
+    ASSERT_EQ(dm().Session().SelectedEndBuyer().UserID(), 4);
     showMain();
     bool changed = false;
     EXPECT_EQ(
@@ -282,14 +282,57 @@ TEST_F(EndBuyerTest, ATemporaryChoiceSwitchesTheDataButIsNotRemembered)
             .messages,
         QStringList());
     EXPECT_TRUE(changed);
-    EXPECT_EQ(main().SelectedEndBuyer().UserID(), 6);
+    EXPECT_EQ(dm().Session().SelectedEndBuyer().UserID(), 6);
     expectDataOf(6);
     EXPECT_EQ(rememberedEndBuyer(), 4);
     // Restoring the original end buyer.
     main().SetEindGebruiker(4, EndBuyerChoice::Temporary);
-    EXPECT_EQ(main().SelectedEndBuyer().UserID(), 4);
+    EXPECT_EQ(dm().Session().SelectedEndBuyer().UserID(), 4);
     expectDataOf(4);
     EXPECT_EQ(rememberedEndBuyer(), 4);
+}
+
+// A temporary end buyer undone: back to "none" or to the earlier one, with the user line, the
+// three datasets (rows included) and the settings file exactly as they were.
+TEST_F(EndBuyerTest, RestoringReturnsToTheStateBeforeNoEndBuyerIncluded)
+{
+    for (const int earlier : {0, 5}) {
+        SCOPED_TRACE(earlier);
+        writeSettings(earlier ? "[Koper]\r\neindgebruiker=5\r\n" : "");
+        startAs("commissionair");
+        ASSERT_EQ(dm().Session().SelectedEndBuyer().UserID(), earlier);
+        const auto fileBefore = [&] {
+            QFile file(settingsPath());
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        const QByteArray settings = fileBefore();
+        const QString userLine = main().lblUser->text();
+        const auto rowsOf = [](Db::ClientDataSet &ds) {
+            QStringList rows;
+            for (ds.first(); !ds.eof(); ds.next())
+                rows << ds.fieldByName(u"srqid").asString();
+            return rows;
+        };
+        const QStringList demands = rowsOf(dm().tblSupplyRequestUser());
+        const int transactions = dm().tblTransactionsFilteredKoper().recordCount();
+        const int bids = dm().tblBidsFilteredKoper().recordCount();
+        const TSession::EndBuyerState saved = dm().Session().SaveEndBuyer();
+
+        main().SetEindGebruiker(6, EndBuyerChoice::Temporary);
+        ASSERT_EQ(dm().Session().SelectedEndBuyer().UserID(), 6);
+        expectDataOf(6);
+        main().RestoreEndBuyer(saved);
+
+        EXPECT_EQ(dm().Session().EndBuyerChosen(), earlier != 0);
+        EXPECT_EQ(dm().Session().SelectedEndBuyer().UserID(), earlier);
+        EXPECT_EQ(main().lblUser->text(), userLine);
+        expectDataOf(earlier ? earlier : Commissionair);
+        EXPECT_EQ(rowsOf(dm().tblSupplyRequestUser()), demands);
+        EXPECT_EQ(dm().tblTransactionsFilteredKoper().recordCount(), transactions);
+        EXPECT_EQ(dm().tblBidsFilteredKoper().recordCount(), bids);
+        EXPECT_EQ(fileBefore(), settings);
+        m_program.reset();
+    }
 }
 
 TEST_F(EndBuyerTest, AFailureIsShownAndTheEndBuyerIsSelectedAllTheSame)
@@ -332,7 +375,7 @@ TEST_F(EndBuyerTest, AFailureIsShownAndTheEndBuyerIsSelectedAllTheSame)
         ASSERT_EQ(shown.messages.size(), 1) << shown.messages.join('|').toStdString();
         EXPECT_TRUE(shown.messages.first().contains(QLatin1String(f.message)))
             << shown.messages.first().toStdString();
-        EXPECT_EQ(main().SelectedEndBuyer().UserID(), 4);
+        EXPECT_EQ(dm().Session().SelectedEndBuyer().UserID(), 4);
         EXPECT_EQ(main().lblUser->text(), expectedUserLine("TUINCENTRUM GROENRIJK, TGR"));
         Db::ClientDataSet &transactions = dm().tblTransactionsFilteredKoper();
         EXPECT_EQ(transactions.providerFilter(), QStringLiteral("trabuyerid=4"));

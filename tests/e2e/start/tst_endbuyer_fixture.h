@@ -2,7 +2,6 @@
 
 #include "e2e/start/tst_start_fixture.h"
 
-#include "app/endbuyerchoice.h"
 #include "app/unEindGebruikers.h"
 #include "data/unMoxIni.h"
 #include "data/unUser.h"
@@ -48,7 +47,7 @@ protected:
     {
         const QString name = QString::fromLatin1(login);
         start({QStringLiteral("user=") + name, QStringLiteral("pass=") + name});
-        ASSERT_NE(m_program->MainForm().LoggedInUser(), nullptr) << login;
+        ASSERT_NE(m_program->DataModule().Session().LoggedInUser(), nullptr) << login;
         EXPECT_TRUE(m_shown.messages.isEmpty()) << m_shown.messages.join('|').toStdString();
     }
 

@@ -22,12 +22,12 @@ TEST_F(StartTest, ACommandLineLoginOpensTheUsersDataAndShowsHim)
     EXPECT_EQ(frmMain, &main);
     EXPECT_NE(dmTransactions, nullptr);
     EXPECT_NE(dmBids, nullptr);
-    ASSERT_NE(main.LoggedInUser(), nullptr);
-    EXPECT_EQ(main.LoggedInUser()->UserID(), 1);
-    EXPECT_EQ(main.LoggedInUser()->LoginUserID(), 1);
-    EXPECT_EQ(main.LoggedInUser()->UserLevel(), 1);
-    EXPECT_EQ(main.LoggedInUser()->UserType(), 4);
-    EXPECT_EQ(main.SelectedEndBuyer().UserID(), 0);
+    ASSERT_NE(dmXBQClient->Session().LoggedInUser(), nullptr);
+    EXPECT_EQ(dmXBQClient->Session().LoggedInUser()->UserID(), 1);
+    EXPECT_EQ(dmXBQClient->Session().LoggedInUser()->LoginUserID(), 1);
+    EXPECT_EQ(dmXBQClient->Session().LoggedInUser()->UserLevel(), 1);
+    EXPECT_EQ(dmXBQClient->Session().LoggedInUser()->UserType(), 4);
+    EXPECT_EQ(dmXBQClient->Session().SelectedEndBuyer().UserID(), 0);
     EXPECT_TRUE(main.StartCompleted());
     EXPECT_EQ(main.lblUser->text(), QStringLiteral("GEBRUIKER : BDV BLOEMBOLLENHANDEL DE VRIES"));
     EXPECT_EQ(main.lblApplication->text(),
@@ -79,8 +79,8 @@ TEST_F(StartTest, TheLevelDecidesTheUserLineAndACommissionairLoadsHisEndBuyers)
         const QString login = QString::fromLatin1(c.login);
         start({QStringLiteral("user=") + login, QStringLiteral("pass=") + login});
         TfrmMain &main = m_program->MainForm();
-        ASSERT_NE(main.LoggedInUser(), nullptr) << c.login;
-        EXPECT_EQ(main.LoggedInUser()->UserLevel(), c.level) << c.login;
+        ASSERT_NE(dmXBQClient->Session().LoggedInUser(), nullptr) << c.login;
+        EXPECT_EQ(dmXBQClient->Session().LoggedInUser()->UserLevel(), c.level) << c.login;
         EXPECT_EQ(main.lblUser->text(), QString::fromLatin1(c.line));
         EXPECT_EQ(main.btnEndUser->isVisibleTo(&main), c.level == 2) << c.login;
         Db::ClientDataSet &subs = m_program->DataModule().SpOverviewSubNrsByUserID();
@@ -88,7 +88,7 @@ TEST_F(StartTest, TheLevelDecidesTheUserLineAndACommissionairLoadsHisEndBuyers)
         if (c.endBuyers >= 0) {
             EXPECT_EQ(subs.recordCount(), c.endBuyers) << c.login;
         }
-        EXPECT_FALSE(main.EndBuyerChosen());
+        EXPECT_FALSE(dmXBQClient->Session().EndBuyerChosen());
         m_program.reset();
     }
 }
@@ -168,7 +168,7 @@ TEST_F(StartTest, EachRefusalShowsItsReasonAndTheDialogStaysForAnotherTry)
         }
         // Cancelling ends the program: no user, no dataset, no closing question.
         EXPECT_TRUE(ApplicationTerminated()) << c.code;
-        EXPECT_EQ(m_program->MainForm().LoggedInUser(), nullptr);
+        EXPECT_EQ(m_program->DataModule().Session().LoggedInUser(), nullptr);
         expectNoDataSetOpen();
         EXPECT_EQ(m_program->Run(), 0);
         EXPECT_FALSE(m_program->MainForm().isVisible());
@@ -191,7 +191,7 @@ TEST_F(StartTest, CancellingTheDialogEndsTheProgramWithoutOpeningADataset)
     });
     EXPECT_EQ(m_shown.windows, QStringList{QStringLiteral("TfrmAanmelden")});
     EXPECT_TRUE(ApplicationTerminated());
-    EXPECT_EQ(m_program->MainForm().LoggedInUser(), nullptr);
+    EXPECT_EQ(m_program->DataModule().Session().LoggedInUser(), nullptr);
     expectNoDataSetOpen();
     EXPECT_EQ(m_program->Run(), 0);
 }
@@ -225,7 +225,7 @@ TEST_F(StartTest, TheServerAddressFromTheSettingsFileAsHostNameOrAsAddress)
     // A host name reaches the server.
     settings("localhost");
     start({QStringLiteral("user=koper"), QStringLiteral("pass=koper")});
-    ASSERT_NE(m_program->MainForm().LoggedInUser(), nullptr);
+    ASSERT_NE(m_program->DataModule().Session().LoggedInUser(), nullptr);
     EXPECT_EQ(ServerAddress, QStringLiteral("localhost"));
 }
 
@@ -256,7 +256,7 @@ TEST_F(StartTest, ClosingWithBidsNotYetSentAsksTheOtherQuestion)
         EXPECT_EQ(main.isVisible(), !confirm);
         EXPECT_EQ(ApplicationTerminated(), confirm);
     }
-    EXPECT_EQ(main.LoggedInUser(), nullptr);
+    EXPECT_EQ(dmXBQClient->Session().LoggedInUser(), nullptr);
     bids.cancelUpdates();
 }
 
@@ -284,7 +284,7 @@ TEST_F(StartTest, SavedCredentialsAreShownAndSentOnlyOnEnterInThePasswordField)
         QTest::keyClick(dialog->edPassword, Qt::Key_Return);
     });
     EXPECT_TRUE(waited);
-    ASSERT_NE(m_program->MainForm().LoggedInUser(), nullptr);
+    ASSERT_NE(m_program->DataModule().Session().LoggedInUser(), nullptr);
     EXPECT_TRUE(m_program->MainForm().StartCompleted());
     // The password moved out of the file at this login.
     ASSERT_TRUE(ini.open(QIODevice::ReadOnly));

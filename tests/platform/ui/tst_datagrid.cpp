@@ -222,6 +222,14 @@ TEST(DataGrid, LikeConditionsJoinedByOrAsTheEndBuyerChoiceBuildsThem)
     filter.conditions.removeLast(); // only the small-letter form: case matters
     w.grid->setFilter(filter);
     EXPECT_EQ(w.grid->dataRowCount(), 0);
+    // ... unless the filter ignores case; equality too.
+    filter.caseSensitivity = Qt::CaseInsensitive;
+    w.grid->setFilter(filter);
+    EXPECT_EQ(dataColumn(*w.grid, w.col("splid")), QStringList({"104", "106"}));
+    filter.conditions = {{w.grid->column(w.col("sexname")).name, GridFilterCondition::Op::Equal,
+                          "narcis"}};
+    w.grid->setFilter(filter);
+    EXPECT_EQ(dataColumn(*w.grid, w.col("splid")), QStringList({"107"}));
 }
 
 TEST(DataGrid, FooterSumsAndCountsWithTheirFormats)

@@ -55,10 +55,14 @@ TEST(GridLike, PercentAndUnderscoreWithExactCase)
         const char *text;
         const char *pattern;
         bool match;
+        Qt::CaseSensitivity cs = Qt::CaseSensitive;
     };
     const Case cases[] = {
         {"JANSEN", "%ANS%", true},
         {"JANSEN", "%ans%", false},
+        {"JANSEN", "%ans%", true, Qt::CaseInsensitive},
+        {"Jansen", "jAN_EN", true, Qt::CaseInsensitive},
+        {"Jansen", "jAN_ENS", false, Qt::CaseInsensitive},
         {"Jansen", "J_nsen", true},
         {"Jansen", "J_sen", false},
         {"", "%", true},
@@ -71,9 +75,9 @@ TEST(GridLike, PercentAndUnderscoreWithExactCase)
         {"aXbXc", "a%c%b", false},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(gridLikeMatch(QString::fromLatin1(c.text), QString::fromLatin1(c.pattern)),
+        EXPECT_EQ(gridLikeMatch(QString::fromLatin1(c.text), QString::fromLatin1(c.pattern), c.cs),
                   c.match)
-            << c.text << " like " << c.pattern;
+            << c.text << " like " << c.pattern << (c.cs == Qt::CaseInsensitive ? " (any case)" : "");
 }
 
 TEST(GridLayoutFile, WritesAndReadsEveryPart)

@@ -1,4 +1,4 @@
-#include "app/supplyrowrefresh.h"
+#include "data/supplyrowrefresh.h"
 
 #include "data/unclientdatamodule.h"
 #include "platform/db/clientdataset.h"
