@@ -4,6 +4,7 @@
 #include "common/mainwindowlink.h"
 #include "platform/rtl/datetime.h"
 #include "platform/sys/versioninfo.h"
+#include "platform/ui/elidedlabel.h"
 
 #include <QList>
 #include <QWidget>
@@ -12,7 +13,6 @@
 
 class Action;
 class ActionList;
-class ElidedLabel;
 class Panel;
 class ProgressBar;
 class QLabel;

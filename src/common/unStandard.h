@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ui/desktop.h"
+#include "platform/ui/elidedlabel.h"
 
 #include <QDialog>
 #include <QKeySequence>
@@ -11,7 +12,6 @@ class Action;
 class ActionButton;
 class ActionList;
 class DataGrid;
-class ElidedLabel;
 class Panel;
 class QHBoxLayout;
 class QLabel;

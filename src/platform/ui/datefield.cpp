@@ -1,15 +1,15 @@
 #include "platform/ui/datefield.h"
 
 #include <QCalendarWidget>
-#include <QDateEdit>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
 
-// The edit's lowest date stands for "empty" and shows as blank.
+// Day 0 of the auction system's count: no date.
 const QDate EmptyDate(1899, 12, 30);
 
 } // namespace
@@ -20,12 +20,8 @@ DateField::DateField(QWidget *parent)
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    m_edit = new QDateEdit(this);
-    m_edit->setDisplayFormat(QStringLiteral("dd-MM-yyyy"));
-    m_edit->setMinimumDate(EmptyDate);
-    m_edit->setSpecialValueText(QStringLiteral(" "));
-    m_edit->setDate(EmptyDate);
-    m_edit->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    m_edit = new QLineEdit(this);
+    m_edit->setMaxLength(10);
     row->addWidget(m_edit, 1);
     m_dropDown = new QToolButton(this);
     m_dropDown->setArrowType(Qt::DownArrow);
@@ -51,7 +47,8 @@ DateField::DateField(QWidget *parent)
     foot->addStretch(1);
     column->addLayout(foot);
 
-    connect(m_edit, &QDateEdit::dateChanged, this, &DateField::editChanged);
+    connect(m_edit, &QLineEdit::textEdited, this, &DateField::edited);
+    connect(m_edit, &QLineEdit::editingFinished, this, [this] { show(m_date); });
     connect(m_dropDown, &QToolButton::clicked, this, &DateField::showCalendar);
     connect(m_calendar, &QCalendarWidget::clicked, this, [this](QDate value) {
         m_popup->hide();
@@ -88,7 +85,10 @@ void DateField::setDate(QDate value)
     if (value == m_date)
         return;
     m_date = value;
-    show(value);
+    if (!m_edit->hasFocus() ||
+        Rtl::parseDate(m_edit->text().trimmed()).value_or(Rtl::DateTime{}).date() != value)
+        m_edit->setText(value.isValid() ? Rtl::formatDate(Rtl::DateTime::fromDate(value))
+                                        : QString());
     emit dateChanged();
 }
 
@@ -101,16 +101,20 @@ void DateField::showCalendar()
     m_calendar->setFocus();
 }
 
-void DateField::editChanged(QDate value)
+void DateField::edited(const QString &text)
 {
-    if (m_showing)
+    if (text.trimmed().isEmpty()) {
+        setDate(QDate());
         return;
-    setDate(value == EmptyDate ? QDate() : value);
+    }
+    if (const auto value = Rtl::parseDate(text.trimmed()))
+        setDate(value->date());
 }
 
 void DateField::show(QDate value)
 {
-    m_showing = true;
-    m_edit->setDate(value.isValid() ? value : EmptyDate);
-    m_showing = false;
+    const QString text =
+        value.isValid() ? Rtl::formatDate(Rtl::DateTime::fromDate(value)) : QString();
+    if (m_edit->text() != text)
+        m_edit->setText(text);
 }

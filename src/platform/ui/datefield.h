@@ -5,11 +5,12 @@
 #include <QWidget>
 
 class QCalendarWidget;
-class QDateEdit;
+class QLineEdit;
 class QFrame;
 class QToolButton;
 
-// A date that may also be empty: typed as dd-mm-yyyy or picked from a calendar whose foot holds
+// A date that may also be empty: typed as dd-mm-yyyy (a text that is no date yet changes nothing,
+// and leaving the field shows the date again) or picked from a calendar whose foot holds
 // "VANDAAG" and "WIS". dateChanged reports every change of the date, whether the user or the code
 // made it, and only a real change.
 class DateField : public QWidget
@@ -29,7 +30,7 @@ public:
 
     // The calendar below the field, as its button opens it.
     void showCalendar();
-    QDateEdit *edit() const { return m_edit; }
+    QLineEdit *edit() const { return m_edit; }
     QToolButton *todayButton() const { return m_today; }
     QToolButton *clearButton() const { return m_clear; }
 
@@ -37,12 +38,11 @@ signals:
     void dateChanged();
 
 private:
-    void editChanged(QDate value);
+    void edited(const QString &text);
     void show(QDate value);
 
     QDate m_date;
-    bool m_showing = false;
-    QDateEdit *m_edit = nullptr;           // child
+    QLineEdit *m_edit = nullptr;           // child
     QToolButton *m_dropDown = nullptr;     // child
     QFrame *m_popup = nullptr;             // child, a pop-up window
     QCalendarWidget *m_calendar = nullptr; // child of the pop-up

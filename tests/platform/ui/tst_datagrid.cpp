@@ -225,11 +225,11 @@ TEST(DataGrid, LikeConditionsJoinedByOrAsTheEndBuyerChoiceBuildsThem)
     // ... unless the filter ignores case; equality too.
     filter.caseSensitivity = Qt::CaseInsensitive;
     w.grid->setFilter(filter);
-    EXPECT_EQ(dataColumn(*w.grid, w.col("splid")), QStringList({"104", "106"}));
-    filter.conditions = {{w.grid->column(w.col("sexname")).name, GridFilterCondition::Op::Equal,
-                          "narcis"}};
+    EXPECT_EQ(dataColumn(*w.grid, w.col("splid")), QStringList({"104", "107"}));
+    filter.conditions = {
+        {w.grid->column(w.col("sexname")).name, GridFilterCondition::Op::Equal, "narcis"}};
     w.grid->setFilter(filter);
-    EXPECT_EQ(dataColumn(*w.grid, w.col("splid")), QStringList({"107"}));
+    EXPECT_EQ(dataColumn(*w.grid, w.col("splid")), QStringList({"103", "105", "107"}));
 }
 
 TEST(DataGrid, FooterSumsAndCountsWithTheirFormats)

@@ -1,6 +1,6 @@
 #include "platform/ui/datefield.h"
 
-#include <QDateEdit>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -29,21 +29,33 @@ TEST(DateField, ReportsEveryRealChangeFromCodeButtonsAndTyping)
         {"cleared again", [&] { field.clear(); }, QDate(), 0},
         {"VANDAAG", [&] { field.todayButton()->click(); }, QDate::currentDate(), 1},
         {"day 0 from code", [&] { field.setDate(Rtl::DateTime{}); }, QDate(), 1},
-        {"typed", [&] {
+        {"typed",
+         [&] {
              field.edit()->setFocus();
-             QTest::keyClicks(field.edit(), QStringLiteral("01022027"));
-         }, QDate(2027, 2, 1), -1},
+             QTest::keyClicks(field.edit(), QStringLiteral("1-2-2027"));
+         },
+         QDate(2027, 2, 1), -1},
+        {"typed away",
+         [&] {
+             field.edit()->clear();
+             emit field.edit()->textEdited({});
+         },
+         QDate(), 1},
+        {"no date yet", [&] { QTest::keyClicks(field.edit(), QStringLiteral("31-02")); }, QDate(),
+         0},
     };
     for (const auto &s : steps) {
         changed.clear();
         s.act();
         EXPECT_EQ(field.qdate(), s.expected) << s.step;
         EXPECT_EQ(field.isEmpty(), !s.expected.isValid()) << s.step;
-        if (s.reports >= 0)
+        if (s.reports >= 0) {
             EXPECT_EQ(changed.count(), s.reports) << s.step;
-        else
+        } else {
             EXPECT_GE(changed.count(), 1) << s.step;
-        if (s.expected.isValid())
+        }
+        if (s.expected.isValid()) {
             EXPECT_EQ(field.date(), Rtl::DateTime::fromDate(s.expected)) << s.step;
+        }
     }
 }
