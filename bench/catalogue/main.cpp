@@ -1,8 +1,12 @@
 // Opens the catalogue (tblSupplyFilteredKoper with the lot query) of an appserver holding 50,000
 // lots over loopback and reports, in one run: the client's open time, the server's own time to
 // run the lot query and encode (and compress) the answer, the client's memory per lot, and the
-// full refresh that every bid broadcast causes.
-// Goals: open within 3x the server's own time; at most 1.5 KB per lot in the client.
+// full refresh that every bid broadcast causes. The first open of the process (a fresh heap in
+// the client, a fresh session on the server) is set against the floors measured in the same run:
+// the SQLite scan of the lot query alone, plain deflate and inflate of the answer, and the
+// transfer of its compressed bytes over loopback.
+// Goals: open within 3x the server's own time; the first open within 1.5x the sum of the floors;
+// at most 1.5 KB per lot in the client.
 //
 //   bench_catalogue [lots]     (default 50000; the server is started with --demo --lots N)
 
@@ -23,10 +27,13 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 
 #include <malloc.h>
 #include <sqlite3.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -58,8 +65,93 @@ double medianMs(std::vector<double> v)
     return v[v.size() / 2];
 }
 
+// The floors of an open, each the best of a few runs on the answer's bytes.
+struct Floors
+{
+    double scanMs = 0;     // the lot query stepped through, every value read, nothing encoded
+    double deflateMs = 0;  // compress2 of the answer's CBOR into a ready buffer
+    double transferMs = 0; // its compressed bytes through a loopback connection
+    double inflateMs = 0;  // uncompress into a ready buffer
+    double sum() const { return scanMs + deflateMs + transferMs + inflateMs; }
+};
+
+template<typename F>
+double bestOf(F &&f)
+{
+    double best = 1e300;
+    for (int run = 0; run < Runs; ++run) {
+        QElapsedTimer t;
+        t.start();
+        f();
+        best = std::min(best, t.nsecsElapsed() / 1e6);
+    }
+    return best;
+}
+
+double transferMs(const QByteArray &bytes)
+{
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost);
+    QTcpSocket sender;
+    sender.connectToHost(QHostAddress::LocalHost, server.serverPort());
+    sender.waitForConnected(5000);
+    server.waitForNewConnection(5000);
+    std::unique_ptr<QTcpSocket> receiver(server.nextPendingConnection());
+    QByteArray in(bytes.size(), Qt::Uninitialized);
+    return bestOf([&] {
+        sender.write(bytes);
+        qsizetype got = 0;
+        while (got < bytes.size()) {
+            sender.waitForBytesWritten(0);
+            if (receiver->bytesAvailable() == 0)
+                receiver->waitForReadyRead(100);
+            got += qsizetype(receiver->read(in.data() + got, in.size() - got));
+        }
+    });
+}
+
+Floors floorsOf(const QString &dbFile, const QByteArray &cbor)
+{
+    Floors f;
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(dbFile.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+        SQLITE_OK) {
+        ServerDb::registerFunctions(db);
+        f.scanMs = bestOf([&] {
+            Server::Statement stmt = Providers::prepareClientSql(
+                db, TdmXBQClient::SupplyQuery(LoginUserId), QSet<qint64>{LoginUserId});
+            sqlite3_stmt *st = stmt.handle();
+            const int columns = sqlite3_column_count(st);
+            qint64 sink = 0;
+            while (sqlite3_step(st) == SQLITE_ROW) {
+                for (int c = 0; c < columns; ++c)
+                    sink += sqlite3_value_type(sqlite3_column_value(st, c));
+            }
+            Q_UNUSED(sink);
+        });
+    }
+    sqlite3_close(db);
+    QByteArray packed(qsizetype(compressBound(uLong(cbor.size()))), Qt::Uninitialized);
+    uLongf packedSize = 0;
+    f.deflateMs = bestOf([&] {
+        packedSize = uLongf(packed.size());
+        compress2(reinterpret_cast<Bytef *>(packed.data()), &packedSize,
+                  reinterpret_cast<const Bytef *>(cbor.constData()), uLong(cbor.size()),
+                  Net::CompressionLevel);
+    });
+    packed.truncate(qsizetype(packedSize));
+    f.transferMs = transferMs(packed);
+    QByteArray out(cbor.size(), Qt::Uninitialized);
+    f.inflateMs = bestOf([&] {
+        uLongf size = uLongf(out.size());
+        uncompress(reinterpret_cast<Bytef *>(out.data()), &size,
+                   reinterpret_cast<const Bytef *>(packed.constData()), uLong(packed.size()));
+    });
+    return f;
+}
+
 // What the server does for the open: the lot query, the dataset written as CBOR, deflated.
-double serverMs(const QString &dbFile, qint64 *rows, qint64 *bytes)
+double serverMs(const QString &dbFile, qint64 *rows, qint64 *bytes, QByteArray *cbor)
 {
     sqlite3 *db = nullptr;
     if (sqlite3_open_v2(dbFile.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) !=
@@ -69,18 +161,18 @@ double serverMs(const QString &dbFile, qint64 *rows, qint64 *bytes)
     const Providers::ProviderDef *provider =
         Providers::findProvider(u"dmXBQ.apSupplyFilteredKoper");
     std::vector<double> times;
-    auto clientSql = std::make_unique<Providers::ClientSql>(db, QSet<qint64>{LoginUserId});
     for (int run = 0; run < Runs; ++run) {
         QElapsedTimer t;
         t.start();
-        Server::Statement stmt = clientSql->prepare(TdmXBQClient::SupplyQuery(LoginUserId), 0);
+        Server::Statement stmt = Providers::prepareClientSql(
+            db, TdmXBQClient::SupplyQuery(LoginUserId), QSet<qint64>{LoginUserId});
         Net::MessageWriter out(u"answer", 1);
         *rows = Providers::writeDataset(out, stmt.handle(), provider ? provider->fields : nullptr);
-        const QByteArray frame = Net::encodeFrame(out.finish());
+        *cbor = out.finish();
+        const QByteArray frame = Net::encodeFrame(*cbor);
         *bytes = frame.size();
         times.push_back(t.nsecsElapsed() / 1e6);
     }
-    clientSql.reset();
     sqlite3_close(db);
     return medianMs(times);
 }
@@ -161,13 +253,20 @@ int main(int argc, char **argv)
 
     qint64 serverRows = 0;
     qint64 frameBytes = 0;
-    const double serverTime = serverMs(dbFile, &serverRows, &frameBytes);
+    QByteArray cbor;
+    const double serverTime = serverMs(dbFile, &serverRows, &frameBytes, &cbor);
+    const Floors floors = floorsOf(dbFile, cbor);
     const double open = medianMs(opens);
     std::printf("lots in the answer:            %d (server query: %lld)\n", rows, serverRows);
     std::printf("answer frame:                  %.1f MB compressed\n", frameBytes / 1048576.0);
     std::printf("server query + encode + zlib:  %8.1f ms\n", serverTime);
     std::printf("client open (over loopback):   %8.1f ms  = %.2fx the server's time (goal <= 3x)\n",
                 open, open / serverTime);
+    std::printf("first open of the process:     %8.1f ms  = %.2fx the floors %.1f ms (scan %.1f, "
+                "deflate %.1f, loopback %.1f, inflate %.1f; goal <= 1.5x)\n",
+                opens.front(), opens.front() / floors.sum(), floors.sum(), floors.scanMs,
+                floors.deflateMs, floors.transferMs, floors.inflateMs);
+    std::printf("later opens:                   %8.1f ms, %8.1f ms\n", opens[1], opens[2]);
     std::printf("client refresh of all lots:    %8.1f ms  (after every bid broadcast)\n",
                 medianMs(refreshes));
     std::printf("client memory per lot:         %8lld bytes of heap in use, %lld bytes resident "

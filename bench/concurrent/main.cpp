@@ -2,7 +2,8 @@
 // the first and the last of them has its answer, against one client's fetch alone. Also the time
 // from connecting to the catalogue's open answer, the way the client starts, and the server's
 // peak memory after hostile traffic (bombs, trickles, half frames, unread answers).
-// Goals with 8 cores: 10 fetches within 3x one fetch, 40 within 8x, the first answer within 2x.
+// Goals with 8 cores: 10 fetches within 2.5x one fetch, 40 within 6x, the first answer within
+// 1.5x, and the server's peak memory during the fetches under 150 MB.
 //
 //   bench_concurrent [lots] [database]   (default 50000 lots in a temporary database; a given
 //                                         database is filled once and reused)
@@ -33,6 +34,7 @@
 #include <QtEndian>
 
 #include <sqlite3.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -97,7 +99,26 @@ void allowMultiLogin(const QString &db)
     sqlite3_close(handle);
 }
 
-// One raw connection: sends frames, collects whole frames as they arrive and when.
+// Whether a frame's payload is a part of an answer (docs/protocol.md): only the first bytes are
+// inflated, so that telling costs the bench next to nothing.
+bool isPart(const char *payload, quint32 length)
+{
+    static const QByteArray partHead = QByteArray::fromHex("bf617464") + "part";
+    char head[16];
+    z_stream zs{};
+    inflateInit(&zs);
+    zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(payload));
+    zs.avail_in = length;
+    zs.next_out = reinterpret_cast<Bytef *>(head);
+    zs.avail_out = sizeof head;
+    inflate(&zs, Z_SYNC_FLUSH);
+    const qsizetype got = qsizetype(sizeof head - zs.avail_out);
+    inflateEnd(&zs);
+    return QByteArrayView(head, got).startsWith(partHead);
+}
+
+// One raw connection: sends frames, collects whole messages (the parts of an answer count as
+// one with its last message) as they arrive and when.
 class Connection
 {
 public:
@@ -122,7 +143,10 @@ private:
             const quint32 length = qFromBigEndian<quint32>(m_buffer.constData());
             if (m_buffer.size() < 4 + qsizetype(length))
                 break;
+            const bool part = isPart(m_buffer.constData() + 4, length);
             m_buffer.remove(0, 4 + qsizetype(length));
+            if (part)
+                continue;
             ++m_frames;
             if (m_clock)
                 m_lastFrameAt = m_clock->nsecsElapsed() / 1000;
@@ -414,7 +438,7 @@ int main(int argc, char **argv)
                     clients, r.firstMs, r.firstMs / one, r.lastMs, r.lastMs / one);
     }
     std::printf("load average after: %s\n", qPrintable(loadAverage()));
-    std::printf("server peak memory after the fetches: %lld MB\n",
+    std::printf("server peak memory after the fetches: %lld MB (goal < 150 MB)\n",
                 peakResidentKb(server.processId()) / 1024);
 
     const AppServerProcess small(serverOptions(dir.filePath(QStringLiteral("hostile.db")), 200));

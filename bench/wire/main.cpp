@@ -1,9 +1,12 @@
 // Encodes and decodes a dataset answer of 50,000 lot rows (the catalogue's 56 declared fields)
 // and reports, in one run, the codec alone, zlib alone on the same bytes, and bytes per row.
-// The decoder is the one ClientDataSet uses (Db::RowDecoder on Net::readDataset), into the
-// dataset's compact rows; a whole ClientDataSet::open on the same answer is shown beside it.
-// Goals: encoding (CBOR + deflate) within 2x of deflate alone; decoding into rows
-// (inflate + CBOR) within 3x of inflate alone.
+// The answer goes in parts as the server sends it (Net::AnswerPartBytes each, deflated one by
+// one); the decoder is the one ClientDataSet uses (Db::RowDecoder on Net::readDataset, part by
+// part, into an arena of rows), and a whole ClientDataSet::open on the same parts is shown beside
+// it. The floors are plain compress2()/uncompress() of the same bytes into ready buffers. Also
+// shown: what the parts cost against one frame, and against one deflate stream flushed per part.
+// Goals: encoding (CBOR + deflate) within 2x of deflate alone; the client's decode (inflate +
+// CBOR into rows) within 2x of plain uncompress().
 
 #include "platform/db/clientdataset.h"
 #include "platform/db/rowdecoder.h"
@@ -14,6 +17,9 @@
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 
+#include <zlib.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -158,10 +164,14 @@ std::vector<Cell> makeLots()
     return cells;
 }
 
-QByteArray encodeLots(const std::vector<Cell> &cells)
+// The answer's CBOR: the parts (when `parts` is given) and the last message.
+QByteArray encodeLots(const std::vector<Cell> &cells, std::vector<QByteArray> *parts = nullptr)
 {
     const FieldDefs &fields = lotFields();
     MessageWriter w(u"answer", 1);
+    if (parts)
+        w.sendRowsInParts(AnswerPartBytes,
+                          [parts](QByteArray &&part) { parts->push_back(std::move(part)); });
     w.addFields(fields);
     w.beginRows();
     const qsizetype columns = fields.size();
@@ -196,19 +206,59 @@ QByteArray encodeLots(const std::vector<Cell> &cells)
     return w.finish();
 }
 
-// Answers every request of a dataset with the same compressed answer, inflated as the client's
-// socket hands it on.
+// Answers every request of a dataset with the same compressed parts, inflated one by one as the
+// client's socket hands them on.
 class ReplayLink : public Db::ServerLink
 {
 public:
-    explicit ReplayLink(QByteArray packed)
-        : m_packed(std::move(packed))
+    explicit ReplayLink(const std::vector<QByteArray> &packed)
+        : m_packed(packed)
     {}
-    QByteArray request(const QCborMap &) override { return inflateBytes(m_packed); }
+    QByteArray request(const QCborMap &) override { return {}; }
+    QByteArray requestInParts(const QCborMap &, const PartHandler &onPart) override
+    {
+        for (size_t i = 0; i + 1 < m_packed.size(); ++i)
+            onPart(m_inflater.inflate(m_packed[i]));
+        return m_inflater.inflate(m_packed.back()).toByteArray();
+    }
 
 private:
-    QByteArray m_packed;
+    const std::vector<QByteArray> &m_packed;
+    Inflater m_inflater;
 };
+
+// Plain zlib into buffers made beforehand: the floor of what any codec could do.
+qsizetype plainCompress(const QByteArray &in, QByteArray &out)
+{
+    uLongf size = uLongf(out.size());
+    compress2(reinterpret_cast<Bytef *>(out.data()), &size,
+              reinterpret_cast<const Bytef *>(in.constData()), uLong(in.size()), CompressionLevel);
+    return qsizetype(size);
+}
+
+bool plainUncompress(const QByteArray &in, QByteArray &out)
+{
+    uLongf size = uLongf(out.size());
+    return uncompress(reinterpret_cast<Bytef *>(out.data()), &size,
+                      reinterpret_cast<const Bytef *>(in.constData()), uLong(in.size())) == Z_OK;
+}
+
+// One deflate stream over all parts, flushed at the end of each (the other way to send parts).
+qsizetype oneStreamFlushedPerPart(const std::vector<QByteArray> &parts, QByteArray &out)
+{
+    z_stream zs{};
+    deflateInit(&zs, CompressionLevel);
+    zs.next_out = reinterpret_cast<Bytef *>(out.data());
+    zs.avail_out = uInt(out.size());
+    for (size_t i = 0; i < parts.size(); ++i) {
+        zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(parts[i].constData()));
+        zs.avail_in = uInt(parts[i].size());
+        deflate(&zs, i + 1 == parts.size() ? Z_FINISH : Z_SYNC_FLUSH);
+    }
+    const qsizetype size = out.size() - qsizetype(zs.avail_out);
+    deflateEnd(&zs);
+    return size;
+}
 
 template<typename F>
 double bestMs(F &&f)
@@ -230,12 +280,43 @@ int main()
     const std::vector<Cell> lots = makeLots();
     QByteArray cbor;
     const double encodeMs = bestMs([&] { cbor = encodeLots(lots); });
+    std::vector<QByteArray> parts;
+    const double encodePartsMs = bestMs([&] {
+        parts.clear();
+        QByteArray last = encodeLots(lots, &parts);
+        parts.push_back(std::move(last));
+    });
+    qint64 partBytes = 0;
+    for (const QByteArray &p : parts)
+        partBytes += p.size();
+
     QByteArray packed;
     const double deflateMs = bestMs([&] { packed = deflateBytes(cbor); });
-    QByteArray unpacked;
-    const double inflateMs = bestMs([&] { unpacked = inflateBytes(packed); });
+    std::vector<QByteArray> packedParts(parts.size());
+    const double deflatePartsMs = bestMs([&] {
+        for (size_t i = 0; i < parts.size(); ++i)
+            packedParts[i] = deflateBytes(parts[i]);
+    });
+    qint64 packedPartBytes = 0;
+    for (const QByteArray &p : packedParts)
+        packedPartBytes += p.size();
+    QByteArray ready(qsizetype(compressBound(uLong(partBytes))) + 4096, Qt::Uninitialized);
+    qsizetype plainPacked = 0;
+    const double plainDeflateMs = bestMs([&] { plainPacked = plainCompress(cbor, ready); });
+    qsizetype flushedPacked = 0;
+    const double flushedMs = bestMs([&] { flushedPacked = oneStreamFlushedPerPart(parts, ready); });
+
+    // The floor: plain uncompress() of the same parts into a buffer made beforehand.
+    QByteArray plainOut(qsizetype(AnswerPartBytes * 2), Qt::Uninitialized);
+    bool plainOk = true;
+    const double uncompressMs = bestMs([&] {
+        for (const QByteArray &p : packedParts)
+            plainOk = plainUncompress(p, plainOut) && plainOk;
+    });
+    // The client's real decode: inflate each part (one buffer kept) and decode it into rows.
     size_t rows = 0;
     const double decodeMs = bestMs([&] {
+        Inflater inflater;
         Db::RowLayout layout;
         Db::RowDecoder decoder([&](const QList<Db::FieldDef> &fields) {
             layout = Db::RowLayout(fields);
@@ -244,15 +325,18 @@ int main()
                 target.columns.append(i);
             return target;
         });
+        Db::RowArena arena;
         std::vector<QByteArray> decoded;
-        decoder.decode(unpacked, &decoded);
+        decoder.start(&decoded, {}, &arena);
+        for (const QByteArray &p : packedParts)
+            decoder.feed(inflater.inflate(p));
         rows = decoded.size();
     });
-    if (rows != size_t(Rows) || unpacked != cbor) {
+    if (rows != size_t(Rows) || inflateBytes(packed) != cbor || !plainOk) {
         std::fprintf(stderr, "round trip failed (%zu rows)\n", rows);
         return 1;
     }
-    ReplayLink link(packed);
+    ReplayLink link(packedParts);
     Db::ClientDataSet dataSet;
     dataSet.setProviderName(QStringLiteral("dmXBQ.apSupplyFilteredKoper"));
     dataSet.setLink(&link);
@@ -269,14 +353,21 @@ int main()
                 qlonglong(lotFields().size()), Runs);
     std::printf("  CBOR         %8.1f bytes/row  (%.1f MB)\n", double(cbor.size()) / Rows,
                 cbor.size() / 1e6);
-    std::printf("  on the wire  %8.1f bytes/row  (%.1f MB, zlib level %d)\n",
-                double(packed.size()) / Rows, packed.size() / 1e6, CompressionLevel);
-    std::printf(
-        "  encode: CBOR %7.1f ms + deflate %7.1f ms = %7.1f ms, %.2fx deflate alone (goal 2x)\n",
-        encodeMs, deflateMs, encodeMs + deflateMs, (encodeMs + deflateMs) / deflateMs);
-    std::printf("  decode: inflate %7.1f ms + CBOR to rows %7.1f ms = %7.1f ms, %.2fx inflate "
-                "alone (goal 3x)\n",
-                inflateMs, decodeMs, inflateMs + decodeMs, (inflateMs + decodeMs) / inflateMs);
+    std::printf("  on the wire  %8.1f bytes/row  (%.2f MB in %zu parts of %lld KiB, zlib level "
+                "%d)\n",
+                double(packedPartBytes) / Rows, packedPartBytes / 1e6, parts.size(),
+                AnswerPartBytes / 1024, CompressionLevel);
+    std::printf("  parts against one frame: %.2f MB in one frame, %.2f MB as one stream flushed "
+                "per part (%.1f ms to deflate)\n",
+                packed.size() / 1e6, flushedPacked / 1e6, flushedMs);
+    std::printf("  encode: CBOR %7.1f ms (in parts %7.1f ms) + deflate %7.1f ms (in parts "
+                "%7.1f ms) = %7.1f ms, %.2fx plain compress2 %7.1f ms (goal 2x)\n",
+                encodeMs, encodePartsMs, deflateMs, deflatePartsMs, encodePartsMs + deflatePartsMs,
+                (encodePartsMs + deflatePartsMs) / plainDeflateMs, plainDeflateMs);
+    std::printf("  decode: inflate + CBOR to rows, part by part %7.1f ms, %.2fx plain "
+                "uncompress %7.1f ms (goal 2x)\n",
+                decodeMs, decodeMs / uncompressMs, uncompressMs);
     std::printf("  ClientDataSet::open (inflate, decode, rows and view) %7.1f ms\n", openMs);
+    Q_UNUSED(plainPacked);
     return 0;
 }

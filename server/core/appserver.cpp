@@ -16,6 +16,7 @@
 #include <QSemaphore>
 #include <QTcpSocket>
 
+#include <atomic>
 #include <exception>
 
 namespace Server {
@@ -59,6 +60,27 @@ QByteArray errorFrame(qint64 id, const QString &text)
     Net::MessageWriter error(Net::Msg::Answer, id);
     error.add(Net::Key::Error, text);
     return Net::encodeFrame(error.finish());
+}
+
+// Sends the parts of a large answer as the read thread cuts them: deflated there, written on the
+// server's thread. A part that finds the connection gone stops the answer (the handler's next
+// part throws), so nothing more is made for nobody.
+Net::MessageWriter::PartSink partSender(QObject *server, const QPointer<Session> &session,
+                                        const std::shared_ptr<std::atomic<bool>> &cancelled)
+{
+    return [server, session, cancelled](QByteArray &&cbor) {
+        if (cancelled->load())
+            throw ServerError(QStringLiteral("Verbinding gesloten"));
+        QMetaObject::invokeMethod(
+            server,
+            [session, cancelled, frame = Net::encodeFrame(cbor)] {
+                if (session && !session->isClosing())
+                    session->sendFrame(frame);
+                if (!session || session->isClosing())
+                    cancelled->store(true);
+            },
+            Qt::QueuedConnection);
+    };
 }
 
 QString socketErrorText(QAbstractSocket::SocketError error)
@@ -403,10 +425,12 @@ void AppServer::startRequest(Session &session, const QCborMap &message)
     const QPointer<Session> guard(&session);
     const SessionInfo info = session.info();
     const ServerState state = m_state;
-    auto job = [this, guard, outcome, info, state, handler, message, id, access] {
+    auto cancelled = std::make_shared<std::atomic<bool>>(false);
+    auto job = [this, guard, outcome, info, state, handler, message, id, access, cancelled] {
         auto answer = [&](Database &db) {
             Request request(info, message, state, m_limits, db);
             Net::MessageWriter writer(Net::Msg::Answer, id);
+            writer.sendRowsInParts(Net::AnswerPartBytes, partSender(this, guard, cancelled));
             handler.run(request, writer);
             outcome->frame = Net::encodeFrame(writer.finish());
             outcome->after = request.afterSteps();

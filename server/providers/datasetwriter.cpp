@@ -11,8 +11,6 @@
 
 #include "core/database.h"
 
-#include <QIODevice>
-
 namespace Providers {
 
 namespace {
@@ -133,8 +131,7 @@ QList<ResultColumn> resultColumns(sqlite3_stmt *stmt, const FieldList *declared)
 
 void checkAnswerSize(Net::MessageWriter &out, qint64 maxBytes)
 {
-    const QIODevice *device = out.cbor().device();
-    if (maxBytes > 0 && device && device->pos() > maxBytes)
+    if (maxBytes > 0 && out.size() > maxBytes)
         throw Server::ServerError(
             QStringLiteral("Antwoord groter dan %1 MB; vraag minder rijen of kolommen")
                 .arg(maxBytes / (1024 * 1024)));

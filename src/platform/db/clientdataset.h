@@ -3,6 +3,7 @@
 #include "platform/db/field.h"
 #include "platform/db/fielddef.h"
 #include "platform/db/filterexpression.h"
+#include "platform/db/rowarena.h"
 #include "platform/db/rowlayout.h"
 #include "platform/db/serverlink.h"
 #include "platform/net/paramlist.h"
@@ -13,6 +14,7 @@
 #include <QPointer>
 #include <QVariant>
 
+#include <memory>
 #include <vector>
 
 namespace Db {
@@ -224,7 +226,8 @@ private:
     QByteArray requestBytes(const QCborMap &message) const;
     QCborMap openRequest() const;
     void fetchRows();
-    void loadAnswer(const QByteArray &answer, std::vector<QByteArray> *rows, QCborMap *rest);
+    void loadAnswer(const QCborMap &request, std::vector<QByteArray> *rows, RowArena *arena,
+                    QCborMap *rest);
     void readOutputs(const QCborMap &rest);
     QCborArray storedFieldsCbor() const;
     QCborArray rowCbor(const QByteArray &data) const;
@@ -251,8 +254,9 @@ private:
         0; // fields declared by addField/addLookupField; the rest came with an answer
     RowLayout m_layout;
 
-    std::vector<Row> m_rows; // every row held, in order
-    std::vector<int> m_view; // indexes into m_rows of the rows the filter lets through
+    std::vector<Row> m_rows;           // every row held, in order
+    std::unique_ptr<RowArena> m_arena; // the bytes of the rows as read
+    std::vector<int> m_view;           // indexes into m_rows of the rows the filter lets through
     std::vector<Deleted> m_deleted;
     QHash<Bookmark, QByteArray> m_originals; // rows changed since read: as read
     Bookmark m_nextId = 1;

@@ -100,20 +100,22 @@ QCborMap ClientDataSet::openRequest() const
 // the rows held; the view and the current row are the caller's.
 void ClientDataSet::fetchRows()
 {
-    const QByteArray answer = requestBytes(openRequest());
+    auto arena = std::make_unique<RowArena>();
     std::vector<QByteArray> rows;
     QCborMap rest;
-    loadAnswer(answer, &rows, &rest);
+    loadAnswer(openRequest(), &rows, arena.get(), &rest);
     if (m_kind == Kind::Procedure)
         readOutputs(rest);
     m_rows.clear();
     m_rows.reserve(rows.size());
     for (QByteArray &data : rows)
         m_rows.push_back(Row{std::move(data), m_nextId++, Status::Unmodified});
+    // No row of the old arena is left (pending changes are refused or dropped before a fetch).
+    m_arena = std::move(arena);
 }
 
-void ClientDataSet::loadAnswer(const QByteArray &answer, std::vector<QByteArray> *rows,
-                               QCborMap *rest)
+void ClientDataSet::loadAnswer(const QCborMap &request, std::vector<QByteArray> *rows,
+                               RowArena *arena, QCborMap *rest)
 {
     // Built aside and taken over only when the whole answer decoded.
     QList<FieldDef> fields = m_fields.mid(0, m_declaredCount);
@@ -155,7 +157,17 @@ void ClientDataSet::loadAnswer(const QByteArray &answer, std::vector<QByteArray>
         target.layout = &layout;
         return target;
     });
-    *rest = decoder.decode(answer, rows);
+    // The parts of a large answer are decoded as they arrive, while the server makes the next.
+    if (!m_link)
+        throw DataSetError(QStringLiteral("Dataset %1 has no connection").arg(objectName()));
+    decoder.start(rows, {}, arena);
+    auto keep = [rest](const QCborMap &keys) {
+        for (auto it = keys.constBegin(); it != keys.constEnd(); ++it)
+            rest->insert(it.key(), it.value());
+    };
+    const QByteArray last =
+        m_link->requestInParts(request, [&](QByteArrayView part) { keep(decoder.feed(part)); });
+    keep(decoder.feed(last));
     FilterExpression filter;
     if (!m_filterText.isEmpty() && !fields.isEmpty()) {
         filter = FilterExpression::parse(m_filterText, [&](const QString &name) {
@@ -209,6 +221,7 @@ void ClientDataSet::close()
     m_view.clear();
     m_deleted.clear();
     m_originals.clear();
+    m_arena.reset();
     m_cur = -1;
     m_bof = m_eof = true;
     if (m_fields.size() > m_declaredCount) { // fields of the last answer

@@ -5,6 +5,7 @@
 
 #include <QCborArray>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -50,11 +51,23 @@ RowDecoder::RowDecoder(Prepare prepare)
 {}
 
 QCborMap RowDecoder::decode(QByteArrayView cbor, std::vector<QByteArray> *rows,
-                            const DecodeTarget &fallback)
+                            const DecodeTarget &fallback, RowArena *arena)
+{
+    start(rows, fallback, arena);
+    return feed(cbor);
+}
+
+void RowDecoder::start(std::vector<QByteArray> *rows, const DecodeTarget &fallback, RowArena *arena)
 {
     setTarget(fallback);
     m_rows = rows;
+    m_arena = arena;
+    m_hasFields = false;
     m_deletedRows = fallback.layout != nullptr;
+}
+
+QCborMap RowDecoder::feed(QByteArrayView cbor)
+{
     return asDataSetError([&] { return Net::readDataset(cbor, *this).rest; });
 }
 
@@ -65,6 +78,7 @@ QByteArray RowDecoder::decodeRow(const QCborValue &values, const DecodeTarget &t
     setTarget(target);
     std::vector<QByteArray> rows;
     m_rows = &rows;
+    m_arena = nullptr;
     m_deletedRows = false;
     asDataSetError([&] { Net::readRow(values, *this); });
     return rows.front();
@@ -83,6 +97,10 @@ void RowDecoder::setFields(const Net::FieldDefs &fields)
 {
     if (!m_prepare)
         throw DataSetError(QStringLiteral("Rows arrived with a field list of their own"));
+    // A later part repeating the field list could change the rows under the earlier ones.
+    if (m_hasFields)
+        throw DataSetError(QStringLiteral("The field list came twice"));
+    m_hasFields = true;
     setTarget(m_prepare(datasetFields(fields)));
     if (!m_target.layout || m_target.columns.size() != fields.size())
         throw DataSetError(QStringLiteral("The field list does not match the dataset"));
@@ -93,6 +111,11 @@ std::optional<qsizetype> RowDecoder::columnsWithoutFields() const
     if (!m_target.layout)
         return std::nullopt;
     return m_target.columns.size();
+}
+
+void RowDecoder::expectRows(quint64 count)
+{
+    m_rows->reserve(m_rows->size() + size_t(std::min<quint64>(count, 1u << 24)));
 }
 
 void RowDecoder::beginRow()
@@ -112,7 +135,7 @@ void RowDecoder::nullRow()
 
 void RowDecoder::endRow()
 {
-    m_rows->push_back(m_builder->take());
+    m_rows->push_back(m_arena ? m_arena->keep(m_builder->view()) : m_builder->take());
 }
 
 int RowDecoder::nextField()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/db/fielddef.h"
+#include "platform/db/rowarena.h"
 #include "platform/db/rowlayout.h"
 #include "platform/net/datasetreader.h"
 
@@ -38,9 +39,17 @@ public:
     explicit RowDecoder(Prepare prepare = {});
 
     // `fallback` is given for the answer to an apply: it is used when rows come without a field
-    // list, and a null in place of a row (a deleted one) gives an empty row.
+    // list, and a null in place of a row (a deleted one) gives an empty row. With `arena` the rows
+    // are kept there (see RowArena), else each in a buffer of its own.
     QCborMap decode(QByteArrayView cbor, std::vector<QByteArray> *rows,
-                    const DecodeTarget &fallback = {});
+                    const DecodeTarget &fallback = {}, RowArena *arena = nullptr);
+
+    // An answer that comes in parts: start(), then feed() each part and the last message as they
+    // arrive. The field list comes once, in the first message that has rows; each feed returns
+    // that message's other keys.
+    void start(std::vector<QByteArray> *rows, const DecodeTarget &fallback = {},
+               RowArena *arena = nullptr);
+    QCborMap feed(QByteArrayView cbor);
 
     // One row given as a value (a provider broadcast's), its values in the order of
     // `target.columns`. The number of values must match.
@@ -49,6 +58,7 @@ public:
 private:
     void setFields(const Net::FieldDefs &fields) override;
     std::optional<qsizetype> columnsWithoutFields() const override;
+    void expectRows(quint64 count) override;
     void beginRow() override;
     void nullRow() override;
     void nullValue() override;
@@ -72,6 +82,8 @@ private:
     DecodeTarget m_target;
     std::optional<RowBuilder> m_builder;
     std::vector<QByteArray> *m_rows = nullptr;
+    RowArena *m_arena = nullptr;
+    bool m_hasFields = false;
     qsizetype m_column = 0;
     bool m_deletedRows = false; // a null in place of a row is taken (the answer to an apply)
 };

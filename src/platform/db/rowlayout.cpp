@@ -129,13 +129,16 @@ bool RowLayout::sameValue(const QByteArray &a, const QByteArray &b, int field) c
 
 RowBuilder::RowBuilder(const RowLayout &layout)
     : m_layout(layout)
+    , m_empty(layout.emptyRow())
 {
     reset();
 }
 
 void RowBuilder::reset()
 {
-    m_buf = m_layout.emptyRow();
+    // The buffer is kept: a builder that decodes many rows allocates once.
+    m_buf.resize(m_empty.size());
+    std::memcpy(m_buf.data(), m_empty.constData(), size_t(m_empty.size()));
     m_openField = -1;
     m_garbage = false;
 }
@@ -242,8 +245,18 @@ void RowBuilder::endVariable()
 
 QByteArray RowBuilder::take()
 {
-    if (!m_garbage)
-        return QByteArray(m_buf.constData(), m_buf.size());
+    return view().toByteArray();
+}
+
+QByteArrayView RowBuilder::view()
+{
+    if (m_garbage)
+        compact();
+    return m_buf;
+}
+
+void RowBuilder::compact()
+{
     // Copy only the blocks still referenced.
     const QByteArray old = m_buf;
     m_buf = QByteArray(old.constData(), m_layout.fixedSize());
@@ -258,7 +271,6 @@ QByteArray RowBuilder::take()
         m_buf.append(b.data(), b.size());
         writeAt(m_buf, m_layout.m_slots[f].offset, at);
     }
-    return QByteArray(m_buf.constData(), m_buf.size());
 }
 
 } // namespace Db

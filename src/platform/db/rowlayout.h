@@ -72,12 +72,17 @@ public:
 
     // The row, compacted when a variable field was written twice, in a buffer of exactly its size.
     QByteArray take();
+    // The same row without a buffer of its own: valid until the builder changes.
+    QByteArrayView view();
 
 private:
     void clearNull(int field);
     void setOffset(int field, quint32 offset);
 
+    void compact();
+
     const RowLayout &m_layout;
+    const QByteArray m_empty; // the layout's empty row, copied at each reset
     QByteArray m_buf;
     int m_openField = -1;
     qsizetype m_openStart = 0;

@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 namespace Db {
 
 // What a dataset needs of the connection to the application server: one blocking request and the
@@ -19,6 +21,14 @@ public:
     // Sends `message` (its "t" set) and returns the answer's CBOR. Throws (a std::exception
     // whose what() is the server's error text, or a connection failure) when no answer comes.
     virtual QByteArray request(const QCborMap &message) = 0;
+    // As request(), for an answer that may come in parts: each part's CBOR goes to `onPart` as it
+    // arrives, the answer's last message is returned. A link without parts answers in one.
+    using PartHandler = std::function<void(QByteArrayView cbor)>;
+    virtual QByteArray requestInParts(const QCborMap &message, const PartHandler &onPart)
+    {
+        Q_UNUSED(onPart);
+        return request(message);
+    }
 
 signals:
     // A "rows" message: {t: "rows", provider, fields, changes: [{op, row}]}.

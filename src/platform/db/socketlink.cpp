@@ -19,4 +19,11 @@ QByteArray SocketLink::request(const QCborMap &message)
     return m_socket->requestRaw(message);
 }
 
+QByteArray SocketLink::requestInParts(const QCborMap &message, const PartHandler &onPart)
+{
+    if (!m_socket)
+        throw DataSetError(QStringLiteral("No connection"));
+    return m_socket->requestInParts(message, onPart);
+}
+
 } // namespace Db

@@ -20,6 +20,7 @@ public:
     explicit SocketLink(Net::ClientSocket *socket, QObject *parent = nullptr);
 
     QByteArray request(const QCborMap &message) override;
+    QByteArray requestInParts(const QCborMap &message, const PartHandler &onPart) override;
 
 private:
     QPointer<Net::ClientSocket> m_socket;

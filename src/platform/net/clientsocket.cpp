@@ -1,5 +1,7 @@
 #include "platform/net/clientsocket.h"
 
+#include "platform/net/datasetreader.h"
+
 #include "platform/net/errors.h"
 #include "platform/net/messages.h"
 
@@ -16,6 +18,7 @@ namespace {
 struct AnswerHead
 {
     bool isAnswer = false;
+    bool isPart = false; // a part of an answer that follows
     qint64 id = 0;
     std::optional<QString> error;
 };
@@ -41,10 +44,16 @@ AnswerHead peekAnswer(QByteArrayView cbor)
     QCborStreamReader r(cbor.data(), cbor.size());
     if (!r.isMap() || !r.enterContainer() || !r.hasNext())
         return head;
-    if (readShortText(r) != Key::Type || readShortText(r) != Msg::Answer)
+    if (readShortText(r) != Key::Type)
         return head;
-    if (!r.hasNext() || readShortText(r) != Key::Id || !r.isInteger())
+    const std::optional<QString> type = readShortText(r);
+    head.isPart = type == Msg::Part;
+    if (type != Msg::Answer && !head.isPart)
         return head;
+    if (!r.hasNext() || readShortText(r) != Key::Id || !r.isInteger()) {
+        head.isPart = false;
+        return head;
+    }
     head.id = r.toInteger();
     r.next();
     head.isAnswer = true;
@@ -124,7 +133,7 @@ void ClientSocket::handleDisconnected()
     if (!m_waiting && m_failText.isEmpty()) {
         try {
             readIncoming();
-            takeFrames(-1);
+            takeFrames();
         } catch (const ProtocolError &) {
             // The connection is gone already; the drop is reported below.
         }
@@ -157,7 +166,7 @@ void ClientSocket::handleReadyRead()
         return; // the waiting request reads for itself
     try {
         readIncoming();
-        takeFrames(-1);
+        takeFrames();
     } catch (const ProtocolError &e) {
         fail(QString::fromUtf8(e.what()));
     }
@@ -165,26 +174,39 @@ void ClientSocket::handleReadyRead()
 
 void ClientSocket::readIncoming()
 {
-    const QByteArray bytes = m_socket.readAll();
-    if (!bytes.isEmpty())
-        m_reader.append(bytes);
+    m_reader.readFrom(m_socket);
 }
 
-std::optional<QByteArray> ClientSocket::takeFrames(qint64 awaitedId)
+std::optional<QByteArray> ClientSocket::takeFrames(Awaited *awaited)
 {
-    std::optional<QByteArray> awaited;
-    while (auto payload = m_reader.next()) {
-        QByteArray cbor = inflateBytes(*payload);
+    std::optional<QByteArray> answer;
+    while (auto payload = m_reader.nextView()) {
+        const QByteArrayView cbor = m_inflater.inflate(*payload);
         const AnswerHead head = peekAnswer(cbor);
         if (head.isAnswer) {
             // An answer nobody waits for any more (its request timed out) is dropped.
-            if (head.id == awaitedId && !awaited)
-                awaited = std::move(cbor);
+            if (!awaited || answer || head.id != awaited->id)
+                continue;
+            if (head.isPart) {
+                // One answer as a whole keeps the limit of one message.
+                awaited->bytes += cbor.size();
+                if (awaited->bytes > MaxMessageBytes)
+                    throw ProtocolError(QStringLiteral("Antwoord groter dan toegestaan"));
+                if (!awaited->failure && awaited->onPart) {
+                    try {
+                        (*awaited->onPart)(cbor);
+                    } catch (...) {
+                        awaited->failure = std::current_exception();
+                    }
+                }
+                continue;
+            }
+            answer = cbor.toByteArray();
             continue;
         }
         queue(Event{decodeMessage(cbor), false, false, {}});
     }
-    return awaited;
+    return answer;
 }
 
 void ClientSocket::queue(Event event)
@@ -286,6 +308,23 @@ QCborMap ClientSocket::request(QCborMap message, int timeoutMs)
 
 QByteArray ClientSocket::requestRaw(QCborMap message, int timeoutMs)
 {
+    std::vector<QByteArray> parts;
+    const PartHandler collect = [&parts](QByteArrayView cbor) {
+        parts.push_back(cbor.toByteArray());
+    };
+    const QByteArray last = requestInParts(std::move(message), collect, timeoutMs);
+    if (parts.empty())
+        return last;
+    try {
+        return joinAnswerParts(parts, last);
+    } catch (const ProtocolError &e) {
+        fail(QString::fromUtf8(e.what()));
+        throw ConnectionError(m_failText);
+    }
+}
+
+QByteArray ClientSocket::requestInParts(QCborMap message, const PartHandler &onPart, int timeoutMs)
+{
     if (!isActive())
         throw ConnectionError(QStringLiteral("Geen verbinding met %1").arg(address()));
     if (m_waiting)
@@ -300,13 +339,18 @@ QByteArray ClientSocket::requestRaw(QCborMap message, int timeoutMs)
         ordered.insert(it.key(), it.value());
     send(ordered);
 
-    const QByteArray answer = waitForAnswer(id, timeoutMs);
+    Awaited awaited;
+    awaited.id = id;
+    awaited.onPart = &onPart;
+    const QByteArray answer = waitForAnswer(awaited, timeoutMs);
     if (const AnswerHead head = peekAnswer(answer); head.error)
         throw ServerError(*head.error);
+    if (awaited.failure)
+        std::rethrow_exception(awaited.failure);
     return answer;
 }
 
-QByteArray ClientSocket::waitForAnswer(qint64 id, int timeoutMs)
+QByteArray ClientSocket::waitForAnswer(Awaited &awaited, int timeoutMs)
 {
     const QDeadlineTimer deadline(timeoutMs);
     m_waiting = true;
@@ -314,8 +358,8 @@ QByteArray ClientSocket::waitForAnswer(qint64 id, int timeoutMs)
     try {
         while (true) {
             readIncoming();
-            if (auto answer = takeFrames(id)) {
-                takeFrames(-1); // frames read behind the answer go to the queue now
+            if (auto answer = takeFrames(&awaited)) {
+                takeFrames(); // frames read behind the answer go to the queue now
                 return *answer;
             }
             if (m_socket.state() != QAbstractSocket::ConnectedState) {

@@ -10,6 +10,8 @@
 #include <QTcpSocket>
 
 #include <deque>
+#include <exception>
+#include <functional>
 
 namespace Net {
 
@@ -57,8 +59,17 @@ public:
     // answer came within timeoutMs or the connection is not open or broke.
     QCborMap request(QCborMap message, int timeoutMs = DefaultTimeoutMs);
     // As request(), but returns the answer's inflated CBOR for a streaming reader such as
-    // Net::readDataset. The error answer is recognised and thrown as above.
+    // Net::readDataset; an answer that came in parts is joined into one. The error answer is
+    // recognised and thrown as above.
     QByteArray requestRaw(QCborMap message, int timeoutMs = DefaultTimeoutMs);
+    // As requestRaw(), but the parts of an answer that comes in parts are handed to `onPart` as
+    // they arrive (their inflated CBOR, valid during the call), so that they are decoded while
+    // the server makes the next; the last message of the answer is returned. When `onPart`
+    // throws, the rest of the answer is read and dropped and the exception is thrown then
+    // (the server's error text wins).
+    using PartHandler = std::function<void(QByteArrayView cbor)>;
+    QByteArray requestInParts(QCborMap message, const PartHandler &onPart,
+                              int timeoutMs = DefaultTimeoutMs);
 
     // Throws ConnectionError when the connection is not open.
     void sendCodedMessage(int code, const QString &text);
@@ -81,9 +92,17 @@ private:
     void send(const QCborMap &message);
     // Moves what the socket holds into m_reader.
     void readIncoming();
-    // Takes complete frames off m_reader; the answer to `awaitedId` (if any) is returned raw,
-    // every other message is queued. Throws ProtocolError.
-    std::optional<QByteArray> takeFrames(qint64 awaitedId);
+    // The answer a request waits for.
+    struct Awaited
+    {
+        qint64 id = -1;
+        const PartHandler *onPart = nullptr;
+        qint64 bytes = 0; // inflated, parts so far
+        std::exception_ptr failure;
+    };
+    // Takes complete frames off m_reader; the parts of the awaited answer go to its handler and
+    // the answer is returned raw, every other message is queued. Throws ProtocolError.
+    std::optional<QByteArray> takeFrames(Awaited *awaited = nullptr);
     // An unsolicited message or a change of the connection status, in arrival order.
     struct Event
     {
@@ -96,10 +115,11 @@ private:
     void deliverNext();
     void deliver(const Event &event);
     void fail(const QString &text);
-    QByteArray waitForAnswer(qint64 id, int timeoutMs);
+    QByteArray waitForAnswer(Awaited &awaited, int timeoutMs);
 
     QTcpSocket m_socket;
     FrameReader m_reader;
+    Inflater m_inflater;
     std::deque<Event> m_queue;
     bool m_waiting = false;
     bool m_reportedActive = false;

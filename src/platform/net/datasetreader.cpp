@@ -229,13 +229,25 @@ public:
         }
     }
 
-private:
+    // The count of a definite array that starts here, when it is no more than the bytes left.
+    std::optional<quint64> peekArrayCount() const
+    {
+        if (m_p == m_end || (*m_p >> 5) != Array || (*m_p & 0x1f) >= 28)
+            return std::nullopt;
+        Cursor peek = *this;
+        const quint64 count = peek.head().arg;
+        if (count > quint64(peek.m_end - peek.m_p))
+            return std::nullopt;
+        return count;
+    }
+
     void need(quint64 n) const
     {
         if (n > quint64(m_end - m_p))
             malformed("onverwacht einde");
     }
 
+private:
     const uchar *m_p;
     const uchar *m_end;
 };
@@ -359,6 +371,8 @@ void readRow(Cursor &c, RowSink &sink, std::optional<quint64> columns)
 
 void readRows(Cursor &c, RowSink &sink, quint64 columns)
 {
+    if (const auto count = c.peekArrayCount())
+        sink.expectRows(*count);
     forEachItem(c, [&] {
         if (c.takeNull())
             sink.nullRow();
@@ -423,6 +437,78 @@ DatasetAnswer readDataset(QByteArrayView cbor, RowSink &sink)
     if (!c.atEnd())
         malformed("bytes na het bericht");
     return answer;
+}
+
+QByteArray joinAnswerParts(const std::vector<QByteArray> &parts, QByteArrayView last)
+{
+    QByteArray fields;
+    QByteArray rows;
+    QByteArray head;
+    QByteArray rest;
+    auto take = [&](QByteArrayView message, bool isLast) {
+        Cursor c(message.data(), message.size());
+        const Head top = c.head();
+        if (top.major != Map)
+            malformed("bericht is geen map");
+        quint64 index = 0;
+        auto entry = [&] {
+            const char *start = c.position();
+            const QString key = c.text();
+            if (key == Key::Rows && !c.takeNull()) {
+                const Head h = c.head();
+                if (h.major != Array)
+                    malformed("reeks verwacht");
+                const char *itemsStart = c.position();
+                if (h.arg == Indefinite) {
+                    while (!c.atBreak())
+                        c.skip();
+                    rows.append(itemsStart, c.position() - itemsStart);
+                    c.takeBreak();
+                } else {
+                    c.need(h.arg);
+                    for (quint64 i = 0; i < h.arg; ++i)
+                        c.skip();
+                    rows.append(itemsStart, c.position() - itemsStart);
+                }
+            } else if (key != Key::Rows) {
+                c.skip();
+                if (key == Key::Fields) {
+                    if (!fields.isEmpty())
+                        malformed("fields twee keer");
+                    fields = QByteArray(start, c.position() - start);
+                } else if (index < 2) {
+                    if (isLast)
+                        head.append(start, c.position() - start);
+                } else {
+                    rest.append(start, c.position() - start);
+                }
+            }
+            ++index;
+        };
+        if (top.arg == Indefinite) {
+            while (!c.atBreak())
+                entry();
+            c.takeBreak();
+        } else {
+            for (quint64 i = 0; i < top.arg; ++i)
+                entry();
+        }
+        if (!c.atEnd())
+            malformed("bytes na het bericht");
+    };
+    for (const QByteArray &part : parts)
+        take(part, false);
+    take(last, true);
+
+    QByteArray out;
+    out.reserve(head.size() + fields.size() + rows.size() + rest.size() + 16);
+    out.append(char(0xbf));
+    out.append(head);
+    out.append(fields);
+    out.append(char(0x64)).append("rows").append(char(0x9f)).append(rows).append(char(0xff));
+    out.append(rest);
+    out.append(char(0xff));
+    return out;
 }
 
 FieldDefs readFieldDefs(const QCborValue &fields)

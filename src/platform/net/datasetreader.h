@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 namespace Net {
 
@@ -23,6 +24,8 @@ public:
     // Rows that come without a field list (the answer to an apply) hold this many values;
     // nullopt refuses them.
     virtual std::optional<qsizetype> columnsWithoutFields() const { return std::nullopt; }
+    // The rows array says how many rows follow (a hint for reserving room; may be a lie).
+    virtual void expectRows(quint64 count) { Q_UNUSED(count); }
     virtual void beginRow() = 0;
     // A null in place of a row (a deleted row in the answer to an apply); refused unless a sink
     // takes it.
@@ -53,6 +56,11 @@ struct DatasetAnswer
 // takes rows without fields) and only once, each row must hold exactly one value per field;
 // "rows" may be null for none. Throws ProtocolError on anything malformed.
 DatasetAnswer readDataset(QByteArrayView cbor, RowSink &sink);
+
+// One answer from the parts it came in (see docs/protocol.md): "t" and "id" of the last message,
+// the first "fields", every part's rows in order, then the other keys. Throws ProtocolError on
+// anything malformed.
+QByteArray joinAnswerParts(const std::vector<QByteArray> &parts, QByteArrayView last);
 
 // The same rules for parts that arrive as values (a provider broadcast's field list and rows).
 FieldDefs readFieldDefs(const QCborValue &fields);

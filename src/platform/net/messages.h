@@ -11,6 +11,7 @@ namespace Msg {
 inline constexpr QLatin1String Login("login");
 inline constexpr QLatin1String LoginAnswer("loginanswer");
 inline constexpr QLatin1String Answer("answer");
+inline constexpr QLatin1String Part("part"); // rows of an answer that follows
 inline constexpr QLatin1String Broadcast("broadcast");
 inline constexpr QLatin1String Coded("coded");
 inline constexpr QLatin1String Terminate("terminate");

@@ -3,128 +3,231 @@
 #include "platform/net/messages.h"
 #include "platform/net/values.h"
 
+#include <QtEndian>
+
+#include <cstring>
 #include <type_traits>
 
 namespace Net {
 
+namespace {
+
+enum Major { UnsignedInt = 0, NegativeInt, Bytes, Text, Array, Map, Tag, Simple };
+constexpr char Indefinite = 0x1f;
+constexpr char Break = char(0xff);
+constexpr char False = char(0xf4);
+constexpr char True = char(0xf5);
+constexpr char Null = char(0xf6);
+constexpr char Double = char(0xfb);
+
+} // namespace
+
 MessageWriter::MessageWriter(QAnyStringView type)
-    : m_writer(&m_bytes)
 {
+    m_bytes.reserve(4096);
     // Indefinite length: handlers add keys without counting them first.
-    m_writer.startMap();
-    m_writer.append(Key::Type);
+    m_bytes.append(char(Map << 5 | Indefinite));
+    appendText(Key::Type);
     appendText(type);
+    m_headEnd = m_bytes.size();
 }
 
 MessageWriter::MessageWriter(QAnyStringView type, qint64 id)
     : MessageWriter(type)
 {
-    m_writer.append(Key::Id);
-    m_writer.append(id);
+    m_id = id;
+    appendText(Key::Id);
+    writeInteger(id);
+    m_headEnd = m_bytes.size();
+}
+
+void MessageWriter::sendRowsInParts(qint64 partBytes, PartSink sink)
+{
+    if (m_id < 0)
+        return;
+    m_partBytes = partBytes;
+    m_partSink = std::move(sink);
+    m_bytes.reserve(qsizetype(partBytes + partBytes / 4));
+}
+
+void MessageWriter::head(int major, quint64 argument)
+{
+    char buf[9];
+    int n = 1;
+    const char m = char(major << 5);
+    if (argument < 24) {
+        buf[0] = char(m | char(argument));
+    } else if (argument <= 0xff) {
+        buf[0] = char(m | 24);
+        buf[1] = char(argument);
+        n = 2;
+    } else if (argument <= 0xffff) {
+        buf[0] = char(m | 25);
+        qToBigEndian(quint16(argument), buf + 1);
+        n = 3;
+    } else if (argument <= 0xffffffffULL) {
+        buf[0] = char(m | 26);
+        qToBigEndian(quint32(argument), buf + 1);
+        n = 5;
+    } else {
+        buf[0] = char(m | 27);
+        qToBigEndian(quint64(argument), buf + 1);
+        n = 9;
+    }
+    m_bytes.append(buf, n);
+}
+
+void MessageWriter::appendUtf8(const char *utf8, qsizetype size)
+{
+    head(Text, quint64(size));
+    m_bytes.append(utf8, size);
 }
 
 void MessageWriter::appendText(QAnyStringView text)
 {
     text.visit([this](auto view) {
-        if constexpr (std::is_same_v<decltype(view), QUtf8StringView>)
-            m_writer.appendTextString(reinterpret_cast<const char *>(view.data()), view.size());
-        else
-            m_writer.append(view);
+        if constexpr (std::is_same_v<decltype(view), QUtf8StringView>) {
+            appendUtf8(reinterpret_cast<const char *>(view.data()), view.size());
+        } else if constexpr (std::is_same_v<decltype(view), QLatin1StringView>) {
+            bool ascii = true;
+            for (char c : view)
+                ascii = ascii && uchar(c) < 0x80;
+            if (ascii) {
+                appendUtf8(view.data(), view.size());
+                return;
+            }
+            const QByteArray utf8 = QString(view).toUtf8();
+            appendUtf8(utf8.constData(), utf8.size());
+        } else {
+            const QByteArray utf8 = view.toUtf8();
+            appendUtf8(utf8.constData(), utf8.size());
+        }
     });
 }
 
 void MessageWriter::add(QAnyStringView key, const QCborValue &value)
 {
     appendText(key);
-    value.toCbor(m_writer);
+    writeValue(value);
 }
 
 void MessageWriter::addFields(const FieldDefs &fields)
 {
-    m_writer.append(Key::Fields);
-    m_writer.startArray(quint64(fields.size()));
+    appendText(Key::Fields);
+    head(Array, quint64(fields.size()));
     for (const FieldDef &f : fields) {
-        m_writer.startArray(4);
-        m_writer.append(f.name);
-        m_writer.append(dataTypeName(f.type));
-        m_writer.append(qint64(f.size));
-        m_writer.append(f.key);
-        m_writer.endArray();
+        head(Array, 4);
+        appendText(f.name);
+        appendText(dataTypeName(f.type));
+        writeInteger(f.size);
+        writeBoolean(f.key);
     }
-    m_writer.endArray();
 }
 
 void MessageWriter::beginRows()
 {
-    m_writer.append(Key::Rows);
-    m_writer.startArray();
+    appendText(Key::Rows);
+    m_bytes.append(char(Array << 5 | Indefinite));
+    m_inRows = true;
 }
 
 void MessageWriter::beginRow(qsizetype columns)
 {
-    m_writer.startArray(quint64(columns));
+    head(Array, quint64(columns));
 }
 
 void MessageWriter::writeNull()
 {
-    m_writer.append(nullptr);
+    m_bytes.append(Null);
 }
 
 void MessageWriter::writeInteger(qint64 value)
 {
-    m_writer.append(value);
+    if (value >= 0)
+        head(UnsignedInt, quint64(value));
+    else
+        head(NegativeInt, quint64(-1 - value));
 }
 
 void MessageWriter::writeFloat(double value)
 {
-    m_writer.append(value);
+    char buf[9];
+    buf[0] = Double;
+    quint64 bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    qToBigEndian(bits, buf + 1);
+    m_bytes.append(buf, 9);
 }
 
 void MessageWriter::writeBoolean(bool value)
 {
-    m_writer.append(value);
+    m_bytes.append(value ? True : False);
 }
 
 void MessageWriter::writeText(QStringView value)
 {
-    m_writer.append(value);
+    const QByteArray utf8 = value.toUtf8();
+    appendUtf8(utf8.constData(), utf8.size());
 }
 
 void MessageWriter::writeUtf8Text(const char *utf8, qsizetype size)
 {
-    m_writer.appendTextString(utf8, size);
+    appendUtf8(utf8, size);
 }
 
 void MessageWriter::writeBytes(QByteArrayView value)
 {
-    m_writer.appendByteString(value.data(), value.size());
+    head(Bytes, quint64(value.size()));
+    m_bytes.append(value.data(), value.size());
 }
 
 void MessageWriter::writeDateTime(double days)
 {
-    m_writer.append(DateTimeTag);
-    m_writer.append(days);
+    head(Tag, quint64(DateTimeTag));
+    writeFloat(days);
 }
 
 void MessageWriter::writeValue(const QCborValue &value)
 {
-    value.toCbor(m_writer);
+    m_bytes.append(value.toCbor());
 }
 
 void MessageWriter::endRow()
 {
-    m_writer.endArray();
+    if (m_partSink && m_inRows && m_bytes.size() >= m_partBytes)
+        sendPart();
+}
+
+void MessageWriter::sendPart()
+{
+    // The part: a head of its own, then everything after this message's head ("fields" in the
+    // first part) and the rows so far, closed.
+    QByteArray part;
+    const MessageWriter partHead(Msg::Part, m_id);
+    part.reserve(partHead.m_bytes.size() + m_bytes.size() + 2);
+    part.append(partHead.m_bytes);
+    part.append(m_bytes.constData() + m_headEnd, m_bytes.size() - m_headEnd);
+    part.append(Break); // rows
+    part.append(Break); // map
+    m_sentBytes += part.size();
+    ++m_partsSent;
+    m_partSink(std::move(part));
+    // The rows go on in the next part.
+    m_bytes.truncate(m_headEnd);
+    appendText(Key::Rows);
+    m_bytes.append(char(Array << 5 | Indefinite));
 }
 
 void MessageWriter::endRows()
 {
-    m_writer.endArray();
+    m_bytes.append(Break);
+    m_inRows = false;
 }
 
 QByteArray MessageWriter::finish()
 {
     if (!m_finished) {
-        m_writer.endMap();
+        m_bytes.append(Break);
         m_finished = true;
     }
     return m_bytes;

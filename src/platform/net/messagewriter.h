@@ -4,23 +4,37 @@
 
 #include <QAnyStringView>
 #include <QByteArray>
-#include <QCborStreamWriter>
 #include <QCborValue>
 #include <QStringView>
 
+#include <functional>
+
 namespace Net {
 
-// Writes one message straight into CBOR, so that a dataset of many rows is encoded without
-// building a QCborValue per value. Keys come in the order written: "t" first, then "id" when
-// given. Rows: beginRows(), then per row beginRow(n) and exactly n write...() calls, endRow();
-// endRows(). finish() closes the message and returns its CBOR (not yet framed).
+// Writes one message straight into CBOR bytes in one growing buffer, so that a dataset of many
+// rows is encoded without a QCborValue per value or a device call per value. Keys come in the
+// order written: "t" first, then "id" when given. Rows: beginRows(), then per row beginRow(n) and
+// exactly n write...() calls, endRow(); endRows(). finish() closes the message and returns its
+// CBOR (not yet framed).
+//
+// An answer may leave in parts (sendRowsInParts): once the buffer holds about `partBytes` at the
+// end of a row, what it holds goes out as a message {t: "part", id, ..., rows: [...]} and the
+// writer carries on with the rows that follow; the message that finish() returns holds the last
+// rows and every key written after them.
 class MessageWriter
 {
 public:
+    using PartSink = std::function<void(QByteArray &&cbor)>;
+
     explicit MessageWriter(QAnyStringView type);
     MessageWriter(QAnyStringView type, qint64 id);
     MessageWriter(const MessageWriter &) = delete;
     MessageWriter &operator=(const MessageWriter &) = delete;
+
+    // Rows from here on may leave in parts through `sink` (see above); needs an id.
+    void sendRowsInParts(qint64 partBytes, PartSink sink);
+    // Parts sent so far.
+    int partsSent() const { return m_partsSent; }
 
     void add(QAnyStringView key, const QCborValue &value);
     void addFields(const FieldDefs &fields); // key "fields"
@@ -39,18 +53,27 @@ public:
     void endRow();
     void endRows();
 
-    // The CBOR of the whole message; the writer is done after this.
+    // Bytes of the message so far, parts already sent included.
+    qint64 size() const { return m_sentBytes + m_bytes.size(); }
+
+    // The CBOR of the whole message (its last part); the writer is done after this.
     QByteArray finish();
 
-    // For keys and values that the methods above do not cover.
-    QCborStreamWriter &cbor() { return m_writer; }
-
 private:
+    void head(int major, quint64 argument);
     void appendText(QAnyStringView text);
+    void appendUtf8(const char *utf8, qsizetype size);
+    void sendPart();
 
     QByteArray m_bytes;
-    QCborStreamWriter m_writer;
+    qint64 m_id = -1;
     bool m_finished = false;
+    bool m_inRows = false;
+    qsizetype m_headEnd = 0; // where "t" and "id" end
+    qint64 m_partBytes = 0;
+    PartSink m_partSink;
+    int m_partsSent = 0;
+    qint64 m_sentBytes = 0;
 };
 
 } // namespace Net

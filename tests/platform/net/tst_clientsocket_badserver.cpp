@@ -6,6 +6,7 @@
 #include "platform/net/errors.h"
 #include "platform/net/frame.h"
 
+#include <QCborArray>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QtEndian>
@@ -153,4 +154,56 @@ TEST(ClientSocketBadServer, MessagesSentJustBeforeTheServerClosesAreDelivered)
     ASSERT_TRUE(client.waitForInactive());
     QTest::qWait(50);
     EXPECT_EQ(client.coded, (QList<std::pair<int, QString>>{{2, QStringLiteral("T;1;2")}}));
+}
+
+TEST(ClientSocketBadServer, AnAnswerInPartsIsJoinedWithoutPartsOfOtherAnswers)
+{
+    auto part = [](const char *type, qint64 id, bool fields, qint64 row) {
+        QCborMap m = message(type);
+        m.insert(QLatin1String("id"), id);
+        if (fields)
+            m.insert(
+                QLatin1String("fields"),
+                QCborArray{QCborArray{QLatin1String("splid"), QLatin1String("integer"), 0, true}});
+        m.insert(QLatin1String("rows"), QCborArray{QCborArray{row}});
+        return encodeFrame(m);
+    };
+    struct Case
+    {
+        const char *name;
+        QByteArray frames;
+        QList<qint64> rows; // empty: the answer is refused and the connection broken
+    };
+    const QList<Case> cases = {
+        {"parts, a stray part between them, the answer",
+         part("part", 1, true, 1) + part("part", 7, true, 99) + part("part", 1, false, 2) +
+             part("answer", 1, false, 3),
+         {1, 2, 3}},
+        {"a part that brings the field list again",
+         part("part", 1, true, 1) + part("answer", 1, true, 2),
+         {}},
+    };
+    for (const Case &c : cases) {
+        FakeServer server;
+        RecordingClient client(server.port(), QStringLiteral("piet"), QStringLiteral("x"));
+        client.socket.open();
+        ASSERT_TRUE(server.waitForPeer());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return client.socket.isActive(); }, 5000));
+        QTest::qWait(20);
+        server.send(c.frames);
+        if (c.rows.isEmpty()) {
+            EXPECT_THROW(client.socket.requestRaw(message("open"), 3000), ConnectionError)
+                << c.name;
+            EXPECT_FALSE(client.socket.isActive()) << c.name;
+            continue;
+        }
+        const QCborMap answer =
+            QCborValue::fromCbor(client.socket.requestRaw(message("open"), 3000)).toMap();
+        QList<qint64> rows;
+        for (const QCborValue &row : answer.value(QLatin1String("rows")).toArray())
+            rows.append(row.toArray().at(0).toInteger());
+        EXPECT_EQ(rows, c.rows) << c.name;
+        EXPECT_EQ(answer.value(QLatin1String("fields")).toArray().size(), 1) << c.name;
+        EXPECT_TRUE(client.socket.isActive()) << c.name;
+    }
 }

@@ -5,6 +5,7 @@
 #include "testserver.h"
 
 #include "core/appserver.h"
+#include "core/request.h"
 #include "core/servererror.h"
 #include "core/serverhost.h"
 #include "core/session.h"
@@ -37,6 +38,13 @@ public:
     int column = 0;
 
     void setFields(const FieldDefs &f) override { fields = f; }
+    // The later parts of an answer bring rows only.
+    std::optional<qsizetype> columnsWithoutFields() const override
+    {
+        if (fields.isEmpty())
+            return std::nullopt;
+        return fields.size();
+    }
     void beginRow() override { column = 0; }
     void nullValue() override { ++column; }
     void integerValue(qint64 v) override
@@ -105,6 +113,23 @@ protected:
                     }
                     w.endRows();
                 });
+            // Made on a read thread as datasets are; "failAt" throws at that row.
+            s.addHandler(QStringLiteral("parts"), [](Server::Request &r, MessageWriter &w) {
+                const qint64 n = r.message().value(QLatin1String("count")).toInteger();
+                const qint64 failAt = r.message().value(QLatin1String("failAt")).toInteger(-1);
+                w.addFields({{QStringLiteral("splid"), DataType::Integer, 0, true},
+                             {QStringLiteral("splcultivar"), DataType::String, 40, false}});
+                w.beginRows();
+                for (qint64 i = 1; i <= n; ++i) {
+                    if (i == failAt)
+                        throw Server::ServerError(QStringLiteral("Kavel %1 onleesbaar").arg(i));
+                    w.beginRow(2);
+                    w.writeInteger(i);
+                    w.writeText(QStringLiteral("TULP %1").arg(i));
+                    w.endRow();
+                }
+                w.endRows();
+            });
         });
         m_client = std::make_unique<RecordingClient>(m_host->port(), QStringLiteral("piet"),
                                                      QStringLiteral("Geheim1"));
@@ -191,6 +216,54 @@ TEST_F(ClientSocketRequests, LargeDatasetsStreamFromTheRawAnswer)
     EXPECT_EQ(sink.rows, 20000);
     EXPECT_EQ(sink.idSum, qint64(20000) * 20001 / 2);
     EXPECT_EQ(sink.lastText, QStringLiteral("TULP 20000"));
+}
+
+TEST_F(ClientSocketRequests, LargeAnswersArriveInPartsDecodedAsTheyCome)
+{
+    QCborMap request = requestOf("parts");
+    request.insert(QLatin1String("count"), 40000);
+    CountingSink sink;
+    int parts = 0;
+    const QByteArray last = m_client->socket.requestInParts(request, [&](QByteArrayView part) {
+        ++parts;
+        readDataset(part, sink);
+    });
+    readDataset(last, sink);
+    EXPECT_GT(parts, 1);
+    EXPECT_EQ(sink.fields.size(), 2);
+    EXPECT_EQ(sink.rows, 40000);
+    EXPECT_EQ(sink.idSum, qint64(40000) * 40001 / 2);
+    EXPECT_EQ(sink.lastText, QStringLiteral("TULP 40000"));
+
+    // A caller that takes answers whole gets the parts joined into one.
+    CountingSink whole;
+    EXPECT_TRUE(readDataset(m_client->socket.requestRaw(request), whole).hasDataset);
+    EXPECT_EQ(whole.rows, 40000);
+    EXPECT_EQ(whole.idSum, sink.idSum);
+}
+
+TEST_F(ClientSocketRequests, AFailureAfterPartsRaisesItsTextAndTheConnectionStays)
+{
+    QCborMap request = requestOf("parts");
+    request.insert(QLatin1String("count"), 40000);
+    request.insert(QLatin1String("failAt"), 30000);
+    int parts = 0;
+    try {
+        m_client->socket.requestInParts(request, [&](QByteArrayView) { ++parts; });
+        ADD_FAILURE() << "no error";
+    } catch (const ServerError &e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("Kavel 30000 onleesbaar"));
+    }
+    EXPECT_GT(parts, 0);
+
+    // A part the caller cannot take: the rest is read and dropped, then its failure is raised.
+    request.remove(QLatin1String("failAt"));
+    EXPECT_THROW(m_client->socket.requestInParts(
+                     request, [](QByteArrayView) { throw std::runtime_error("past the limit"); }),
+                 std::runtime_error);
+    QCborMap echo = requestOf("echo");
+    echo.insert(QLatin1String("value"), 5);
+    EXPECT_EQ(m_client->socket.request(echo).value(QLatin1String("value")).toInteger(), 5);
 }
 
 TEST_F(ClientSocketRequests, RequestsNeedAnAcceptedLogin)

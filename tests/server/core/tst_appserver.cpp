@@ -6,12 +6,16 @@
 
 #include "core/appserver.h"
 #include "core/console.h"
+#include "core/request.h"
 #include "core/serverhost.h"
 #include "core/session.h"
 #include "platform/net/errors.h"
 #include "platform/net/frame.h"
 
+#include <QRandomGenerator>
 #include <QTcpSocket>
+
+#include <atomic>
 
 #include <gtest/gtest.h>
 
@@ -198,4 +202,55 @@ TEST(AppServer, ARequestWithoutAnIdClosesTheConnection)
     int open = 0;
     host->run([&](Server::AppServer &s) { open = int(s.sessions().size()); });
     EXPECT_EQ(open, 1);
+}
+
+TEST(AppServer, AClientThatStopsReadingMidAnswerIsClosedAndTheAnswerStops)
+{
+    QTemporaryDir dir;
+    const QString db = dir.filePath(QStringLiteral("q.db"));
+    TestServer::createUsers(db);
+    Server::StartOptions options;
+    options.databaseFile = db;
+    options.limits.queuedBytes = 256 * 1024;
+    auto host = std::make_unique<Server::ServerHost>(options);
+    host->start(0, false, true);
+    constexpr int Rows = 30000; // 4 KiB each that do not compress: far more than any buffer
+    auto made = std::make_shared<std::atomic<int>>(0);
+    host->run([made](Server::AppServer &s) {
+        s.addHandler(QStringLiteral("flood"), [made](Server::Request &, Net::MessageWriter &w) {
+            w.addFields({{QStringLiteral("noise"), Net::DataType::Blob, 0, false}});
+            w.beginRows();
+            QRandomGenerator rng(7);
+            QList<quint32> noise(1024);
+            for (int i = 0; i < Rows; ++i) {
+                rng.fillRange(noise.data(), noise.size());
+                w.beginRow(1);
+                w.writeBytes(QByteArrayView(reinterpret_cast<const char *>(noise.constData()),
+                                            noise.size() * 4));
+                w.endRow();
+                ++*made;
+            }
+            w.endRows();
+        });
+    });
+
+    QTcpSocket raw;
+    raw.setReadBufferSize(4096);
+    raw.connectToHost(QHostAddress::LocalHost, host->port());
+    ASSERT_TRUE(raw.waitForConnected(5000));
+    raw.write(Net::encodeFrame(QCborMap{{QLatin1String("t"), QLatin1String("login")},
+                                        {QLatin1String("user"), QLatin1String("piet")},
+                                        {QLatin1String("password"), QLatin1String("Geheim1")}}));
+    ASSERT_TRUE(raw.waitForReadyRead(5000));
+    raw.write(Net::encodeFrame(
+        QCborMap{{QLatin1String("t"), QLatin1String("flood")}, {QLatin1String("id"), 1}}));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return raw.state() == QAbstractSocket::UnconnectedState; }, 20000))
+        << "a reader that stopped kept its connection";
+    // The rest of the answer is not made for nobody.
+    const int soFar = *made;
+    EXPECT_LT(soFar, Rows);
+    RecordingClient other(host->port(), QStringLiteral("kees"), QStringLiteral("Geheim2"));
+    ASSERT_TRUE(other.logIn());
+    EXPECT_EQ(other.loginResult(), 0);
 }
