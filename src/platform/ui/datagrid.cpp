@@ -298,6 +298,15 @@ void DataGrid::setColumnAlignment(int column, Qt::Alignment alignment)
     m_footer->update();
 }
 
+void DataGrid::setColumnImages(int column, const QHash<QString, QPixmap> &images)
+{
+    if (column < 0 || column >= columnCount())
+        return;
+    m_cells.column(column).kind = GridColumn::DisplayKind::Image;
+    m_cells.column(column).images = images;
+    m_view->viewport()->update();
+}
+
 void DataGrid::setColumnDisplayText(int column, GridColumn::DisplayTextHandler handler)
 {
     if (column < 0 || column >= columnCount())

@@ -88,6 +88,8 @@ public:
     bool isColumnVisible(int column) const;
     void setColumnAlignment(int column, Qt::Alignment alignment);
     void setColumnDisplayText(int column, GridColumn::DisplayTextHandler handler);
+    // Makes the column an image column with these pictures (see GridColumn::images).
+    void setColumnImages(int column, const QHash<QString, QPixmap> &images);
     void setColumnSummary(int column, const GridSummary &summary);
     QList<int> columnOrder() const; // every column, in the order shown
     void moveColumn(int column, int position);

@@ -22,14 +22,6 @@ ActionButton *ToolBar::addButton(Action *action)
     return button;
 }
 
-ActionButton *ToolBar::addMenuButton(const QString &caption, QMenu *menu)
-{
-    ActionButton *button = addButton(nullptr);
-    button->setOwnCaption(caption);
-    button->setDropDownMenu(menu);
-    return button;
-}
-
 void ToolBar::addSpacer(int pixels)
 {
     m_layout->insertSpacing(m_layout->count() - 1, pixels);

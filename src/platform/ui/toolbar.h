@@ -5,7 +5,6 @@
 class Action;
 class ActionButton;
 class QHBoxLayout;
-class QMenu;
 
 // A tool bar: a gradient panel holding, from the left, buttons bound to commands (captions right
 // of their images) and spacers between them.
@@ -17,8 +16,6 @@ public:
     explicit ToolBar(QWidget *parent = nullptr);
 
     ActionButton *addButton(Action *action);
-    // A button of no command that opens menu (not owned) on a click.
-    ActionButton *addMenuButton(const QString &caption, QMenu *menu);
     void addSpacer(int pixels = 8);
     // Puts a button or another control before the item at index (see indexOf); an index beyond
     // the items appends.

@@ -116,12 +116,15 @@ TEST(DataGrid, RightClickFocusesTheRowAndOpensThePopup)
     menu.close();
 }
 
-TEST(ToolBar, MenuButtonsOpenTheirMenu)
+// A button of no command opens its menu on a click; one of a command runs it and has an arrow.
+TEST(ToolBar, DropDownMenuButtons)
 {
     ToolBar bar;
     QMenu menu;
     menu.addAction(QStringLiteral("F5 : VOORBEELD"));
-    ActionButton *print = bar.addMenuButton(QStringLiteral("PRINT"), &menu);
+    ActionButton *print = bar.insertButton(0, nullptr);
+    print->setOwnCaption(QStringLiteral("PRINT"));
+    print->setDropDownMenu(&menu);
     EXPECT_EQ(print->text(), QStringLiteral("PRINT"));
     EXPECT_EQ(print->menu(), &menu);
     EXPECT_EQ(print->popupMode(), QToolButton::InstantPopup);
