@@ -58,7 +58,7 @@ void TfrmLastPricePerCultivarSize::buildControls()
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     pnlFrame = new Panel(this);
-    pnlFrame->setColor(Palette::color(Palette::Navy));
+    pnlFrame->setColor(Palette::color(Palette::FrameNavy));
     outer->addWidget(pnlFrame);
     auto *column = new QVBoxLayout(pnlFrame);
     column->setContentsMargins(FrameWidth, FrameWidth, FrameWidth, FrameWidth);

@@ -42,11 +42,6 @@ constexpr int MenuRingVisited = 16317178; // 250,250,248: the ring once the poin
 constexpr int Black = 0;
 constexpr int White = 16777215;
 
-// Grids of lots: the focused row and the frame of a grid that has the keyboard focus.
-constexpr int GridSelectedRow = 16744448; // 0,128,255
-constexpr int Navy = 8388608;
-constexpr int GridFocusFrame = Navy;
-
 // Lot rows: the sales channels, the over-list and rest states and the own-bid marks.
 constexpr int SelectRow = 16233456;               // 240,179,247
 constexpr int SelectRowSelected = 11998119;       // 167,19,183

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "common/unProgress.h"
+#include "data/unBids.h"
+#include "data/unSession.h"
+#include "data/unUser.h"
 #include "data/unclientdatamodule.h"
 #include "platform/db/clientdataset.h"
 #include "platform/sys/appfolder.h"
@@ -37,6 +40,8 @@ protected:
 
     void TearDown() override
     {
+        dmBids = nullptr;
+        m_bids.reset();
         dmXBQClient = nullptr;
         m_module.reset();
         ShowProgress(0, 0, QString());
@@ -45,20 +50,38 @@ protected:
 
     static AppServerProcess &server() { return s_server->process(); }
 
-    void logIn(const QString &user, int userId)
+    void logIn(const QString &user, int userId, int level = 1)
     {
+        ASSERT_TRUE(logInAs(user, userId, level)) << user.toStdString();
+    }
+
+    // Logs a new data module in as user (id userId, level as the main window sets it) and opens
+    // the lots; False when the server refused the login.
+    bool logInAs(const QString &user, int userId, int level = 1)
+    {
+        dmBids = nullptr;
+        m_bids.reset();
         dmXBQClient = nullptr;
         m_module = std::make_unique<TdmXBQClient>(std::make_unique<Sys::MemoryPasswordStore>());
         m_module->SetClientMode(1);
-        const LoginOutcome login = logInModule(*m_module, server().port(), user, user);
-        ASSERT_TRUE(login.verified) << user.toStdString();
+        if (!logInModule(*m_module, server().port(), user, user).verified)
+            return false;
         dmXBQClient = m_module.get();
+        m_bids = std::make_unique<TdmBids>(*m_module);
+        dmBids = m_bids.get();
+        auto logged = std::make_unique<TUser>();
+        logged->SetUserID(userId);
+        logged->SetLoginUserID(userId);
+        logged->SetUserLevel(level);
+        logged->SetUserName(user.toUpper());
+        m_module->Session().SetLoggedInUser(std::move(logged));
         Db::ClientDataSet &lots = m_module->tblSupplyFilteredKoper();
         lots.setProviderFilter(QStringLiteral("splselldate>=") +
                                Rtl::formatDate(m_module->CatalogDate()));
         lots.setSqlText(TdmXBQClient::SupplyQuery(userId));
         m_module->SetSupplyLoginUserID(userId);
         lots.open();
+        return true;
     }
 
     // The first value of a query on the server's database (read-only beside the running server).
@@ -82,6 +105,7 @@ protected:
 
     QTemporaryDir m_dir;
     std::unique_ptr<TdmXBQClient> m_module;
+    std::unique_ptr<TdmBids> m_bids;
 
 private:
     static inline std::unique_ptr<DemoServer> s_server;

@@ -1,0 +1,225 @@
+// The catalogue's commands: placing a bid, the overviews, finding a lot, printing, the end buyer,
+// Excel, photos and last prices.
+
+#include "bidding/unViewSupply.h"
+
+#include "bidding/unLastPricePerCultivarSize.h"
+#include "bidding/unSupplyPhotoOverview.h"
+#include "bidding/unViewBids.h"
+#include "common/mainwindowlink.h"
+#include "common/unInputBox.h"
+#include "common/unWarningMessage.h"
+#include "common/xlsgridexport.h"
+#include "data/runlogged.h"
+#include "data/unDataSetRoutines.h"
+#include "data/unSession.h"
+#include "data/unclientdatamodule.h"
+#include "overviews/unViewVraag.h"
+#include "platform/db/clientdataset.h"
+#include "platform/ui/action.h"
+#include "platform/ui/datagrid.h"
+#include "platform/ui/printreport.h"
+#include "platform/ui/reportsettings.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+
+namespace {
+
+bool mayBid(const TUser *user)
+{
+    const int level = user ? user->UserLevel() : 0;
+    return level == 1 || level == 2 || level == 4;
+}
+
+void warn(const char *text)
+{
+    ShowWarningMessage(QString::fromUtf8(text), false);
+}
+
+} // namespace
+
+void TfrmViewSupply::acPlaatsBodExecute()
+{
+    RunLogged(QStringLiteral("TfrmViewSupply.acPlaatsBodExecute"), [this] {
+        const TSession &session = dmXBQClient->Session();
+        const TUser *user = session.LoggedInUser();
+        if (cxGridSupplyDBTableView1->dataRowCount() == 0) {
+            warn("Er is geen aanvoer beschikbaar om op te bieden");
+            return;
+        }
+        if (!mayBid(user)) {
+            warn("U heeft niet genoeg rechten voor deze actie");
+            return;
+        }
+        const int level = user->UserLevel();
+        if ((level == 2 || level == 4) && session.SelectedEndBuyer().UserID() < 1) {
+            warn("U dient eerst een eindgebruiker te kiezen (F8)");
+            return;
+        }
+        if (!dmXBQClient->BuyerLimitOK()) {
+            warn("Uw limiet is overschreden. U kunt geen nieuwe biedingen plaatsen");
+            return;
+        }
+        Db::ClientDataSet &lots = dmXBQClient->tblSupplyFilteredKoper();
+        const int lot = focusedLotId();
+        unbindGrid();
+        const int kind = Choice() == CatalogueChoice::OwnBids ? 2 : 1;
+        const auto rebindAndRefocus = [&] {
+            rebindGrid();
+            if (focusedLotId() != lot)
+                LocateKey(&lots, QStringLiteral("splid"), lot);
+            copyUserLine();
+            unbindGrid();
+            rebindGrid();
+        };
+        if (focusedLotId() != lot && !LocateKey(&lots, QStringLiteral("splid"), lot)) {
+            warn("Er is een probleem met de aanvoerregel");
+            rebindAndRefocus();
+            return;
+        }
+        OpenBidEntry(kind);
+        LoadBidMarks();
+        ApplySupplyFilter();
+        RefreshSupplyFromServer();
+        if (MainWindowLink *main = MainWindowLink::Instance())
+            RunQuiet([&] {
+                main->SetStatusListener(this, [this](QObject *sender, const QString &text) {
+                    StatusTextChanged(sender, text);
+                });
+            });
+        rebindAndRefocus();
+    });
+}
+
+void TfrmViewSupply::OpenBidEntry(int)
+{
+    // The bid entry is not built yet: nothing opens.
+}
+
+void TfrmViewSupply::acVraagPlaatsenExecute()
+{
+    OpenViewVraag(true);
+}
+
+void TfrmViewSupply::acBiedingenOverzichtExecute()
+{
+    RunLogged(QStringLiteral("TfrmViewSupply.acBiedingenOverzichtExecute"), [this] {
+        if (!mayBid(dmXBQClient->Session().LoggedInUser())) {
+            warn("U heeft niet genoeg rechten voor deze actie");
+            return;
+        }
+        OpenViewBids(focusedLotId());
+        RefreshSupplyFromServer();
+        if (MainWindowLink *main = MainWindowLink::Instance())
+            RunQuiet([&] {
+                main->SetStatusListener(this, [this](QObject *sender, const QString &text) {
+                    StatusTextChanged(sender, text);
+                });
+            });
+    });
+}
+
+void TfrmViewSupply::acPartijZoekenExecute()
+{
+    RunLogged(QStringLiteral("TfrmViewSupply.acPartijZoekenExecute"), [this] {
+        QString answer;
+        if (!OpenInputBox(QStringLiteral("GEEF PARTIJ NUMMER"), QStringLiteral("PARTIJ NR : "),
+                          answer))
+            return;
+        bool ok = false;
+        int lot = answer.toInt(&ok);
+        if (!ok)
+            lot = -1;
+        if (lot < 0) {
+            ShowWarningMessage(QStringLiteral("FOUTIEVE INGAVE : ") + answer, false);
+            return;
+        }
+        if (FindLot(lot)) {
+            acPlaatsBod->execute();
+            return;
+        }
+        ShowWarningMessage(QStringLiteral("PARTIJ ") + answer +
+                               QStringLiteral(" NIET GEVONDEN IN HUIDIGE CATALOGUS!"),
+                           false);
+    });
+}
+
+bool TfrmViewSupply::FindLot(int SupplyID)
+{
+    Db::ClientDataSet &lots = dmXBQClient->tblSupplyFilteredKoper();
+    return DataSetActive(&lots) && lots.locate(QStringLiteral("splid"), {SupplyID});
+}
+
+void TfrmViewSupply::acPrintExecute()
+{
+    acAfdrukvoorbeeldExecute();
+}
+
+void TfrmViewSupply::acAfdrukvoorbeeldExecute()
+{
+    RunQuiet([this] {
+        ReportSettings settings;
+        settings.pageSize = QPageSize(QPageSize::A4);
+        settings.orientation = QPageLayout::Landscape;
+        settings.marginsMm = QMarginsF(12.7, 12.7, 12.7, 12.7);
+        settings.headerMm = 6.35;
+        settings.footerMm = 6.35;
+        settings.pageHeader.center = QStringLiteral("CATALOGUS");
+        settings.pageHeader.right = QStringLiteral("[Date & Time Printed]");
+        settings.pageFooter.right = QStringLiteral("[Page #] van [Total Pages]");
+        settings.fit = ReportSettings::Fit::FitToWidth;
+        settings.printFooters = false;
+        settings.jobName = QStringLiteral("BIEDINGEN");
+        PrintReport::preview(cxGridSupplyDBTableView1->snapshot(), settings, this);
+    });
+}
+
+void TfrmViewSupply::acEindGebruikerExecute()
+{
+    RunLogged(QStringLiteral("TfrmViewSupply.acEindGebruikerExecute"), [this] {
+        if (!ChooseEndBuyer())
+            return;
+        copyUserLine();
+        unbindGrid();
+        rebindGrid();
+    });
+}
+
+void TfrmViewSupply::acExcelExecute()
+{
+    RunLogged(QStringLiteral("TfrmViewSupply.acExcelExecute"), [this] {
+        svExcel->setDefaultSuffix(QStringLiteral("xls"));
+        svExcel->setNameFilter(QStringLiteral("Excel bestanden (*.xls)"));
+        if (svExcel->exec() != QDialog::Accepted)
+            return;
+        const QString fileName = svExcel->selectedFiles().value(0);
+        if (!fileName.isEmpty())
+            ExportGridToXls(cxGridSupplyDBTableView1->snapshot(), fileName);
+    });
+}
+
+void TfrmViewSupply::acFotoExecute()
+{
+    RunLogged(QStringLiteral("TfrmViewSupply.acFotoExecute"), [this] {
+        if (DataSetActive(&dmXBQClient->tblSupplyFilteredKoper()))
+            ShowSupplyPhotos(focusedLotId());
+    });
+}
+
+void TfrmViewSupply::ShowSupplyPhotos(int SupplyID)
+{
+    ShowSupplyPhotoOverview(QStringLiteral("TfrmViewSupply.ShowSupplyPhotos"), SupplyID,
+                            QStringLiteral("FOTO'S PARTIJ ") + QString::number(SupplyID));
+}
+
+void TfrmViewSupply::acPrijsVormingExecute()
+{
+    RunLogged(QStringLiteral("TfrmViewSupply.acPrijsVormingExecute"), [] {
+        Db::ClientDataSet &lots = dmXBQClient->tblSupplyFilteredKoper();
+        if (!DataSetActive(&lots))
+            return;
+        ShowLastPricePerCultivarSize(int(lots.fieldByName(u"splcultivar").asInteger()),
+                                     int(lots.fieldByName(u"splsize").asInteger()));
+    });
+}
