@@ -24,6 +24,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -173,7 +174,31 @@ TfrmAanmelden::TfrmAanmelden(QWidget *parent)
     column->addWidget(pnlLogin, 1);
     setTabOrder(edUser, edPassword);
     setTabOrder(edPassword, cbAutoSave);
+    edUser->installEventFilter(this);
+    edPassword->installEventFilter(this);
     edUser->setFocus();
+
+    m_answerTime = new QTimer(this);
+    m_answerTime->setSingleShot(true);
+    m_answerTime->setInterval(LoginAnswerMs);
+    connect(m_answerTime, &QTimer::timeout, this, [this] {
+        if (dmXBQClient)
+            dmXBQClient->AstaClientSocket1().close();
+        loginFailed();
+    });
+    m_retry = new QTimer(this);
+    m_retry->setSingleShot(true);
+    m_retry->setInterval(RetryMs);
+    connect(m_retry, &QTimer::timeout, this, [this] { acOK->execute(); });
+    // A connection that fails never brings a login answer: without this the dialog would wait
+    // for ever. The connection ends with the dialog.
+    if (dmXBQClient) {
+        connect(dmXBQClient, &TdmXBQClient::connectStatusChanged, this,
+                [this](bool active, const QString &) {
+                    if (!active && m_waiting)
+                        loginFailed();
+                });
+    }
 }
 
 TfrmAanmelden::~TfrmAanmelden() = default;
@@ -196,6 +221,12 @@ void TfrmAanmelden::showEvent(QShowEvent *event)
 
 bool TfrmAanmelden::eventFilter(QObject *watched, QEvent *event)
 {
+    // Whatever is typed after a refusal replaces the old text instead of adding to it. A click
+    // places the cursor where it was clicked.
+    if ((watched == edUser || watched == edPassword) && event->type() == QEvent::FocusIn &&
+        static_cast<QFocusEvent *>(event)->reason() != Qt::MouseFocusReason) {
+        QTimer::singleShot(0, static_cast<QLineEdit *>(watched), &QLineEdit::selectAll);
+    }
     if (watched == edPassword && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
@@ -210,19 +241,29 @@ bool TfrmAanmelden::eventFilter(QObject *watched, QEvent *event)
 void TfrmAanmelden::acOKExecute()
 {
     try {
+        m_retry->stop();
         acOK->setEnabled(false);
         lblError->hide();
         lblConnect->setText(QStringLiteral("Aanmelden op ") + ServerAddress);
         lblConnect->show();
-        if (!ConnectAstaClient(this, ServerAddress, edUser->text(), edPassword->text())) {
-            showError(QStringLiteral("Aanmelden op ") + ServerAddress +
-                      QStringLiteral(" mislukt!"));
-            lblConnect->hide();
-        }
+        m_waiting = true;
+        m_answerTime->start();
+        if (!ConnectAstaClient(this, ServerAddress, edUser->text(), edPassword->text()))
+            loginFailed();
         acOK->setEnabled(true);
     } catch (...) {
         acOK->setEnabled(true);
     }
+}
+
+void TfrmAanmelden::loginFailed()
+{
+    m_waiting = false;
+    m_answerTime->stop();
+    showError(QStringLiteral("Aanmelden op ") + ServerAddress + QStringLiteral(" mislukt!"));
+    lblConnect->hide();
+    if (m_retryUntilAnswered)
+        m_retry->start();
 }
 
 void TfrmAanmelden::acAnnulerenExecute()
@@ -249,6 +290,9 @@ void TfrmAanmelden::warnAndFocus(const QString &text, QLineEdit *field)
 void TfrmAanmelden::LoginResult(QObject *, bool Verified, const Net::ParamList &Params, int Result,
                                 int UserType)
 {
+    m_waiting = false;
+    m_answerTime->stop();
+    m_retry->stop();
     RunLogged(QStringLiteral("HandleAstaLoginResult Exception"), [&] {
         lblConnect->hide();
         switch (Result) {
@@ -383,6 +427,10 @@ bool ConnectAstaClient(TfrmAanmelden *Dialog, const QString &Address, const QStr
             },
             Dialog);
 
+        // An empty address (a settings file without one) would wait for a connection that
+        // never starts.
+        if (Address.trimmed().isEmpty())
+            throw std::invalid_argument("geen serveradres");
         Net::ClientSocket &socket = dmXBQClient->AstaClientSocket1();
         // Our socket takes a host name and a dotted address alike; the test still decides which
         // one the text is, and refuses a dotted address that holds no numbers.
@@ -408,6 +456,8 @@ bool LoginUser(bool AllowSave)
                 dialog.edUser->setText(dialog.ParamUser());
                 dialog.edPassword->setText(dialog.ParamPassword());
                 dialog.SetAutoLogin(true);
+                dialog.SetRetryUntilAnswered(Sys::commandLineParameters().contains(
+                    QStringLiteral("-RESTART"), Qt::CaseInsensitive));
             } else if (dmXBQClient->SavedAutoSave()) {
                 dialog.edUser->setText(dmXBQClient->SavedUserName());
                 dialog.edPassword->setText(dmXBQClient->SavedPassword());

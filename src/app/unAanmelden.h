@@ -11,6 +11,7 @@ class Panel;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QTimer;
 class ToolBar;
 
 namespace Net {
@@ -20,7 +21,9 @@ class ParamList;
 // The login dialog: takes a user name and a password (from the command line, the saved settings
 // or typed), connects the data module's socket to the server and waits for the login answer. A
 // verified answer with code 0 builds the main window's logged-in user and closes the dialog with
-// LoginOK(); any other answer shows its reason and leaves the dialog open for another try.
+// LoginOK(); any other answer shows its reason and leaves the dialog open for another try. A
+// connection that fails, or no answer within LoginAnswerMs, shows "Aanmelden op ... mislukt!";
+// F2 tries again, and with RetryUntilAnswered the dialog tries again by itself every RetryMs.
 class TfrmAanmelden : public QDialog
 {
     Q_OBJECT
@@ -34,6 +37,12 @@ public:
     void SetAutoLogin(bool value) { m_autoLogin = value; }
     QString ParamUser() const { return m_paramUser; }
     QString ParamPassword() const { return m_paramPassword; }
+    // For a restarted instance that logs in from its command line: no one may be there to press
+    // F2 when the server is back.
+    void SetRetryUntilAnswered(bool value) { m_retryUntilAnswered = value; }
+
+    static constexpr int LoginAnswerMs = 15000;
+    static constexpr int RetryMs = 5000;
 
     // Fills ParamUser and ParamPassword from the command line; True when it carries both.
     bool ReadCommandLineLogin();
@@ -69,8 +78,14 @@ protected:
 private:
     void showError(const QString &text);
     void warnAndFocus(const QString &text, QLineEdit *field);
+    // The attempt ended without an answer: the socket failed, or the answer did not come in time.
+    void loginFailed();
 
     bool m_loginOK = false;
+    bool m_waiting = false; // for the answer to the last attempt
+    bool m_retryUntilAnswered = false;
+    QTimer *m_answerTime = nullptr; // child
+    QTimer *m_retry = nullptr;      // child
     bool m_autoLogin = false;
     bool m_autoLoginDone = false;
     QString m_paramUser;

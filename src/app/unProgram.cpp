@@ -2,6 +2,7 @@
 
 #include "app/unMain.h"
 #include "common/unProgress.h"
+#include "common/unWarningMessage.h"
 #include "data/unBids.h"
 #include "data/unTransactions.h"
 #include "data/unclientdatamodule.h"
@@ -23,6 +24,17 @@ TProgram::TProgram(Options options)
                        : std::make_unique<TdmXBQClient>();
     dmXBQClient = m_dataModule.get();
     m_dataModule->SetShowProgress(&ShowProgress);
+    // Said once per run; the program goes on without the saved password.
+    QObject::connect(
+        m_dataModule.get(), &TdmXBQClient::passwordNotStored, m_dataModule.get(),
+        [] {
+            ShowWarningMessage(QStringLiteral("Het wachtwoord kon niet worden bewaard: deze "
+                                              "computer heeft geen wachtwoordkluis die het "
+                                              "aanneemt.\r\nDe Brintal werkt gewoon verder; vul "
+                                              "bij een volgende start het wachtwoord zelf in."),
+                               false);
+        },
+        Qt::SingleShotConnection);
     if (options.port != 0)
         m_dataModule->AstaClientSocket1().setPort(options.port);
     // Assigned before its creation runs, so that the start (the login dialog) finds it.

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMetaMethod>
+#include <QPointer>
 #include <QTimer>
 
 #include <algorithm>
@@ -184,10 +185,15 @@ void TdmXBQClient::SaveLoginSettings(bool AutoSave, const QString &UserName,
         }
         if (m_savedUserName.isEmpty())
             return;
+        // The answer may come after this module is gone.
+        const QPointer<TdmXBQClient> self(this);
         m_passwordStore->writePassword(m_savedUserName, m_savedPassword,
-                                       [](bool ok, const QString &error) {
-                                           if (!ok)
-                                               passwordNotSaved(error);
+                                       [self](bool ok, const QString &error) {
+                                           if (ok)
+                                               return;
+                                           passwordNotSaved(error);
+                                           if (self)
+                                               emit self->passwordNotStored(error);
                                        });
     } catch (...) {
     }

@@ -201,6 +201,9 @@ signals:
     void nextMatchChanged(Rtl::DateTime nextMatchLocal, Rtl::DateTime nextMatchServer);
     void limitStatus(bool exceeded, double firstAmount, double secondAmount);
     void helpdeskTextChanged(const QString &text);
+    // The password store did not take the saved password (none runs, or it refused); reason is
+    // the store's.
+    void passwordNotStored(const QString &reason);
 
 public:
     // ======== Provider datasets ========

@@ -111,7 +111,12 @@ void ClientSocket::open()
 
 void ClientSocket::close()
 {
-    m_socket.disconnectFromHost();
+    // A connection still being made would otherwise be closed only once it is made, and a new
+    // open() meanwhile would find it still connecting.
+    if (m_socket.state() == QAbstractSocket::ConnectedState)
+        m_socket.disconnectFromHost();
+    else
+        m_socket.abort();
 }
 
 bool ClientSocket::isActive() const

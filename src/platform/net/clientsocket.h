@@ -49,7 +49,8 @@ public:
     // sends the login again (a new attempt after a refused login); while connecting it does
     // nothing.
     void open();
-    // Closes the connection; connectStatusChange(false, ...) follows when it was open.
+    // Closes the connection, or gives up one still being made; connectStatusChange(false, ...)
+    // follows when it was open.
     void close();
     // The connection to the server is open (whether or not the login was accepted).
     bool isActive() const;

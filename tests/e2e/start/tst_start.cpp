@@ -8,8 +8,10 @@
 #include "platform/ui/panel.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTcpServer>
 #include <QToolButton>
 
 TEST_F(StartTest, ACommandLineLoginOpensTheUsersDataAndShowsHim)
@@ -151,6 +153,16 @@ TEST_F(StartTest, EachRefusalShowsItsReasonAndTheDialogStaysForAnotherTry)
                   focus = focused == dialog->edUser       ? QStringLiteral("user")
                           : focused == dialog->edPassword ? QStringLiteral("password")
                                                           : QString();
+                  // What is typed next replaces the refused text instead of adding to it.
+                  if (auto *field = qobject_cast<QLineEdit *>(focused)) {
+                      EXPECT_TRUE(QTest::qWaitFor(
+                          [field] {
+                              return field->selectionStart() == 0 &&
+                                     field->selectionLength() == field->text().size();
+                          },
+                          1000))
+                          << c.code;
+                  }
                   dialog->acAnnuleren->execute();
               });
 
@@ -222,11 +234,152 @@ TEST_F(StartTest, TheServerAddressFromTheSettingsFileAsHostNameOrAsAddress)
     m_program.reset();
     ClearTerminateRequest();
 
+    // A settings file without an address fails the same way, at once.
+    {
+        QFile ini(Sys::besideExecutable(Sys::executableNameWithExtension(QStringLiteral(".ini"))));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[USERINFO]\r\nautosave=0\r\n");
+    }
+    error.clear();
+    start({QStringLiteral("user=koper"), QStringLiteral("pass=koper")}, [&](QWidget *window) {
+        auto *dialog = qobject_cast<TfrmAanmelden *>(window);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_TRUE(QTest::qWaitFor([dialog] { return dialog->lblError->isVisible(); }, 5000));
+        error = dialog->lblError->text();
+        dialog->acAnnuleren->execute();
+    });
+    EXPECT_EQ(error, QStringLiteral("Aanmelden op  mislukt!"));
+    m_program.reset();
+    ClearTerminateRequest();
+
     // A host name reaches the server.
     settings("localhost");
     start({QStringLiteral("user=koper"), QStringLiteral("pass=koper")});
     ASSERT_NE(m_program->DataModule().Session().LoggedInUser(), nullptr);
     EXPECT_EQ(ServerAddress, QStringLiteral("localhost"));
+}
+
+namespace {
+
+// A port on this machine where nobody listens (until a test starts a server there).
+quint16 unusedPort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+} // namespace
+
+// A server that accepts the connection and never answers: the dialog gives up after its bound and
+// says so.
+TEST_F(StartTest, ALoginWithoutAnAnswerFailsInTheDialogAfterItsBound)
+{
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+    QString error;
+    start(
+        {QStringLiteral("user=koper"), QStringLiteral("pass=koper")},
+        [&](QWidget *window) {
+            auto *dialog = qobject_cast<TfrmAanmelden *>(window);
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_TRUE(QTest::qWaitFor([dialog] { return dialog->lblError->isVisible(); },
+                                        TfrmAanmelden::LoginAnswerMs + 5000));
+            error = dialog->lblError->text();
+            EXPECT_FALSE(dialog->lblConnect->isVisible());
+            EXPECT_TRUE(dialog->acOK->isEnabled());
+            dialog->acAnnuleren->execute();
+        },
+        silent.serverPort());
+    EXPECT_EQ(error, QStringLiteral("Aanmelden op 127.0.0.1 mislukt!"));
+    EXPECT_EQ(m_program->MainForm().LoggedInUser(), nullptr);
+}
+
+// A stopped server: the failure shows at once, F2 tries again, with success once the server runs.
+TEST_F(StartTest, AStoppedServerFailsTheLoginInTheDialogAndF2TriesAgain)
+{
+    const quint16 port = unusedPort();
+    QTemporaryDir dir;
+    std::unique_ptr<AppServerProcess> server;
+    QStringList errors;
+    start(
+        {QStringLiteral("user=koper"), QStringLiteral("pass=koper")},
+        [&](QWidget *window) {
+            auto *dialog = qobject_cast<TfrmAanmelden *>(window);
+            ASSERT_NE(dialog, nullptr);
+            for (int attempt = 0; attempt < 2; ++attempt) {
+                const bool shown =
+                    QTest::qWaitFor([dialog] { return dialog->lblError->isVisible(); }, 5000);
+                errors << (shown ? dialog->lblError->text() : QString());
+                EXPECT_FALSE(dialog->lblConnect->isVisible());
+                EXPECT_TRUE(dialog->acOK->isEnabled());
+                if (attempt == 0)
+                    QTest::keyClick(dialog, Qt::Key_F2);
+            }
+            server = std::make_unique<AppServerProcess>(
+                AppServerProcess::Options{.databaseFile = dir.filePath(QStringLiteral("server.db")),
+                                          .demo = true,
+                                          .lots = 3,
+                                          .port = port});
+            ASSERT_EQ(server->port(), port) << server->startError().toStdString();
+            QTest::keyClick(dialog, Qt::Key_F2);
+        },
+        port);
+    const QString failure = QStringLiteral("Aanmelden op 127.0.0.1 mislukt!");
+    EXPECT_EQ(errors, QStringList({failure, failure}));
+    ASSERT_NE(m_program->MainForm().LoggedInUser(), nullptr);
+    EXPECT_TRUE(m_program->MainForm().StartCompleted());
+    m_program.reset();
+}
+
+// The instance that a lost connection restarted logs in by itself once the server is back.
+TEST_F(StartTest, ARestartedInstanceTriesAgainByItselfUntilTheServerAnswers)
+{
+    const quint16 port = unusedPort();
+    QTemporaryDir dir;
+    std::unique_ptr<AppServerProcess> server;
+    start(
+        {QStringLiteral("user=koper"), QStringLiteral("pass=koper"), QStringLiteral("-RESTART")},
+        [&](QWidget *window) {
+            auto *dialog = qobject_cast<TfrmAanmelden *>(window);
+            ASSERT_NE(dialog, nullptr);
+            ASSERT_TRUE(QTest::qWaitFor([dialog] { return dialog->lblError->isVisible(); }, 5000));
+            server = std::make_unique<AppServerProcess>(
+                AppServerProcess::Options{.databaseFile = dir.filePath(QStringLiteral("server.db")),
+                                          .demo = true,
+                                          .lots = 3,
+                                          .port = port});
+            ASSERT_EQ(server->port(), port) << server->startError().toStdString();
+        },
+        port);
+    ASSERT_NE(m_program->MainForm().LoggedInUser(), nullptr);
+    EXPECT_TRUE(m_program->MainForm().StartCompleted());
+    m_program.reset();
+}
+
+// Without a password store that takes it the password is not kept: said once, in Dutch, and the
+// program goes on.
+TEST_F(StartTest, APasswordStoreThatRefusesIsToldOnceAndTheProgramGoesOn)
+{
+    QFile ini(Sys::besideExecutable(Sys::executableNameWithExtension(QStringLiteral(".ini"))));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[SERVER]\r\nipaddress=127.0.0.1\r\n[USERINFO]\r\nautosave=1\r\n");
+    ini.close();
+    m_passwordStoreAvailable = false;
+    start({QStringLiteral("user=koper"), QStringLiteral("pass=koper")});
+    EXPECT_EQ(m_shown.messages,
+              QStringList{QStringLiteral(
+                  "HET WACHTWOORD KON NIET WORDEN BEWAARD: DEZE COMPUTER HEEFT GEEN "
+                  "WACHTWOORDKLUIS DIE HET AANNEEMT.\nDE BRINTAL WERKT GEWOON VERDER; VUL BIJ EEN "
+                  "VOLGENDE START HET WACHTWOORD ZELF IN.")});
+    ASSERT_NE(m_program->MainForm().LoggedInUser(), nullptr);
+    EXPECT_TRUE(m_program->MainForm().StartCompleted());
+
+    const WhenShown<TfrmWarningMessage> again([](TfrmWarningMessage &box) { box.acOKExecute(); },
+                                              ModalWatch::MayShow);
+    m_program->DataModule().SaveLoginSettings(true, QStringLiteral("koper"),
+                                              QStringLiteral("koper"));
+    EXPECT_FALSE(again.shown());
 }
 
 TEST_F(StartTest, ClosingWithBidsNotYetSentAsksTheOtherQuestion)
@@ -276,8 +429,9 @@ TEST_F(StartTest, SavedCredentialsAreShownAndSentOnlyOnEnterInThePasswordField)
         EXPECT_EQ(dialog->edUser->text(), QStringLiteral("koper"));
         EXPECT_EQ(dialog->edPassword->text(), QStringLiteral("koper"));
         EXPECT_TRUE(dialog->cbAutoSave->isChecked());
-        // Nothing is sent by itself.
-        QTest::qWait(300);
+        // Nothing is sent by itself: an automatic login, posted when the dialog showed, would
+        // have shown the connect line by now.
+        QCoreApplication::processEvents();
         waited = !dialog->lblConnect->isVisible() && dialog->isVisible() &&
                  !dmXBQClient->AstaClientSocket1().isActive();
         dialog->edPassword->setFocus();

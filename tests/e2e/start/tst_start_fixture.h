@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -82,10 +83,20 @@ protected:
     }
 
     // Runs the start with these parameters; act sees each modal window as it comes to the top
-    // (after a message box has been recorded and confirmed).
-    void start(const QStringList &parameters, std::function<void(QWidget *)> act = {})
+    // (after a message box has been recorded and confirmed). The client connects to port (0: the
+    // suite's server). A start still running after StartBoundMs fails the test and is ended, so
+    // that a start that waits for ever (a login dialog nobody answers) cannot hang the test.
+    void start(const QStringList &parameters, std::function<void(QWidget *)> act = {},
+               quint16 port = 0)
     {
         Sys::setCommandLineParameters(parameters);
+        QTimer bound;
+        bound.setSingleShot(true);
+        QObject::connect(&bound, &QTimer::timeout, [] {
+            ADD_FAILURE() << "the start did not end within " << StartBoundMs << " ms";
+            TerminateApplication();
+        });
+        bound.start(StartBoundMs);
         m_watcher = std::make_unique<ModalWatcher>([this, act](QWidget *window) {
             m_shown.windows << QString::fromLatin1(window->metaObject()->className());
             if (auto *box = qobject_cast<TfrmWarningMessage *>(window)) {
@@ -97,11 +108,15 @@ protected:
                 act(window);
         });
         TProgram::Options options;
-        options.passwordStore = std::make_unique<Sys::MemoryPasswordStore>();
-        options.port = s_server->port();
+        auto store = std::make_unique<Sys::MemoryPasswordStore>();
+        store->setAvailable(m_passwordStoreAvailable);
+        options.passwordStore = std::move(store);
+        options.port = port ? port : s_server->port();
         m_program = std::make_unique<TProgram>(std::move(options));
         m_watcher.reset();
     }
+
+    static constexpr int StartBoundMs = 60000;
 
     // No dataset of the user was opened.
     void expectNoDataSetOpen()
@@ -151,4 +166,5 @@ protected:
     std::unique_ptr<ModalWatcher> m_watcher;
     std::unique_ptr<TProgram> m_program;
     Shown m_shown;
+    bool m_passwordStoreAvailable = true; // for the next start
 };
