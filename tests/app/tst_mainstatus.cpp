@@ -10,6 +10,7 @@
 #include "platform/ui/applicationrun.h"
 #include "support/modalwindow.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -153,7 +154,7 @@ TEST_F(MainStatusTest, NoLimitWarningBeforeTheStartHasCompleted)
     });
     ASSERT_FALSE(m_main->StartCompleted());
     m_main->LimitExceeded(nullptr, true, 1500, 2000);
-    QTest::qWait(100);
+    QCoreApplication::processEvents(); // a box the call posted would show and be counted here
     EXPECT_EQ(boxes, 0);
 }
 
@@ -180,7 +181,7 @@ TEST_F(MainStatusTest, ADroppedLiveConnectionWarnsOnceAndRestartsOnce)
     // During the login (no verified login yet) a drop is only logged.
     m_main->AstaConnectStatusChange(nullptr, true, QStringLiteral("verbonden"));
     m_main->AstaConnectStatusChange(nullptr, false, QStringLiteral("verbroken tijdens login"));
-    QTest::qWait(50);
+    QCoreApplication::processEvents(); // a box the call posted would show and be counted here
     EXPECT_TRUE(warnings.isEmpty());
     EXPECT_TRUE(m_started.isEmpty());
 
@@ -195,7 +196,7 @@ TEST_F(MainStatusTest, ADroppedLiveConnectionWarnsOnceAndRestartsOnce)
     // A later drop after a new connect in the same run: still only the one restart.
     m_main->AstaConnectStatusChange(nullptr, true, QStringLiteral("verbonden"));
     m_main->AstaConnectStatusChange(nullptr, false, QStringLiteral("weer verbroken"));
-    QTest::qWait(50);
+    QCoreApplication::processEvents();
     EXPECT_EQ(warnings.size(), 1);
     EXPECT_EQ(m_started.size(), 1);
     EXPECT_FALSE(m_main->LastSocketActive());

@@ -5,12 +5,37 @@
 
 #include <cstdio>
 
+#ifdef Q_OS_LINUX
+#include <csignal>
+#include <sys/prctl.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+// The child gets SIGTERM when this process ends, however it ends.
+void endWithThisProcess(QProcess &process)
+{
+#ifdef Q_OS_LINUX
+    const pid_t parent = getpid();
+    process.setChildProcessModifier([parent] {
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != parent) // ended before the line above
+            _exit(1);
+    });
+#else
+    static_cast<void>(process);
+#endif
+}
+
+} // namespace
+
 AppServerProcess::AppServerProcess(const Options &options)
     : m_databaseFile(options.databaseFile)
     , m_echoLog(options.echoLog)
 {
     QStringList arguments{QStringLiteral("--db"), options.databaseFile, QStringLiteral("--port"),
-                          QStringLiteral("0")};
+                          QString::number(options.port)};
     if (options.demo)
         arguments << QStringLiteral("--demo");
     if (options.lots >= 0)
@@ -18,6 +43,7 @@ AppServerProcess::AppServerProcess(const Options &options)
     arguments << options.extraArguments;
 
     m_process.setProcessChannelMode(QProcess::SeparateChannels);
+    endWithThisProcess(m_process);
     QObject::connect(&m_process, &QProcess::readyReadStandardError, &m_process,
                      [this] { takeLog(); });
     m_process.start(options.program.isEmpty() ? QStringLiteral(BRINTAL_APPSERVER) : options.program,
@@ -101,6 +127,7 @@ void AppServerProcess::takeLog()
 AppServerRun runAppServer(const QStringList &arguments, int timeoutMs)
 {
     QProcess p;
+    endWithThisProcess(p);
     p.start(QStringLiteral(BRINTAL_APPSERVER), arguments);
     p.closeWriteChannel();
     AppServerRun run;

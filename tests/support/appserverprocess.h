@@ -7,7 +7,8 @@
 
 // The appserver executable as a child process on a free port. Its console (standard input) drives
 // the auction state; what it logs on standard error is kept for log() and echoed to this process's
-// standard error, so a failing test shows it. The destructor stops it.
+// standard error, so a failing test shows it. The destructor stops it, and a test process that
+// ends otherwise (an abort, a kill) takes it along.
 //
 // Free of any test framework, so that a benchmark can start its server the same way.
 class AppServerProcess
@@ -18,6 +19,7 @@ public:
         QString databaseFile = {}; // created by the server when missing
         bool demo = false;         // --demo: fill the demo data into a new database
         int lots = -1;             // --lots N; below 0 the server's own number
+        quint16 port = 0;          // 0: a free one
         QStringList extraArguments = {};
         int startTimeoutMs = 60000; // a demo catalogue takes a while under the sanitizers
         bool echoLog = true;

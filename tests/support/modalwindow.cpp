@@ -15,6 +15,12 @@ ModalWatch::ModalWatch(const QMetaObject &type, Expectation expectation,
     m_poll.setInterval(5);
     QObject::connect(&m_poll, &QTimer::timeout, &m_poll, [this] { check(); });
     m_poll.start();
+    m_giveUp.setSingleShot(true);
+    m_giveUp.setInterval(2000);
+    QObject::connect(&m_giveUp, &QTimer::timeout, &m_giveUp, [this] {
+        if (m_window)
+            m_window->close();
+    });
 }
 
 ModalWatch::~ModalWatch()
@@ -35,7 +41,8 @@ void ModalWatch::check()
     EXPECT_TRUE(QTest::qWaitForWindowActive(window)) << m_type.className();
     if (!alive)
         return;
-    QTimer::singleShot(2000, window, [window] { window->close(); });
+    m_window = window;
+    m_giveUp.start();
     m_act(*window);
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/sys/programstart.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 
 #include <utility>
@@ -100,7 +101,7 @@ TEST_F(StartTest, ALimitMessageAfterTheStartGivesOneWarningAtATime)
     s_server->command(QStringLiteral("limit koper T 150000 200000"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !warnings.isEmpty(); }, 5000));
     roundTrip(dm);
-    QTest::qWait(100);
+    QCoreApplication::processEvents(); // what the message delivered posted
     EXPECT_EQ(warnings, QStringList{LimitText});
     EXPECT_FALSE(dm.BuyerLimitOK());
 
@@ -153,7 +154,7 @@ TEST_F(StartTest, AStoppedServerGivesOneWarningAndOneRestart)
 
     delete own; // stops the server
     EXPECT_TRUE(QTest::qWaitFor([&] { return !started.isEmpty(); }, 10000));
-    QTest::qWait(200);
+    QCoreApplication::processEvents(); // a second warning or start would be posted by now
     Sys::setProgramStarter({});
     ASSERT_EQ(warnings.size(), 1);
     EXPECT_TRUE(warnings[0].startsWith(QStringLiteral("LET OP : DE CONNECTIE MET ZELMAR IS "

@@ -7,6 +7,7 @@
 #include "platform/net/frame.h"
 
 #include <QCborArray>
+#include <QCoreApplication>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QtEndian>
@@ -111,7 +112,9 @@ TEST(ClientSocketBadServer, GarbageDuringARequestFailsTheCall)
         client.socket.open();
         ASSERT_TRUE(server.waitForPeer());
         ASSERT_TRUE(QTest::qWaitFor([&] { return client.socket.isActive(); }, 5000));
-        QTest::qWait(20);
+        // The login has left and the connect's own events are delivered.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return server.peer->bytesAvailable() > 0; }, 5000));
+        QCoreApplication::processEvents();
         // Sent before the request and read by the request's own wait, not by the event loop.
         server.send(g.bytes);
         EXPECT_THROW(client.socket.request(message("open"), 3000), ConnectionError) << g.name;
@@ -152,7 +155,9 @@ TEST(ClientSocketBadServer, MessagesSentJustBeforeTheServerClosesAreDelivered)
     server.send(encodeFrame(coded));
     server.peer->disconnectFromHost();
     ASSERT_TRUE(client.waitForInactive());
-    QTest::qWait(50);
+    // Delivered from the event loop after the drop was noticed.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !client.coded.isEmpty(); }, 5000));
+    QCoreApplication::processEvents();
     EXPECT_EQ(client.coded, (QList<std::pair<int, QString>>{{2, QStringLiteral("T;1;2")}}));
 }
 
