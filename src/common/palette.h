@@ -33,6 +33,9 @@ constexpr int BasketGreen = 65280;       // 0,255,0: a basket title just clicked
 constexpr int SelectedBlue = 16744448;   // 0,128,255: the selected row of an overview
 constexpr int FocusNavy = 8388608;       // 0,0,128: an overview grid's frame while it has the focus
 
+// The note on Select bids in the bids overview.
+constexpr int SelectNoteYellow = 15138815; // 255,255,230
+
 // The main window's menu: its pages and the large buttons on them.
 constexpr int MenuPageGrey = 16119543;    // 247,246,245: the page, and a button's resting ring
 constexpr int MenuFrame = 5460819;        // 83,83,83: a button's frames

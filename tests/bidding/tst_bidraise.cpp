@@ -1,4 +1,5 @@
 #include "bidding/bidraise.h"
+#include "bidding/unBidsInvalid.h"
 
 #include <QLocale>
 
@@ -57,6 +58,28 @@ TEST_F(BidRaise, TotalsShowTwoDecimalsInAtLeastFivePlaces)
     EXPECT_EQ(FormatFixed52(12345.678), "12345.68");
     QLocale::setDefault(QLocale(QLocale::Dutch, QLocale::Netherlands));
     EXPECT_EQ(FormatFixed52(1.5), " 1,50");
+}
+
+TEST(BidActiveText, TheAuctionsReasonsAndNothingForOtherStates)
+{
+    const struct
+    {
+        const char *cell;
+        const char *text;
+    } cases[] = {
+        {"90", "GEBODEN PRIJS WAS TE LAAG"},
+        {"91", "NIET VOLDOENDE FUSTEN GEVRAAGD"},
+        {"92", "NIET VOLDOENDE FUSTEN VOORRADIG"},
+        {" 101 ", "AFGEVALLEN OF-OF BOD"},
+        {"6", "UITGESCHAKELD DOOR VEILMEESTER"},
+        {"1", ""},
+        {"4", ""},
+        {"", ""},
+        {"abc", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(BidActiveText(QString::fromLatin1(c.cell)), QString::fromLatin1(c.text))
+            << c.cell;
 }
 
 } // namespace

@@ -1,0 +1,141 @@
+#include "bidding/unViewBids.h"
+
+#include "bidding/bidraise.h"
+#include "common/unInputBoxFloat.h"
+#include "common/unWarningMessage.h"
+#include "data/runlogged.h"
+#include "data/unDataSetRoutines.h"
+#include "data/unclientdatamodule.h"
+#include "platform/db/clientdataset.h"
+#include "platform/ui/datagrid.h"
+
+#include <QMenu>
+#include <QToolButton>
+
+// The bids overview's price raises and prices of the user's own.
+
+namespace {
+
+const QString kNoPriceChange =
+    QStringLiteral("HET WIJZIGEN VAN DE BIEDPRIJS IS NIET MOGELIJK IN GEVAL VAN VEILING + PRIJS");
+
+} // namespace
+
+void TfrmViewBids::acVerhoogExecute()
+{
+    RunLogged(QStringLiteral("TfrmViewBids.acVerhoogExecute"), [this] {
+        RebuildPopup();
+        pmVerhoog->exec(rbVerhoog->mapToGlobal(QPoint(0, rbVerhoog->height())));
+    });
+}
+
+void TfrmViewBids::RebuildPopup()
+{
+    RunLogged(QStringLiteral("TfrmViewBids.RebuildPopup"), [this] {
+        const std::optional<std::int64_t> cents =
+            PriceCents(bids().fieldByName(u"bidprice").asFloat());
+        if (!cents)
+            return;
+        for (QAction *item : std::as_const(RaiseItems))
+            item->setText(RaiseCaption(item->data().toInt(), *cents));
+    });
+}
+
+void TfrmViewBids::N51Click(int Tag)
+{
+    RunLogged(QStringLiteral("TfrmViewBids.N51Click"), [this, Tag] {
+        SetBusy(true);
+        VerhoogBod(Tag);
+        SetBusy(false);
+    });
+}
+
+void TfrmViewBids::WIJZIGBIEDPRIJS1Click()
+{
+    RunQuiet([this] { VerhoogBod(0); });
+}
+
+void TfrmViewBids::VerhoogBod(int Percent)
+{
+    RunLogged(QStringLiteral("TfrmViewBids.VerhoogBod"), [this, Percent] {
+        Db::ClientDataSet &dataSet = bids();
+        if (!hasFocusedBid())
+            return;
+        bool sent = true;
+        RunQuiet([&] { sent = dataSet.fieldByName(u"bidsendtoxbq").asBoolean(); });
+        const double price = dataSet.fieldByName(u"bidprice").asFloat();
+        const std::optional<std::int64_t> cents = PriceCents(price);
+        if (dataSet.fieldByName(u"splauction").asBoolean() &&
+            dataSet.fieldByName(u"splsaleprice").asFloat() > 0) {
+            ShowWarningMessage(kNoPriceChange, false);
+            return;
+        }
+        if (!cents)
+            return;
+        const int bidId = int(dataSet.fieldByName(u"bidid").asInteger());
+        if (Percent > 0) {
+            const double raised = double(RaisedCents(*cents, Percent)) / 100.0;
+            if (sent) {
+                UpdateBid(bidId, raised);
+                dataSet.refresh();
+                Db::ClientDataSet &lots = dmXBQClient->tblSupplyFilteredKoper();
+                if (lots.isActive())
+                    lots.refresh();
+            } else {
+                // No server-log record for a raise of an unsent bid, and no reload.
+                dataSet.edit();
+                dataSet.fieldByName(u"bidprice").setFloat(raised);
+                dataSet.post();
+                if (!dmXBQClient->ApplyUpdates(&dataSet))
+                    ShowWarningMessage(
+                        QStringLiteral("Probleem bij het registreren van uw bieding"), false);
+            }
+            return;
+        }
+        // A definitive bid is never lowered; no bid goes below 1.00.
+        const double minimum = std::max(sent ? price : 1.0, 1.0);
+        double entered = price;
+        if (!OpenInputBoxFloat(QStringLiteral("NIEUWE BIED PRIJS"), QStringLiteral("Nieuwe prijs"),
+                               true, false, minimum, 0, entered))
+            return;
+        UpdateBid(bidId, entered);
+        dataSet.refresh();
+    });
+}
+
+bool TfrmViewBids::UpdateBid(int BidID, double NewPrice)
+{
+    Db::ClientDataSet &dataSet = bids();
+    bool stored = false;
+    cxGridBids->beginUpdate();
+    const Db::Bookmark place = dataSet.isActive() ? dataSet.bookmark() : 0;
+    dataSet.disableControls();
+    RunLogged(QStringLiteral("TfrmViewBids.UpdateBid"), [&] {
+        if (!dataSet.locate(QStringLiteral("bidid"), {BidID}))
+            return;
+        const int supplyId = int(dataSet.fieldByName(u"bidsupplyid").asInteger());
+        dataSet.edit();
+        dataSet.fieldByName(u"bidprice").setFloat(NewPrice);
+        // Captured before the apply: the record names the bid as it was sent.
+        const bool sent = dataSet.fieldByName(u"bidsendtoxbq").asBoolean();
+        dataSet.post();
+        stored = dmXBQClient->ApplyUpdates(&dataSet);
+        if (!stored) {
+            ShowWarningMessage(QStringLiteral("Probleem bij het registreren van uw bieding"),
+                               false);
+            return;
+        }
+        writeBidLog(2, supplyId,
+                    QStringLiteral("bieding gewijzigd: Nr=%1 Nieuwe Prijs = %2 Xbq=%3")
+                        .arg(BidID)
+                        .arg(FloatToGeneralText(NewPrice))
+                        .arg(sent ? QStringLiteral("True") : QStringLiteral("False")));
+    });
+    RunQuiet([&] {
+        if (place != 0 && dataSet.bookmarkValid(place))
+            dataSet.gotoBookmark(place);
+    });
+    dataSet.enableControls();
+    cxGridBids->endUpdate();
+    return stored;
+}
