@@ -4,6 +4,7 @@
 #include "bidding/unViewSupply.h"
 
 #include "bidding/unLastPricePerCultivarSize.h"
+#include "bidding/unMakebid.h"
 #include "bidding/unSupplyPhotoOverview.h"
 #include "bidding/unViewBids.h"
 #include "common/mainwindowlink.h"
@@ -92,9 +93,9 @@ void TfrmViewSupply::acPlaatsBodExecute()
     });
 }
 
-void TfrmViewSupply::OpenBidEntry(int)
+void TfrmViewSupply::OpenBidEntry(int Kind)
 {
-    // The bid entry is not built yet: nothing opens.
+    OpenMakeBid(Kind, ShowQuality, ShowBidPercentage, ShowRequested);
 }
 
 void TfrmViewSupply::acVraagPlaatsenExecute()

@@ -59,6 +59,11 @@ constexpr int OwnBidDefinitive = 33023;           // 255,128,0
 constexpr int RestCell = 16739436;                // 108,108,255
 constexpr int EitherOrCell = 65535;               // 255,255,0
 
+// The bid entry: the block label of a lot without an auction price, the user line while an end
+// buyer is chosen for one bid.
+constexpr int BlockPlain = 8454016;      // 128,255,128
+constexpr int TemporaryUserLine = 65535; // 255,255,0
+
 // Photos and last prices.
 constexpr int PhotoBackground = 14211288;   // 216,216,216: an image area
 constexpr int PhotoCaption = 8454143;       // 255,255,128: an image area's caption bar

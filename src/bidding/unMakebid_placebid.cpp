@@ -1,0 +1,246 @@
+#include "bidding/unMakebid.h"
+
+#include "common/unInputBoxFloat.h"
+#include "common/unWarningMessage.h"
+#include "data/runlogged.h"
+#include "data/unDataSetRoutines.h"
+#include "data/unclientdatamodule.h"
+#include "platform/db/clientdataset.h"
+#include "platform/rtl/datetime.h"
+#include "platform/ui/actionbutton.h"
+#include "platform/ui/datafieldedit.h"
+#include "platform/ui/datagrid.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeView>
+
+// F1: the checks of a bid in their order, each ending the command with its message, and the bid row
+// appended, posted and applied.
+
+namespace {
+
+const QString InvalidAmount =
+    QStringLiteral("AANTAL GEWENST IS ONGELDIG, OF GROTER DAN HET AANTAL BESCHIKBAAR!");
+
+void focusAndSelect(QLineEdit *edit)
+{
+    if (edit->isEnabled() && edit->isVisible()) {
+        edit->setFocus();
+        edit->selectAll();
+    }
+}
+
+// Keeps a dataset's controls frozen and the grid's painting held for a scope.
+class FrozenLots
+{
+public:
+    FrozenLots(Db::ClientDataSet &lots, DataGrid *grid)
+        : m_lots(lots)
+        , m_grid(grid)
+    {
+        m_grid->beginUpdate();
+        m_lots.disableControls();
+    }
+    ~FrozenLots()
+    {
+        m_lots.enableControls();
+        m_grid->endUpdate();
+    }
+    FrozenLots(const FrozenLots &) = delete;
+    FrozenLots &operator=(const FrozenLots &) = delete;
+
+private:
+    Db::ClientDataSet &m_lots;
+    DataGrid *m_grid;
+};
+
+// Appends the bid, posts it and applies it alone; false when any of it failed, nothing of it then
+// pending.
+bool appendBid(int SupplyID, int ProducerID, int BuyerID, int CommissionairID, int Amount,
+               double Price, bool IfIf, int MinAmount, const QString &Address,
+               const QString &Postcode, const QString &City, const QString &TelNumber)
+{
+    TdmXBQClient &dm = *dmXBQClient;
+    Db::ClientDataSet &bids = dm.tblBidsFilteredKoper();
+    // The apply sends every pending change; a change left from elsewhere goes first, on its own, so
+    // that its refusal cannot take the new bid with it.
+    if (bids.hasPendingUpdates() || bids.state() != Db::DataSetState::Browse)
+        dm.ApplyUpdates(&bids);
+    try {
+        bids.append();
+        bids.fieldByName(u"bidsupplyid").setInteger(SupplyID);
+        bids.fieldByName(u"bidproducerid").setInteger(ProducerID);
+        bids.fieldByName(u"biduserid").setInteger(BuyerID);
+        bids.fieldByName(u"bidamount").setInteger(Amount);
+        bids.fieldByName(u"bidprice").setFloat(Price);
+        bids.fieldByName(u"bidifif").setBoolean(IfIf);
+        bids.fieldByName(u"bidminamount").setInteger(MinAmount);
+        bids.fieldByName(u"biddeliveryaddress").setString(Address);
+        bids.fieldByName(u"biddeliverypostcode").setString(Postcode);
+        bids.fieldByName(u"biddeliverycity").setString(City);
+        bids.fieldByName(u"biddeliverytelnumber").setString(TelNumber);
+        bids.fieldByName(u"bidprefered").setBoolean(false);
+        bids.fieldByName(u"bidsendtoxbq").setBoolean(false);
+        bids.fieldByName(u"bidcommissionair").setInteger(CommissionairID);
+        bids.fieldByName(u"bidactive").setInteger(1);
+        bids.fieldByName(u"bidDateTime").setDateTime(Rtl::DateTime::now());
+        bids.fieldByName(u"bidRest").setInteger(0);
+        bids.post();
+    } catch (...) {
+        LogCurrentFailure(QStringLiteral("TfrmMakeBid.InsertBid"));
+        RunQuiet([&] {
+            if (bids.state() == Db::DataSetState::Insert)
+                bids.cancel();
+        });
+        return false;
+    }
+    // A refusal cancels the row, so no half-placed bid stays behind.
+    return dm.ApplyUpdates(&bids);
+}
+
+} // namespace
+
+void TfrmMakeBid::acPlaatsBodExecute()
+{
+    m_hintsSuppressed = true;
+    RunLogged(QStringLiteral("TfrmMakeBid.acPlaatsBodExecute Exception"), [this] { placeBid(); });
+    m_hintsSuppressed = false;
+}
+
+void TfrmMakeBid::placeBid()
+{
+    // The minimum's own rule first, so that the checks see what will be stored.
+    if (edGewenstAantal->hasFocus())
+        edGewenstAantalExit();
+    const LotValues lot(lots());
+    const bool auction = lot.flag(u"splauction");
+
+    if (dmXBQClient->GetServerMode() != 1 && auction) {
+        ShowWarningMessage(QStringLiteral("BIED FASE IS NIET ACTIEF!\r\nENKEL BIEDINGEN OP "
+                                          "XBQ-DIRECT KUNNEN MOMENTEEL WORDEN AANGEMAAKT!"),
+                           false);
+        LoadOwnBidAmounts();
+        return;
+    }
+    const double price = ReadFloat(edPrijs->text()).value_or(0);
+    if (!btnPrice->isHidden() && auction && price != ReadFloat(btnPrice->text()).value_or(0)) {
+        ShowWarningMessage(
+            QStringLiteral("DE INGEGEVEN BIEDPRIJS MOET GELIJK ZIJN AAN DE VERKOOPPRIJS!"), false);
+        focusAndSelect(edPrijs);
+        return;
+    }
+    // One reading of each amount serves the checks and the stored bid.
+    const int wanted = ReadWholeNumber(edGewenstAantal->text()).value_or(0);
+    if (wanted < 1) {
+        ShowWarningMessage(InvalidAmount, false);
+        focusAndSelect(edGewenstAantal);
+        return;
+    }
+    const std::optional<int> minimum = ReadWholeNumber(edMinimumGewenst->text());
+    if (!minimum || *minimum < 0) {
+        ShowWarningMessage(QStringLiteral("EEN ONGELDIG MINIMUM GEWENST INGEGEVEN!"), false);
+        focusAndSelect(edMinimumGewenst);
+        return;
+    }
+    if (*minimum > wanted) {
+        ShowWarningMessage(QStringLiteral("HET MINIMUM GEWENST DIENT KLEINER OF GELIJK TE ZIJN "
+                                          "AAN HET GEWENST AANTAL!"),
+                           false);
+        focusAndSelect(edMinimumGewenst);
+        return;
+    }
+    const double lotMinimum = lot.number(u"splminamount");
+    if (lotMinimum > 0 && wanted < lotMinimum &&
+        !ShowWarningMessage(
+            QStringLiteral("HET GEVRAAGD AANTAL VOLDOET NIET AAN DE MININUM AFNAME VAN ") +
+                edMinFustAantal->text() +
+                QStringLiteral("\r\n\r\nBij afname onder het minimum aantal zijn de "
+                               "vrachtkosten voor de koper!\r\n\r\nBent u zeker?"),
+            true)) {
+        focusAndSelect(edGewenstAantal);
+        return;
+    }
+    if (btnPlaatsBod->isEnabled() && btnPlaatsBod->isVisible())
+        btnPlaatsBod->setFocus();
+
+    const TSession &session = dmXBQClient->Session();
+    if (session.IsCommissionair()) {
+        const int endBuyer = session.SelectedEndBuyer().UserID();
+        qint64 current = 0;
+        qint64 allowed = 0;
+        if (endBuyer > 0 && !dmXBQClient->CheckBuyerLimit(endBuyer, current, allowed)) {
+            ShowWarningMessage(QStringLiteral("De limiet van de eindgebruiker is overschreden. U "
+                                              "kunt geen nieuwe biedingen plaatsen"),
+                               false);
+            return;
+        }
+    } else if (!dmXBQClient->BuyerLimitOK()) {
+        ShowWarningMessage(
+            QStringLiteral("Uw limiet is overschreden. U kunt geen nieuwe biedingen plaatsen"),
+            false);
+        return;
+    }
+    if (edPrijs->isEnabled() && price < 1.0) {
+        ShowWarningMessage(QStringLiteral("Er geldt een algehele minimumprijs van 1 euro per 1000"),
+                           false);
+        focusAndSelect(edPrijs);
+        return;
+    }
+    const int buyer = buyerID();
+    if (price < lot.number(u"splsaleprice") && !auction && !lot.flag(u"splIsSelect"))
+        ShowWarningMessage(QStringLiteral("Uw bod is geldig tot de eerst komende match"), false);
+
+    InsertBid(int(lot.number(u"splid")), int(lot.number(u"splproducerid")), buyer, loggedInUserID(),
+              wanted, price, false, *minimum, rzeAdres->text(), rzePostcode->text(),
+              rzePlaats->text(), rzeTelNr->text());
+
+    UpdateBiedPercentage(true);
+    UpdateBidInfoLabels(true);
+    if (m_tempEndBuyerActive)
+        RestoreOriginalBuyer();
+    if (cxGridSupply->isVisible())
+        cxGridSupply->view()->setFocus();
+    LoadOwnBidAmounts();
+}
+
+void TfrmMakeBid::InsertBid(int SupplyID, int ProducerID, int BuyerID, int CommissionairID,
+                            int Amount, double Price, bool IfIf, int MinAmount,
+                            const QString &Address, const QString &Postcode, const QString &City,
+                            const QString &TelNumber)
+{
+    Db::ClientDataSet &bids = dmXBQClient->tblBidsFilteredKoper();
+    const bool existing = bids.isActive() && bids.findRow(QStringLiteral("bidsupplyid;biduserid"),
+                                                          {SupplyID, BuyerID}) >= 0;
+    Db::ClientDataSet &ds = lots();
+    const FrozenLots frozen(ds, cxGridSupply);
+    const Db::Bookmark remembered = ds.isEmpty() ? 0 : ds.bookmark();
+    RunQuiet([&] {
+        if (!ds.isEmpty())
+            ds.first();
+        if (!LocateKey(&ds, QStringLiteral("splid"), SupplyID)) {
+            ShowWarningMessage(QStringLiteral("Er is een probleem met de aanvoerregel"), false);
+            return;
+        }
+        if (existing && !ShowWarningMessage(QStringLiteral("Er is al een bod gemaakt op deze "
+                                                           "aanvoer regel\r\nWilt u toch dit "
+                                                           "nieuwe bod toevoegen?"),
+                                            true))
+            return;
+        if (!appendBid(SupplyID, ProducerID, BuyerID, CommissionairID, Amount, Price, IfIf,
+                       MinAmount, Address, Postcode, City, TelNumber))
+            ShowWarningMessage(
+                QStringLiteral("Er is een fout opgetreden bij het plaatsen van uw bod"), false);
+        // The lots are read again by the bid's broadcast, which reaches every client of this user;
+        // a refusal changed nothing to read.
+        RunQuiet([&] {
+            edGewenstAantal->setText(QStringLiteral("0"));
+            edPrijs->setText(QStringLiteral("0.00"));
+            focusAndSelect(edGewenstAantal);
+        });
+    });
+    RunQuiet([&] {
+        if (remembered != 0 && ds.bookmarkValid(remembered))
+            ds.gotoBookmark(remembered);
+    });
+}
