@@ -175,10 +175,7 @@ void TfrmCultivarSelection::buildControls()
         pmCultivar->addAction(QStringLiteral("TOEVOEGEN/VERWIJDEREN GEBRUIKERS FILTER"));
     connect(miToggleFavourite, &QAction::triggered, this,
             &TfrmCultivarSelection::ToggleCultivarFavourite);
-    cxCultivar->view()->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(cxCultivar->view(), &QWidget::customContextMenuRequested, this, [this](QPoint at) {
-        pmCultivar->popup(cxCultivar->view()->viewport()->mapToGlobal(at));
-    });
+    cxCultivar->setPopupMenu(pmCultivar);
 }
 
 void TfrmCultivarSelection::addCommands()

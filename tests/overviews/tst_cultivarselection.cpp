@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QTextEdit>
 
@@ -147,9 +148,10 @@ TEST_F(CultivarSelectionTest, FavouritesAreWrittenReadAndShownAlone)
         const int row = w.cxCultivar->focusedRow().displayRow;
         EXPECT_EQ(w.cxCultivar->cellStyle(row, 0).background,
                   Palette::color(Palette::FavouriteYellow));
-        // Again on DYNASTY: removed.
+        // The grid's pop-up item on DYNASTY: removed again.
+        ASSERT_EQ(w.cxCultivar->popupMenu(), w.pmCultivar);
         ASSERT_TRUE(focusRowWith(w.cxCultivar, cultivar, QStringLiteral("DYNASTY")));
-        doubleClickRow(w.cxCultivar, w.cxCultivar->focusedRow().displayRow);
+        w.miToggleFavourite->trigger();
         EXPECT_FALSE(w.IsFavourite(kDynasty));
         EXPECT_TRUE(w.IsFavourite(kPurplePrince));
 
