@@ -30,8 +30,6 @@ constexpr int LinkBlue = 16711680;        // 0,0,255: the header's end-buyer lin
 constexpr int RowGrey = 15132390;        // 230,230,230: every other row of a picker's list
 constexpr int FavouriteYellow = 8257535; // 255,255,125: a favourite cultivar
 constexpr int BasketGreen = 65280;       // 0,255,0: a basket title just clicked
-constexpr int SelectedBlue = 16744448;   // 0,128,255: the selected row of an overview
-constexpr int FocusNavy = 8388608;       // 0,0,128: an overview grid's frame while it has the focus
 
 // The note on Select bids in the bids overview.
 constexpr int SelectNoteYellow = 15138815; // 255,255,230

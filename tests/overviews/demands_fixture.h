@@ -2,6 +2,9 @@
 
 #include "e2e/tst_datasets_fixture.h"
 
+#include "data/unConstants.h"
+#include "data/unSession.h"
+#include "data/unUser.h"
 #include "overviews/unCultivarSelection.h"
 #include "platform/ui/datagrid.h"
 #include "support/modalwindow.h"
@@ -20,7 +23,7 @@ protected:
         DataSetsTest::SetUp();
         if (HasFatalFailure())
             return;
-        workFor(m_buyer);
+        workFor(m_buyer, LevelBuyer);
     }
 
     void TearDown() override
@@ -30,7 +33,34 @@ protected:
         DataSetsTest::TearDown();
     }
 
-    void workFor(Client &client) { dmXBQClient = client.module.get(); }
+    // The windows work in client's module, for its user as the login left him (level as the
+    // client knows it), with the demands of that user.
+    void workFor(Client &client, int level)
+    {
+        dmXBQClient = client.module.get();
+        auto user = std::make_unique<TUser>();
+        user->SetUserID(client.userId);
+        user->SetLoginUserID(client.userId);
+        user->SetUserLevel(level);
+        client.module->Session().SetLoggedInUser(std::move(user));
+        client.module->Session().Reload(Follower::Demands);
+    }
+
+    // The commissionair of client works for the end buyer with id endBuyer.
+    static void chooseEndBuyer(Client &client, int endBuyer)
+    {
+        TUser chosen;
+        chosen.SetUserID(endBuyer);
+        client.module->Session().SelectEndBuyer(chosen);
+        client.module->Session().Reload(Follower::Demands);
+    }
+
+    qint64 demandsOnServer(int owner)
+    {
+        return serverCount(
+            QStringLiteral("SELECT COUNT(*) FROM TBLSUPPLYREQUEST WHERE srquserid = ") +
+            QString::number(owner));
+    }
 
     static void activate(QWidget &window)
     {
