@@ -127,7 +127,7 @@ void TfrmMakeBid::buildControls()
     frameLayout->addWidget(cxGridSupply);
     content->addWidget(gridFrame, 1);
     connect(cxGridSupply, &DataGrid::focusEntered, gridFrame,
-            [gridFrame] { gridFrame->setBorderColor(Palette::color(Palette::GridFocusFrame)); });
+            [gridFrame] { gridFrame->setBorderColor(Palette::color(Palette::FrameNavy)); });
     connect(cxGridSupply, &DataGrid::focusLeft, gridFrame,
             [gridFrame] { gridFrame->setBorderColor(Qt::white); });
 
@@ -190,7 +190,7 @@ void TfrmMakeBid::buildControls()
     cxGridSupply->setGroupByBoxVisible(false);
     cxGridSupply->setFilterBoxVisible(false);
     GridStyles styles;
-    styles.inactiveSelectedRow = Palette::color(Palette::GridSelectedRow);
+    styles.inactiveSelectedRow = Palette::color(Palette::SelectionBlue);
     styles.inactiveSelectedText = Qt::white;
     cxGridSupply->setStyles(styles);
     m_lotColumn = cxGridSupply->columnByField(QStringLiteral("splid"));
