@@ -292,7 +292,7 @@ TEST_F(StartTest, ALoginWithoutAnAnswerFailsInTheDialogAfterItsBound)
         },
         silent.serverPort());
     EXPECT_EQ(error, QStringLiteral("Aanmelden op 127.0.0.1 mislukt!"));
-    EXPECT_EQ(m_program->MainForm().LoggedInUser(), nullptr);
+    EXPECT_EQ(m_program->DataModule().Session().LoggedInUser(), nullptr);
 }
 
 // A stopped server: the failure shows at once, F2 tries again, with success once the server runs.
@@ -327,7 +327,7 @@ TEST_F(StartTest, AStoppedServerFailsTheLoginInTheDialogAndF2TriesAgain)
         port);
     const QString failure = QStringLiteral("Aanmelden op 127.0.0.1 mislukt!");
     EXPECT_EQ(errors, QStringList({failure, failure}));
-    ASSERT_NE(m_program->MainForm().LoggedInUser(), nullptr);
+    ASSERT_NE(m_program->DataModule().Session().LoggedInUser(), nullptr);
     EXPECT_TRUE(m_program->MainForm().StartCompleted());
     m_program.reset();
 }
@@ -352,7 +352,7 @@ TEST_F(StartTest, ARestartedInstanceTriesAgainByItselfUntilTheServerAnswers)
             ASSERT_EQ(server->port(), port) << server->startError().toStdString();
         },
         port);
-    ASSERT_NE(m_program->MainForm().LoggedInUser(), nullptr);
+    ASSERT_NE(m_program->DataModule().Session().LoggedInUser(), nullptr);
     EXPECT_TRUE(m_program->MainForm().StartCompleted());
     m_program.reset();
 }
@@ -372,7 +372,7 @@ TEST_F(StartTest, APasswordStoreThatRefusesIsToldOnceAndTheProgramGoesOn)
                   "HET WACHTWOORD KON NIET WORDEN BEWAARD: DEZE COMPUTER HEEFT GEEN "
                   "WACHTWOORDKLUIS DIE HET AANNEEMT.\nDE BRINTAL WERKT GEWOON VERDER; VUL BIJ EEN "
                   "VOLGENDE START HET WACHTWOORD ZELF IN.")});
-    ASSERT_NE(m_program->MainForm().LoggedInUser(), nullptr);
+    ASSERT_NE(m_program->DataModule().Session().LoggedInUser(), nullptr);
     EXPECT_TRUE(m_program->MainForm().StartCompleted());
 
     const WhenShown<TfrmWarningMessage> again([](TfrmWarningMessage &box) { box.acOKExecute(); },
