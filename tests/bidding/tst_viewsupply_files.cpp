@@ -92,7 +92,10 @@ TEST_F(ViewSupplyFilesTest, BlindGrowerNeverVisible)
     {
         const WhenShown<QFileDialog> onDialog([&](QFileDialog &dialog) {
             EXPECT_EQ(dialog.defaultSuffix(), QStringLiteral("xls"));
-            dialog.selectFile(file);
+            // Typed into the name field, as the user does (selectFile leaves a focused field be).
+            auto *field = dialog.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(field, nullptr);
+            field->setText(file);
             static_cast<QDialog &>(dialog).accept();
         });
         QTest::keyClick(&window, Qt::Key_F9);
