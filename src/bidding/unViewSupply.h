@@ -170,7 +170,7 @@ private:
     int focusedLotId() const; // -1 without rows
     bool lotRowFocused() const;
     // Opens the bid entry for the focused lot's block (OpenMakeBid with CatalogueKind and the
-    // three options, which it keeps for the next time).
+    // three options); where it is not there, nothing opens.
     void OpenBidEntry(int CatalogueKind);
 
     enum class CellRole { Other, LotId, Cultivar, Price, Rest };
