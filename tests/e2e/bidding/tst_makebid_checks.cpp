@@ -41,7 +41,7 @@ QString shown(const QString &text)
 
 // Every check of F1 in its order with its message, for the buyer "koper", and what the server
 // stores when all pass.
-TEST_F(MakeBidTest, DISABLED_ChecksRefuseInTheirOrderWithTheirMessagesAndAPassedBidIsStoredOnce)
+TEST_F(MakeBidTest, ChecksRefuseInTheirOrderWithTheirMessagesAndAPassedBidIsStoredOnce)
 {
     using Edit = QLineEdit *TfrmMakeBid::*;
     struct Case

@@ -93,7 +93,7 @@ protected:
     const TUser &selected() { return dm().Session().SelectedEndBuyer(); }
 };
 
-TEST_F(MakeBidEndBuyerTest, DISABLED_ABidGoesToTheChosenEndBuyerAndReachesOnlyClientsOfItsPlacer)
+TEST_F(MakeBidEndBuyerTest, ABidGoesToTheChosenEndBuyerAndReachesOnlyClientsOfItsPlacer)
 {
     startAs("commissionair");
     makeBlock();
@@ -145,7 +145,7 @@ TEST_F(MakeBidEndBuyerTest, DISABLED_ABidGoesToTheChosenEndBuyerAndReachesOnlyCl
 }
 
 // The demo's "commissionair2" has the end buyer 20 (sub number 302) with a day limit of 300 euros.
-TEST_F(MakeBidEndBuyerTest, DISABLED_AnEndBuyersLimitStopsTheBidAndWithoutEndBuyerThereIsNoCheck)
+TEST_F(MakeBidEndBuyerTest, AnEndBuyersLimitStopsTheBidAndWithoutEndBuyerThereIsNoCheck)
 {
     startAs("commissionair2");
     makeBlock();
@@ -168,7 +168,7 @@ TEST_F(MakeBidEndBuyerTest, DISABLED_AnEndBuyersLimitStopsTheBidAndWithoutEndBuy
     EXPECT_EQ(w.edGewenstAantal->text(), "4"); // a refused check keeps what was typed
 }
 
-TEST_F(MakeBidEndBuyerTest, DISABLED_ATemporaryEndBuyerServesOneBidAndTheStateBeforeComesBackExactly)
+TEST_F(MakeBidEndBuyerTest, ATemporaryEndBuyerServesOneBidAndTheStateBeforeComesBackExactly)
 {
     const struct
     {
@@ -220,7 +220,7 @@ TEST_F(MakeBidEndBuyerTest, DISABLED_ATemporaryEndBuyerServesOneBidAndTheStateBe
     }
 }
 
-TEST_F(MakeBidEndBuyerTest, DISABLED_TheTemporaryEndBuyerGoesOnCancelF11AndClosingButF8MakesAChoiceLasting)
+TEST_F(MakeBidEndBuyerTest, TheTemporaryEndBuyerGoesOnCancelF11AndClosingButF8MakesAChoiceLasting)
 {
     writeSettings();
     startAs("commissionair");

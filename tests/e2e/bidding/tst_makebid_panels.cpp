@@ -11,7 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-TEST_F(MakeBidTest, DISABLED_TheWindowListsTheBlockOfTheCatalogueLot)
+TEST_F(MakeBidTest, TheWindowListsTheBlockOfTheCatalogueLot)
 {
     startAs("koper");
     makeBlock();
@@ -50,7 +50,7 @@ TEST_F(MakeBidTest, DISABLED_TheWindowListsTheBlockOfTheCatalogueLot)
     }
 }
 
-TEST_F(MakeBidTest, DISABLED_ChannelPanelPriceButtonAndFieldsFollowTheFocusedLot)
+TEST_F(MakeBidTest, ChannelPanelPriceButtonAndFieldsFollowTheFocusedLot)
 {
     const struct
     {
@@ -93,7 +93,7 @@ TEST_F(MakeBidTest, DISABLED_ChannelPanelPriceButtonAndFieldsFollowTheFocusedLot
     }
 }
 
-TEST_F(MakeBidTest, DISABLED_UnitsTotalWarningAndTheKeysOfTheEntryFields)
+TEST_F(MakeBidTest, UnitsTotalWarningAndTheKeysOfTheEntryFields)
 {
     startAs("koper");
     makeBlock();
@@ -157,7 +157,7 @@ TEST_F(MakeBidTest, DISABLED_UnitsTotalWarningAndTheKeysOfTheEntryFields)
     EXPECT_EQ(w.edPrijs->text(), "12" + sep() + "5");
 }
 
-TEST_F(MakeBidTest, DISABLED_OptionBoxesComeInFillTheirPanelsAndGoBackOut)
+TEST_F(MakeBidTest, OptionBoxesComeInFillTheirPanelsAndGoBackOut)
 {
     startAs("koper");
     makeBlock();
@@ -203,7 +203,7 @@ TEST_F(MakeBidTest, DISABLED_OptionBoxesComeInFillTheirPanelsAndGoBackOut)
     EXPECT_FALSE(requested);
 }
 
-TEST_F(MakeBidTest, DISABLED_ScreenshotsOfAnAuctionLotWithPriceASelectLotAndABidRequestedLot)
+TEST_F(MakeBidTest, ScreenshotsOfAnAuctionLotWithPriceASelectLotAndABidRequestedLot)
 {
     startAs("koper");
     makeBlock();
