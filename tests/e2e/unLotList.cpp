@@ -6,8 +6,8 @@
 #include "platform/db/datasetmodel.h"
 #include "platform/ui/command.h"
 #include "platform/ui/datagrid.h"
-#include "platform/ui/griddatasetlink.h"
 #include "platform/ui/gridcolumntable.h"
+#include "platform/ui/griddatasetlink.h"
 #include "platform/ui/panel.h"
 
 #include <QLayout>

@@ -77,7 +77,8 @@ TEST(GridLike, PercentAndUnderscoreWithExactCase)
     for (const Case &c : cases)
         EXPECT_EQ(gridLikeMatch(QString::fromLatin1(c.text), QString::fromLatin1(c.pattern), c.cs),
                   c.match)
-            << c.text << " like " << c.pattern << (c.cs == Qt::CaseInsensitive ? " (any case)" : "");
+            << c.text << " like " << c.pattern
+            << (c.cs == Qt::CaseInsensitive ? " (any case)" : "");
 }
 
 TEST(GridLayoutFile, WritesAndReadsEveryPart)
