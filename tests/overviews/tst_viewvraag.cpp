@@ -233,6 +233,8 @@ TEST_F(ViewVraagTest, AutoNewOpensTheEntryAfterShowing)
         }
         EXPECT_GE(reads.count(), 1);
         EXPECT_TRUE(w.isVisible());
+        w.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
         QTest::keyClick(&w, Qt::Key_F12);
     });
     EXPECT_TRUE(OpenViewVraag(true));

@@ -42,8 +42,10 @@ void ModalWatch::check()
     if (!alive)
         return;
     m_window = window;
-    m_giveUp.start();
     m_act(*window);
+    // Armed only now: an act may itself wait on a window it opens from this one.
+    if (m_window)
+        m_giveUp.start();
 }
 
 ModalWatcher::ModalWatcher(std::function<void(QWidget *)> act)

@@ -17,11 +17,11 @@
 //
 // While the object lives it looks for the active modal window every few milliseconds; the first
 // one of type W is activated (keys reach only the active window) and `act` runs on it, once. A
-// window still open two seconds later is closed, so a failing test ends instead of hanging (only
-// while the object lives: a window shown again later, such as a file dialog that its window keeps,
-// is not closed by an earlier watch). With
-// MustShow a window that never showed is a test failure when the object ends; with MayShow it only
-// watches, and shown() tells afterwards (a check that no box showed).
+// window still open two seconds after `act` returned is closed, so a failing test ends instead of
+// hanging (only while the object lives: a window shown again later, such as a file dialog that its
+// window keeps, is not closed by an earlier watch). With MustShow a window that never showed is a
+// test failure when the object ends; with MayShow it only watches, and shown() tells afterwards (a
+// check that no box showed).
 class ModalWatch
 {
 public:
