@@ -59,6 +59,7 @@ protected:
         s_demo = std::make_unique<DemoServer>(300);
         s_server = &s_demo->process();
         s_server->command(QStringLiteral("state 1"));
+        newsletterOff();
     }
 
     void TearDown() override

@@ -132,6 +132,7 @@ TEST_F(StartTest, AStoppedServerGivesOneWarningAndOneRestart)
     auto *own = new AppServerProcess(
         {.databaseFile = ownDir.filePath(QStringLiteral("server.db")), .demo = true, .lots = 3});
     ASSERT_NE(own->port(), 0) << own->startError().toStdString();
+    own->command(QStringLiteral("newsletter off"));
     std::swap(s_server, own);
     start({QStringLiteral("user=koper"), QStringLiteral("pass=koper")});
     std::swap(s_server, own);

@@ -3,6 +3,7 @@
 #include "data/unBids.h"
 #include "data/unTransactions.h"
 #include "data/unUser.h"
+#include "overviews/unNewsbrief.h"
 #include "platform/sys/registry.h"
 #include "platform/ui/action.h"
 #include "platform/ui/panel.h"
@@ -295,6 +296,29 @@ TEST_F(StartTest, ALoginWithoutAnAnswerFailsInTheDialogAfterItsBound)
     EXPECT_EQ(m_program->DataModule().Session().LoggedInUser(), nullptr);
 }
 
+// With an active newsletter the start shows it once the user is logged in; without one (the
+// other tests) it shows nothing.
+TEST_F(StartTest, TheStartShowsTheActiveNewsletter)
+{
+    ASSERT_EQ(s_server->command(QStringLiteral("newsletter on")),
+              QStringLiteral("ok: newsletter on"));
+    QString text;
+    bool loggedIn = false;
+    start({QStringLiteral("user=koper"), QStringLiteral("pass=koper")}, [&](QWidget *window) {
+        if (auto *letter = qobject_cast<TfrmNewsletter *>(window)) {
+            text = letter->memNewsletter->toPlainText();
+            loggedIn = dmXBQClient && dmXBQClient->Session().LoggedInUser();
+            letter->close();
+        }
+    });
+    newsletterOff();
+    EXPECT_EQ(m_shown.windows,
+              (QStringList{QStringLiteral("TfrmAanmelden"), QStringLiteral("TfrmNewsletter")}));
+    EXPECT_FALSE(text.trimmed().isEmpty());
+    EXPECT_TRUE(loggedIn);
+    EXPECT_TRUE(m_program->MainForm().StartCompleted());
+}
+
 // A stopped server: the failure shows at once, F2 tries again, with success once the server runs.
 TEST_F(StartTest, AStoppedServerFailsTheLoginInTheDialogAndF2TriesAgain)
 {
@@ -322,6 +346,7 @@ TEST_F(StartTest, AStoppedServerFailsTheLoginInTheDialogAndF2TriesAgain)
                                           .lots = 3,
                                           .port = port});
             ASSERT_EQ(server->port(), port) << server->startError().toStdString();
+            server->command(QStringLiteral("newsletter off"));
             QTest::keyClick(dialog, Qt::Key_F2);
         },
         port);
@@ -350,6 +375,7 @@ TEST_F(StartTest, ARestartedInstanceTriesAgainByItselfUntilTheServerAnswers)
                                           .lots = 3,
                                           .port = port});
             ASSERT_EQ(server->port(), port) << server->startError().toStdString();
+            server->command(QStringLiteral("newsletter off"));
         },
         port);
     ASSERT_NE(m_program->DataModule().Session().LoggedInUser(), nullptr);

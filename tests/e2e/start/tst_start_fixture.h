@@ -45,6 +45,15 @@ protected:
     {
         s_demo = std::make_unique<DemoServer>();
         s_server = &s_demo->process();
+        newsletterOff();
+    }
+
+    // The demo has an active newsletter, which the start shows after the main window; tests of
+    // the start do without it unless they ask for it.
+    static void newsletterOff()
+    {
+        ASSERT_EQ(s_server->command(QStringLiteral("newsletter off")),
+                  QStringLiteral("ok: newsletter off"));
     }
 
     static void TearDownTestSuite()
