@@ -6,10 +6,16 @@
 // the SQLite scan of the lot query alone, plain deflate and inflate of the answer, and the
 // transfer of its compressed bytes over loopback.
 // Goals: open within 3x the server's own time; the first open within 1.5x the sum of the floors;
-// at most 1.5 KB per lot in the client.
+// at most 1.5 KB per lot in the client; every interaction with the catalogue window (open,
+// filter, group, sort, expand all, F5 to a lot) under 100 ms in the slowest run.
 //
 //   bench_catalogue [lots]     (default 50000; the server is started with --demo --lots N)
 
+#include "window.h"
+
+#include "data/unBids.h"
+#include "data/unSession.h"
+#include "data/unUser.h"
 #include "data/unclientdatamodule.h"
 #include "platform/db/clientdataset.h"
 #include "platform/net/clientsocket.h"
@@ -273,6 +279,19 @@ int main(int argc, char **argv)
                 "(goal <= 1536)\n",
                 heapPerLot, rssPerLot);
 
+    // The window as the buyer opens it: over the lots of the active catalogue.
+    dmXBQClient = &module;
+    TdmBids bids(module);
+    dmBids = &bids;
+    auto user = std::make_unique<TUser>();
+    user->SetUserID(LoginUserId);
+    user->SetLoginUserID(LoginUserId);
+    user->SetUserLevel(1);
+    module.Session().SetLoggedInUser(std::move(user));
+    const bool met = benchCatalogueWindow(Runs);
+    dmBids = nullptr;
+    dmXBQClient = nullptr;
+
     socket.close();
-    return 0;
+    return met ? 0 : 2;
 }
