@@ -1,6 +1,7 @@
 #include "cataloguefixture.h"
 
 #include "bidding/unLastPricePerCultivarSize.h"
+#include "bidding/unMakebid.h"
 #include "bidding/unSupplyPhotoOverview.h"
 #include "bidding/unViewSupply.h"
 #include "common/palette.h"
@@ -90,6 +91,23 @@ protected:
             ModalWatch::MayShow);
         action();
         return text;
+    }
+
+    // Runs action, which may open the bid entry, and closes the bid entry when it opens; the lot it
+    // opened on, -1 when it did not open.
+    static int bidEntryLotOf(const std::function<void()> &action)
+    {
+        int lot = -1;
+        const WhenShown<TfrmMakeBid> onEntry(
+            [&](TfrmMakeBid &entry) {
+                lot = entry.cxGridSupply
+                          ->value(entry.cxGridSupply->focusedSourceRow(), QStringLiteral("splid"))
+                          .toInt();
+                QTest::keyClick(&entry, Qt::Key_F12);
+            },
+            ModalWatch::MayShow);
+        action();
+        return lot;
     }
 
     // The display row of the first lot for which test holds; -1 when none.
@@ -182,8 +200,9 @@ TEST_F(ViewSupplyTest, EachCatalogueChoiceListsItsLots)
     EXPECT_FALSE(window.rzrbFilterBoden->isVisible());
 }
 
-// F1's checks, in order, with their messages; Enter and a double-click run the same checks.
-TEST_F(ViewSupplyTest, DISABLED_PlaceBidChecksInOrder)
+// F1's checks, in order, with their messages; Enter and a double-click run the same checks. A lot
+// that passes them opens the bid entry on that lot, and only then.
+TEST_F(ViewSupplyTest, PlaceBidChecksInOrder)
 {
     struct Case
     {
@@ -226,14 +245,19 @@ TEST_F(ViewSupplyTest, DISABLED_PlaceBidChecksInOrder)
             activate(window);
             if (c.limitExceeded) // as coded message 2 says it
                 m_module->ParseLimitMessage(QStringLiteral("T;250000;200000"));
-            const QString text = warningOf(way);
+            const int focused =
+                c.emptyGrid ? -1 : grid->value(grid->focusedSourceRow(), "splid").toInt();
+            QString text;
+            const int opened = bidEntryLotOf([&] { text = warningOf(way); });
             EXPECT_EQ(text, QString::fromLatin1(c.warning)) << c.user;
+            EXPECT_EQ(opened, *c.warning ? -1 : focused) << c.user;
         }
     }
 }
 
-// F5 asks for a lot number: no number, a negative one, 0, an unknown and a known lot.
-TEST_F(ViewSupplyTest, DISABLED_FindALotByNumber)
+// F5 asks for a lot number: no number, a negative one, 0, an unknown and a known lot; the known
+// lot is focused and F1 opens the bid entry on it.
+TEST_F(ViewSupplyTest, FindALotByNumber)
 {
     TfrmViewSupply window;
     activate(window);
@@ -257,8 +281,11 @@ TEST_F(ViewSupplyTest, DISABLED_FindALotByNumber)
             box.edInput->setText(c.answer);
             QTest::keyClick(&box, Qt::Key_F2);
         });
-        const QString text = warningOf([&] { QTest::keyClick(&window, Qt::Key_F5); });
+        QString text;
+        const int opened =
+            bidEntryLotOf([&] { text = warningOf([&] { QTest::keyClick(&window, Qt::Key_F5); }); });
         EXPECT_EQ(text, c.warning) << c.answer.toStdString();
+        EXPECT_EQ(opened, c.warning.isEmpty() ? known : -1) << c.answer.toStdString();
     }
     EXPECT_EQ(grid->value(grid->focusedSourceRow(), QStringLiteral("splid")).toInt(), known);
 }
