@@ -170,7 +170,7 @@ private:
     int focusedLotId() const; // -1 without rows
     bool lotRowFocused() const;
     // Opens the bid entry for the focused lot's block (OpenMakeBid with CatalogueKind and the
-    // three options); where it is not there, nothing opens.
+    // three options, which it hands back for the next time).
     void OpenBidEntry(int CatalogueKind);
 
     enum class CellRole { Other, LotId, Cultivar, Price, Rest };

@@ -27,6 +27,7 @@
 #include <QTextEdit>
 #include <QTreeView>
 
+#include <algorithm>
 #include <set>
 
 namespace {
@@ -288,6 +289,64 @@ TEST_F(ViewSupplyTest, FindALotByNumber)
         EXPECT_EQ(opened, c.warning.isEmpty() ? known : -1) << c.answer.toStdString();
     }
     EXPECT_EQ(grid->value(grid->focusedSourceRow(), QStringLiteral("splid")).toInt(), known);
+}
+
+// The road of a bid: F1 on a lot opens the bid entry on that lot; the bid placed there reaches the
+// server, and once the bid entry has closed the catalogue lists its own lots again, focused on the
+// same lot, whose number carries the mark of a placed bid.
+TEST_F(ViewSupplyTest, BidPlacedFromTheCatalogueShowsItsMarkAfterTheBidEntryCloses)
+{
+    m_module->Session().Reload(Follower::Bids);
+    TfrmViewSupply window;
+    window.LoadBidMarks();
+    activate(window);
+    DataGrid *grid = window.cxGridSupplyDBTableView1;
+    const int row = rowWhere(window, [&](const LotRowState &lot) {
+        return LotSalesChannel(lot) == SalesChannel::BidRequested && lot.status != 3 &&
+               window.BidMark.mark(lot.lotId) == 0;
+    });
+    ASSERT_GE(row, 0);
+    grid->setFocusedDisplayRow(row);
+    const int lot = grid->value(grid->focusedSourceRow(), QStringLiteral("splid")).toInt();
+    const int wanted =
+        std::max(2, grid->value(grid->focusedSourceRow(), QStringLiteral("splminamount")).toInt());
+    const std::set<int> listed = shownLots(window);
+
+    int openedOn = -1;
+    QString refusal;
+    int ownAmount = 0;
+    {
+        const WhenShown<TfrmMakeBid> onEntry([&](TfrmMakeBid &entry) {
+            openedOn = entry.cxGridSupply
+                           ->value(entry.cxGridSupply->focusedSourceRow(), QStringLiteral("splid"))
+                           .toInt();
+            entry.edGewenstAantal->setText(QString::number(wanted));
+            entry.edMinimumGewenst->setText(QStringLiteral("1"));
+            entry.edPrijs->setText(QStringLiteral("10"));
+            refusal = warningOf([&] { QTest::keyClick(&entry, Qt::Key_F1); });
+            ownAmount = entry.OwnBidAmount(lot);
+            QTest::keyClick(&entry, Qt::Key_F12);
+        });
+        QTest::keyClick(&window, Qt::Key_F1);
+    }
+    EXPECT_EQ(openedOn, lot);
+    EXPECT_EQ(refusal, QString());
+    EXPECT_EQ(ownAmount, -wanted);
+    EXPECT_EQ(serverValue(QStringLiteral("SELECT bidamount FROM TBLBIDS WHERE bidsupplyid = %1 "
+                                         "AND biduserid = %2 AND bidsendtoxbq = 0")
+                              .arg(lot)
+                              .arg(kBuyer))
+                  .toInt(),
+              wanted);
+
+    EXPECT_EQ(shownLots(window), listed);
+    ASSERT_EQ(grid->value(grid->focusedSourceRow(), QStringLiteral("splid")).toInt(), lot);
+    EXPECT_EQ(window.BidMark.mark(lot), -1);
+    const int lotRow =
+        rowWhere(window, [lot](const LotRowState &shown) { return shown.lotId == lot; });
+    grid->setFocusedDisplayRow(lotRow == 0 ? 1 : 0);
+    EXPECT_EQ(grid->cellStyle(lotRow, grid->columnByField(QStringLiteral("splid"))).background,
+              Palette::color(Palette::OwnBidPlaced));
 }
 
 // Colours of each channel and state, read back through the grid's cell-style callback.
