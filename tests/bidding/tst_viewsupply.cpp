@@ -608,8 +608,12 @@ TEST_F(ViewSupplyTest, CatalogueScreenshot)
         if (window.JvBalloonHint1->isShowing())
             break;
     }
-    EXPECT_TRUE(window.JvBalloonHint1->isShowing());
-    QTest::qWait(300); // the balloon rolls in
+    const BalloonHint *balloon = window.JvBalloonHint1;
+    EXPECT_TRUE(balloon->isShowing());
+    // The balloon rolls in: the picture waits for its full height.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return balloon->isShowing() && balloon->height() == balloon->sizeHint().height(); },
+        5000));
     saveScreenshot(window, QStringLiteral("catalogue_balloon"));
     window.JvBalloonHint1->cancel();
     grid->groupBy(grid->columnByField(QStringLiteral("cultivarname")));
