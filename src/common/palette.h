@@ -71,6 +71,9 @@ constexpr int LastPriceSelected = 16771538; // 210,233,255: the last-price list'
 constexpr int ButtonFace = 15791348; // 244,244,240
 constexpr int ButtonFrame = 7617536; // 0,60,116
 constexpr int ButtonLit = White;     // under the pointer
+// The colour buttons of the period price window's filter panel.
+constexpr int ButtonHighlight = 16026986; // 106,141,244: the frame, and the button pressed
+constexpr int ButtonHotTrack = 3983359;   // 255,199,60: the frame under the pointer
 
 // The overviews' prints.
 constexpr int ReportBandGrey = 9737876; // 148,150,148: a printed page's header and footer
