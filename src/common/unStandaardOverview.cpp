@@ -1,7 +1,6 @@
 #include "common/unStandaardOverview.h"
 
 #include "common/mainwindowlink.h"
-#include "common/unWarningMessage.h"
 #include "common/xlsgridexport.h"
 #include "data/runlogged.h"
 #include "platform/db/datasetmodel.h"
@@ -12,8 +11,6 @@
 #include "platform/ui/panel.h"
 #include "platform/ui/printreport.h"
 
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QLabel>
 #include <QLayout>
 #include <QStyle>
@@ -32,14 +29,7 @@ void TfrmStandardOverview::buildControls()
     cxGrid->setObjectName(QStringLiteral("cxGrid"));
     RzPanel1->layout()->addWidget(cxGrid);
 
-    // Ours rather than the desktop's, so that it looks the same everywhere and never asks about
-    // overwriting itself: the window asks its own question.
-    svDialog = new QFileDialog(this);
-    svDialog->setObjectName(QStringLiteral("svDialog"));
-    svDialog->setAcceptMode(QFileDialog::AcceptSave);
-    svDialog->setFileMode(QFileDialog::AnyFile);
-    svDialog->setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite |
-                         QFileDialog::HideNameFilterDetails);
+    svDialog = NewXlsSaveDialog(this);
 }
 
 void TfrmStandardOverview::addCommands()
@@ -89,20 +79,6 @@ void TfrmStandardOverview::acPrintExecute()
 
 void TfrmStandardOverview::acExportExecute()
 {
-    RunQuiet([&] {
-        svDialog->setDefaultSuffix(QStringLiteral("xls"));
-        svDialog->setNameFilter(QStringLiteral("Excel bestanden (*.xls)"));
-        if (svDialog->exec() != QDialog::Accepted)
-            return;
-        const QString fileName = svDialog->selectedFiles().value(0);
-        if (fileName.isEmpty())
-            return;
-        if (QFileInfo::exists(fileName) &&
-            !ShowWarningMessage(
-                QStringLiteral("Bestaand bestand overschrijven?\r\n\r\n") + fileName, true))
-            return;
-        // All rows as the grid shows them, as their displayed texts. A failure is told to the
-        // user there: a buyer must know that no file was written.
-        ExportGridToXls(cxGrid->snapshot(), fileName);
-    });
+    // All rows as the grid shows them, as their displayed texts.
+    RunQuiet([&] { SaveGridAsXls(svDialog, cxGrid->snapshot()); });
 }

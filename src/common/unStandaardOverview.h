@@ -26,7 +26,8 @@ public:
     // follow each other. nullptr disconnects.
     void ConnectDataSource(Db::ClientDataSet *DataSet);
 
-    void acPrintExecute();
+    // The preview of the grid's report; a window that titles each print sets its title first.
+    virtual void acPrintExecute();
     void acExportExecute();
 
     // The grid is its own table view (cxGridDBTableView1 of the design).

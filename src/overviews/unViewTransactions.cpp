@@ -1,7 +1,352 @@
 #include "overviews/unViewTransactions.h"
 
-// The window is not built yet: nothing is shown.
+#include "bidding/lotrows.h"
+#include "common/mainwindowlink.h"
+#include "common/openwindow.h"
+#include "common/palette.h"
+#include "common/xlsgridexport.h"
+#include "data/runlogged.h"
+#include "data/unLocalLog.h"
+#include "data/unSession.h"
+#include "data/unTransactions.h"
+#include "data/unUser.h"
+#include "data/unclientdatamodule.h"
+#include "overviews/celltexts.h"
+#include "platform/db/clientdataset.h"
+#include "platform/db/datasetmodel.h"
+#include "platform/ui/actionbutton.h"
+#include "platform/ui/balloonhint.h"
+#include "platform/ui/command.h"
+#include "platform/ui/datagrid.h"
+#include "platform/ui/datefield.h"
+#include "platform/ui/gridcolumntable.h"
+#include "platform/ui/griddatasetlink.h"
+#include "platform/ui/panel.h"
+#include "platform/ui/printreport.h"
+#include "platform/ui/toolbar.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLayout>
+#include <QShowEvent>
+#include <QStyle>
+#include <QToolButton>
+
+namespace {
+
+// Grid columns that the window reads by position.
+enum Column {
+    SellDate,
+    Auction,
+    Grower = 4,
+    Cultivar = 7,
+    SalePrice = 9,
+    Quality = 10,
+    Price = 19,
+    Total = 20,
+};
+
+Db::ClientDataSet &query()
+{
+    return dmTransactions->qryTransactionOverview();
+}
+
+const LotRowFields TransactionFields{.auction = QStringLiteral("splauction"),
+                                     .isSelect = QStringLiteral("IsSelect"),
+                                     .salePrice = QStringLiteral("Verkoopprijs")};
+
+} // namespace
+
+TfrmViewTransactions::TfrmViewTransactions(QWidget *parent)
+    : TfrmStandard(parent)
+{
+    // Until the base's step takes the slot over, the status shows in the caption.
+    RunQuiet([this] {
+        if (MainWindowLink *main = MainWindowLink::Instance())
+            main->SetStatusListener(
+                this, [this](QObject *, const QString &Text) { setWindowTitle(Text); });
+        RegisterNextMatchListener();
+    });
+    buildControls();
+    addCommands();
+    bindData();
+}
+
+TfrmViewTransactions::~TfrmViewTransactions() = default;
+
+void TfrmViewTransactions::buildControls()
+{
+    setObjectName(QStringLiteral("frmViewTransactions"));
+    setWindowTitle(QStringLiteral("TRANSACTIE OVERZICHT"));
+    PNLTITLE->setCaption(QStringLiteral("TRANSACTIE OVERZICHT"));
+    btnClose->setText(QStringLiteral("F12 : TERUG"));
+    acClose->setText(QStringLiteral("F12 : TERUG"));
+    buildToolBar();
+    buildGrid();
+    pnlLegend = new LotLegend(TransactionLegend(), RzPanel1);
+    RzPanel1->layout()->addWidget(pnlLegend);
+    BalloonHint1 = new BalloonHint(this);
+    svDialog = NewXlsSaveDialog(this);
+    setUpReport();
+}
+
+void TfrmViewTransactions::buildToolBar()
+{
+    lblSellDate = new QLabel(QStringLiteral("FILTER OP VERKOOPDATUM"), RzToolbar1);
+    dtSellDate = new DateField(RzToolbar1);
+    dtSellDate->setObjectName(QStringLiteral("dtSellDate"));
+    QFont bold = dtSellDate->font();
+    bold.setBold(true);
+    dtSellDate->setFont(bold);
+    btnNoSellDate = new QToolButton(RzToolbar1);
+    btnNoSellDate->setObjectName(QStringLiteral("btnNoSellDate"));
+    btnNoSellDate->setIcon(style()->standardIcon(QStyle::SP_DialogResetButton));
+    btnNoSellDate->setToolTip(QStringLiteral("Verwijder datum filter"));
+    btnNoSellDate->setAutoRaise(true);
+    int at = RzToolbar1->indexOf(btnClose);
+    for (QWidget *w : std::initializer_list<QWidget *>{lblSellDate, dtSellDate, btnNoSellDate})
+        RzToolbar1->insertWidget(at++, w);
+    cbCommissionair = new QCheckBox(QStringLiteral("ALLES VAN COMMISSIONAIR"), RzToolbar1);
+    cbCommissionair->setObjectName(QStringLiteral("cbCommissionair"));
+    cbCommissionair->setChecked(false);
+    RzToolbar1->insertWidget(RzToolbar1->indexOf(btnClose) + 1, cbCommissionair);
+}
+
+void TfrmViewTransactions::buildGrid()
+{
+    cxGridTransactions = new DataGrid(RzPanel1);
+    cxGridTransactions->setObjectName(QStringLiteral("cxGridTransactions"));
+    StyleGrid(cxGridTransactions, GridLook::Blue);
+    cxGridTransactions->setFooterVisible(true);
+    using Kind = GridColumn::DisplayKind;
+    // The exported file holds numbers and dates as Excel's own.
+    const auto number = [](const QString &caption, const QString &field, int width,
+                           Kind kind = Kind::Text) {
+        return GridColumnLine{caption, field, width, kind, {}, GridSnapshot::NativeType::Number};
+    };
+    const auto hidden = [](const QString &field) { return GridColumnLine{QString(), field}; };
+    addGridColumns(
+        cxGridTransactions,
+        {
+            {QStringLiteral("VERKOOPDATUM"),
+             QStringLiteral("splselldate"),
+             0,
+             Kind::Date,
+             {},
+             GridSnapshot::NativeType::Date},
+            hidden(QStringLiteral("splauction")),
+            number(QStringLiteral("PARTIJ"), QStringLiteral("trasupplyid"), 74),
+            hidden(QStringLiteral("traid")),
+            {QStringLiteral("KWEKER"), QStringLiteral("Kweker"), 120},
+            {QStringLiteral("GROEP"), QStringLiteral("sexdescription"), 66},
+            {QStringLiteral("INDELING"), QStringLiteral("dvsdescription"), 56},
+            {QStringLiteral("CULTIVAR"), QStringLiteral("cltdescription"), 104},
+            {QStringLiteral("KLASSE"), QStringLiteral("cnddescription"), 93},
+            number(QStringLiteral("VERKOOPPRIJS"), QStringLiteral("Verkoopprijs"), 0),
+            {QStringLiteral("CND"), QStringLiteral("splquality"), 34},
+            hidden(QString()),
+            {QStringLiteral("LOCATIE"), QStringLiteral("locdescription"), 81},
+            {QStringLiteral("MAAT"), QStringLiteral("szedescription"), 75},
+            hidden(QStringLiteral("trabidid")),
+            hidden(QStringLiteral("trabuyerid")),
+            number(QStringLiteral("AANTAL"), QStringLiteral("traamount"), 55),
+            number(QStringLiteral("INH"), QStringLiteral("splboxcontent"), 31),
+            number(QStringLiteral("REST"), QStringLiteral("traRestAmount"), 42),
+            number(QStringLiteral("PRIJS"), QStringLiteral("traprice"), 43, Kind::Currency),
+            number(QStringLiteral("TOTAAL"), QStringLiteral("TOTAALBEDRAG"), 54),
+            hidden(QStringLiteral("splblind")),
+            hidden(QStringLiteral("IsSelect")),
+        });
+    for (const int column : {1, 3, 11, 14, 15, 21, 22})
+        cxGridTransactions->setColumnVisible(column, false);
+    cxGridTransactions->setColumnSummary(16, {GridSummary::Kind::Sum, QString()});
+    cxGridTransactions->setColumnSummary(Total, {GridSummary::Kind::Sum, QStringLiteral("#.00")});
+    cxGridTransactions->setColumnDisplayText(Price, [this](int row, const QString &) {
+        return PaddedPrice(cxGridTransactions->value(row, Price));
+    });
+    cxGridTransactions->setColumnDisplayText(Total, [this](int row, const QString &) {
+        return TwoDecimals(cxGridTransactions->value(row, Total));
+    });
+    cxGridTransactions->setCellStyleHandler(
+        [this](const GridCellInfo &cell, GridCellStyle &style) { styleCell(cell, style); });
+    HideBlindGrowers(cxGridTransactions, {.blindField = QStringLiteral("splblind")});
+    RzPanel1->layout()->addWidget(cxGridTransactions);
+}
+
+void TfrmViewTransactions::styleCell(const GridCellInfo &cell, GridCellStyle &style) const
+{
+    const LotRowState row = ReadLotRow(*cxGridTransactions, cell.sourceRow, TransactionFields);
+    if (!row.auction)
+        return;
+    if (!*row.auction) {
+        if (!cell.selected)
+            style.background = Palette::color(Palette::DirectPriceRow);
+        return;
+    }
+    if (row.isSelect.value_or(false))
+        StyleSelectRow(cell.selected, style);
+    if ((cell.column == Cultivar || cell.column == SalePrice) && HasAuctionPrice(row))
+        StyleAuctionPriceCell(style);
+}
+
+void TfrmViewTransactions::setUpReport()
+{
+    m_report.pageSize = QPageSize(QPageSize::A4);
+    m_report.orientation = QPageLayout::Landscape;
+    m_report.fit = ReportSettings::Fit::ShrinkToWidth;
+    const QFont band = Palette::arialPoints(8);
+    m_report.pageTextFont = band;
+    m_report.pageHeaderBackground = Palette::color(Palette::ReportBandGrey);
+    m_report.pageHeaderTextColor = Qt::white;
+    m_report.pageFooterBackground = Palette::color(Palette::ReportBandGrey);
+    m_report.pageFooterTextColor = Qt::white;
+    m_report.pageHeader.left = QStringLiteral("TRANSACTIE OVERZICHT");
+    m_report.pageHeader.right = QStringLiteral("[Date & Time Printed]");
+    m_report.pageFooter.right = QStringLiteral("[Page #] vd [Total Pages]");
+    m_report.jobName = QStringLiteral("TRANSACTIES");
+}
+
+void TfrmViewTransactions::addCommands()
+{
+    acEindGebruikers =
+        addCommand(alKweker, nullptr,
+                   {QStringLiteral("- SELECTEER EINDKOPER (F8)"), {QKeySequence(Qt::Key_F8)}, {}},
+                   this, &TfrmViewTransactions::acEindGebruikersExecute)
+            .action;
+    ShowEndBuyerLink(acEindGebruikers);
+    // The design's picture, filter, raise and bid commands have no handler here.
+    AddSilentKeys({QKeySequence(Qt::ALT | Qt::Key_F), QKeySequence(Qt::Key_F2),
+                   QKeySequence(Qt::Key_F4), QKeySequence(Qt::Key_F1)});
+    const auto button = [this](const char *caption, void (TfrmViewTransactions::*handler)()) {
+        return AddToolButton(
+            addCommand(alKweker, nullptr, {QString::fromLatin1(caption), {}, {}}, this, handler)
+                .action);
+    };
+    BtnPrintPreview = button("AFDRUK VOORBEELD", &TfrmViewTransactions::BtnPrintPreviewClick);
+    BtnPrint = button("AFDRUKKEN", &TfrmViewTransactions::BtnPrintClick);
+    BtnSave = button("OPSLAAN ALS EXCEL", &TfrmViewTransactions::BtnSaveClick);
+    const TUser *user = dmXBQClient->Session().LoggedInUser();
+    BtnSave->setVisible(user && user->UserLevel() != 0);
+}
+
+void TfrmViewTransactions::bindData()
+{
+    m_model = new Db::DataSetModel(&query(), this);
+    cxGridTransactions->setModel(m_model);
+    linkGridToDataSet(cxGridTransactions, m_model);
+    connect(dtSellDate, &DateField::dateChanged, this, &TfrmViewTransactions::dtSellDateChange);
+    connect(cbCommissionair, &QCheckBox::clicked, this, &TfrmViewTransactions::dtSellDateChange);
+    connect(btnNoSellDate, &QToolButton::clicked, this, &TfrmViewTransactions::btnNoSellDateClick);
+    m_hints = std::make_unique<LotHintTracker>(
+        QList<LotHintColumn>{{Quality, QPoint(0, 175),
+                              [](const GridHit &) {
+                                  // The query's current row, as the design has it.
+                                  return QualityHintText(
+                                      query().fieldByName(u"splquality").asString());
+                              }}},
+        false);
+    connect(cxGridTransactions, &DataGrid::mouseMoved, this, [this](const GridHit &hit) {
+        RunQuiet([&] { LotHintTracker::apply(m_hints->mouseMoved(hit), BalloonHint1); });
+    });
+}
+
+QString TfrmViewTransactions::TransactionQuery() const
+{
+    const TSession &session = dmXBQClient->Session();
+    const TUser *user = session.LoggedInUser();
+    const int loggedIn = user ? user->UserID() : 0;
+    int buyer = session.SelectedEndBuyer().UserID();
+    if (buyer < 1)
+        buyer = loggedIn;
+    QString sql = QStringLiteral("select * from vwTransactions with (nolock) ");
+    if (cbCommissionair->isChecked())
+        sql += QStringLiteral(" where (traamount > 0) and bidcommissionair = ") +
+               QString::number(loggedIn);
+    else
+        sql += QStringLiteral(" where (traamount > 0) and trabuyerid = ") + QString::number(buyer);
+    if (!dtSellDate->isEmpty()) {
+        const QDate day = dtSellDate->qdate();
+        sql += QStringLiteral(" and datepart(year , splselldate ) = ") +
+               QString::number(day.year()) +
+               QStringLiteral(" and datepart(month , splselldate ) = ") +
+               QString::number(day.month()) +
+               QStringLiteral(" and datepart(day , splselldate ) = ") + QString::number(day.day());
+    }
+    return sql;
+}
+
+void TfrmViewTransactions::dtSellDateChange()
+{
+    try {
+        Db::ClientDataSet &ds = query();
+        ds.close();
+        ds.setSqlText(TransactionQuery());
+        ds.open();
+    } catch (const std::exception &e) {
+        LocalLog(QStringLiteral("dtSellDateChange :") + QString::fromUtf8(e.what()));
+    } catch (...) {
+        LocalLog(QStringLiteral("dtSellDateChange :"));
+    }
+}
+
+void TfrmViewTransactions::btnNoSellDateClick()
+{
+    dtSellDate->clear();
+}
+
+void TfrmViewTransactions::acEindGebruikersExecute()
+{
+    RunQuiet([this] {
+        if (!ChooseEndBuyer())
+            return;
+        if (MainWindowLink *main = MainWindowLink::Instance())
+            SetUserLine(main->UserLine());
+        dtSellDateChange();
+    });
+}
+
+void TfrmViewTransactions::BtnPrintClick()
+{
+    RunQuiet(
+        [this] { PrintReport::printWithDialog(cxGridTransactions->snapshot(), m_report, this); });
+}
+
+void TfrmViewTransactions::BtnPrintPreviewClick()
+{
+    RunQuiet([this] { PrintReport::preview(cxGridTransactions->snapshot(), m_report, this); });
+}
+
+void TfrmViewTransactions::BtnSaveClick()
+{
+    RunQuiet([this] {
+        // A subscriber may look, not take the data away: his button is hidden and the command
+        // refuses as well.
+        const TUser *user = dmXBQClient->Session().LoggedInUser();
+        if (!user || user->UserLevel() == 0)
+            return;
+        SaveGridAsXls(svDialog, cxGridTransactions->snapshot(), true);
+    });
+}
+
+void TfrmViewTransactions::showEvent(QShowEvent *event)
+{
+    TfrmStandard::showEvent(event);
+    if (event->spontaneous() || m_shown)
+        return;
+    m_shown = true;
+    // Counts as a change of the date: the query is built and opened for the catalogue's day.
+    RunQuiet([this] { dtSellDate->setDate(dmXBQClient->CatalogDate()); });
+}
+
 bool ShowTransactions()
 {
-    return false;
+    Db::ClientDataSet &transactions = dmXBQClient->tblTransactionsFilteredKoper();
+    const bool shown = RunQuiet([&] {
+        transactions.close();
+        transactions.open();
+        const auto window = std::make_unique<TfrmViewTransactions>();
+        ShowStyledModal(window.get(), OpenAs::Maximized);
+    });
+    RunQuiet([&] { transactions.close(); });
+    return shown;
 }

@@ -13,6 +13,7 @@ void addGridColumns(DataGrid *grid, std::initializer_list<GridColumnLine> lines)
         column.width = line.width;
         column.kind = line.kind;
         column.displayFormat = line.displayFormat;
+        column.nativeType = line.nativeType;
         if (line.kind == GridColumn::DisplayKind::Currency)
             column.alignment = Qt::AlignRight | Qt::AlignVCenter;
         grid->addColumn(column);

@@ -16,6 +16,8 @@ struct GridColumnLine
     int width = 0; // pixels; 0 sizes the column to its content
     GridColumn::DisplayKind kind = GridColumn::DisplayKind::Text;
     QString displayFormat = {}; // number pattern ("0.00", ",0"); empty: none
+    // How an export that writes native types writes the column; None: its display text.
+    GridSnapshot::NativeType nativeType = GridSnapshot::NativeType::None;
 };
 
 // Adds the columns in table order, so the first line is column 0 of an empty grid. Currency
