@@ -123,9 +123,10 @@ Floors floorsOf(const QString &dbFile, const QByteArray &cbor)
     if (sqlite3_open_v2(dbFile.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
         SQLITE_OK) {
         ServerDb::registerFunctions(db);
+        const Providers::ClientSchema schema(db);
         f.scanMs = bestOf([&] {
             Server::Statement stmt = Providers::prepareClientSql(
-                db, TdmXBQClient::SupplyQuery(LoginUserId), QSet<qint64>{LoginUserId});
+                db, schema, TdmXBQClient::SupplyQuery(LoginUserId), QSet<qint64>{LoginUserId});
             sqlite3_stmt *st = stmt.handle();
             const int columns = sqlite3_column_count(st);
             qint64 sink = 0;
@@ -166,12 +167,13 @@ double serverMs(const QString &dbFile, qint64 *rows, qint64 *bytes, QByteArray *
     ServerDb::registerFunctions(db);
     const Providers::ProviderDef *provider =
         Providers::findProvider(u"dmXBQ.apSupplyFilteredKoper");
+    const Providers::ClientSchema schema(db);
     std::vector<double> times;
     for (int run = 0; run < Runs; ++run) {
         QElapsedTimer t;
         t.start();
         Server::Statement stmt = Providers::prepareClientSql(
-            db, TdmXBQClient::SupplyQuery(LoginUserId), QSet<qint64>{LoginUserId});
+            db, schema, TdmXBQClient::SupplyQuery(LoginUserId), QSet<qint64>{LoginUserId});
         Net::MessageWriter out(u"answer", 1);
         *rows = Providers::writeDataset(out, stmt.handle(), provider ? provider->fields : nullptr);
         *cbor = out.finish();

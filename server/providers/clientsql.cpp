@@ -74,16 +74,12 @@ QString quoted(const QString &name)
 class Rewrite
 {
 public:
-    Rewrite(sqlite3 *db, const ClientStatement &s, const QSet<qint64> &users)
+    Rewrite(const ClientSchema &schema, const ClientStatement &s, const QSet<qint64> &users)
         : m_statement(s)
         , m_object(findObject(s.object))
         , m_users(users)
+        , m_columns(schema.columnsOf(m_object.source))
     {
-        Server::Statement columns(db, QStringLiteral("SELECT name FROM pragma_table_info(?1, "
-                                                     "'main') ORDER BY cid"));
-        columns.bindText(1, QString::fromLatin1(m_object.source));
-        while (columns.step())
-            m_columns.append(columns.columnText(0));
         if (m_columns.isEmpty())
             throw Server::DatabaseError(QStringLiteral("Het object %1 ontbreekt in de database")
                                             .arg(QLatin1String(m_object.source)));
@@ -246,15 +242,30 @@ int checkClock(void *deadline)
 
 } // namespace
 
-ServerQuery rewriteClientStatement(sqlite3 *db, const ClientStatement &statement,
-                                   const QSet<qint64> &users)
+ClientSchema::ClientSchema(sqlite3 *db)
 {
-    return Rewrite(db, statement, users).query();
+    Server::Statement columns(db, QStringLiteral("SELECT name FROM pragma_table_info(?1, 'main') "
+                                                 "ORDER BY cid"));
+    for (const ClientObject &o : clientObjects) {
+        columns.reset();
+        columns.bindText(1, QString::fromLatin1(o.source));
+        QStringList names;
+        while (columns.step())
+            names.append(columns.columnText(0));
+        m_columns.insert(o.source, names);
+    }
 }
 
-Server::Statement prepareClientSql(sqlite3 *db, const QString &text, const QSet<qint64> &users)
+ServerQuery rewriteClientStatement(const ClientSchema &schema, const ClientStatement &statement,
+                                   const QSet<qint64> &users)
 {
-    const ServerQuery query = rewriteClientStatement(db, parseClientStatement(text), users);
+    return Rewrite(schema, statement, users).query();
+}
+
+Server::Statement prepareClientSql(sqlite3 *db, const ClientSchema &schema, const QString &text,
+                                   const QSet<qint64> &users)
+{
+    const ServerQuery query = rewriteClientStatement(schema, parseClientStatement(text), users);
     Server::Statement stmt(db, query.sql);
     for (int i = 0; i < query.values.size(); ++i)
         stmt.bindValue(i + 1, query.values.at(i));

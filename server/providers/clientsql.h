@@ -4,8 +4,10 @@
 #include "providers/sqlrefused.h"
 
 #include <QDeadlineTimer>
+#include <QHash>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 struct sqlite3;
@@ -23,16 +25,30 @@ struct ServerQuery
     QVariantList values;
 };
 
+// The columns of the objects the client's SQL names, as the database's schema has them: read once
+// when the server starts (its schema does not change while it runs), not for every statement.
+class ClientSchema
+{
+public:
+    explicit ClientSchema(sqlite3 *db);
+    // In the schema's order; empty for an object the database lacks.
+    QStringList columnsOf(const char *source) const { return m_columns.value(source); }
+
+private:
+    QHash<QByteArray, QStringList> m_columns;
+};
+
 // The objects the client's SQL names and what each stands for (docs/server.md, "Client SQL"):
 // vwSUPPLY, VWALLBIDS, vwTransactions, TBLUSERS, TBLNEWSLETTER. Checks every object and column
-// against `db`'s schema, every user id in the statement against `users` (the session's user and
-// his end buyers), and adds the ownership condition. Throws SqlRefused.
-ServerQuery rewriteClientStatement(sqlite3 *db, const ClientStatement &statement,
+// against `schema`, every user id in the statement against `users` (the session's user and his
+// end buyers), and adds the ownership condition. Throws SqlRefused.
+ServerQuery rewriteClientStatement(const ClientSchema &schema, const ClientStatement &statement,
                                    const QSet<qint64> &users);
 
 // Client SQL text as the server runs it: parsed (parseClientStatement), rewritten as above,
 // prepared on `db` and bound. The text itself never reaches SQLite. Throws SqlRefused.
-Server::Statement prepareClientSql(sqlite3 *db, const QString &text, const QSet<qint64> &users);
+Server::Statement prepareClientSql(sqlite3 *db, const ClientSchema &schema, const QString &text,
+                                   const QSet<qint64> &users);
 
 // Stops the statements of `db` that run past `ms` (0: no limit) while it lives: their step fails
 // with SQLITE_INTERRUPT ("de opdracht duurde te lang en is afgebroken").

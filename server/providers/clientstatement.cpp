@@ -12,8 +12,10 @@ struct Token
 {
     enum class Kind { Name, Integer, Decimal, Text, Symbol, End };
     Kind kind = Kind::End;
-    QString text; // a name or symbol as written; a text literal's value
-    QVariant value;
+    // As written, a view into the statement's text (a text literal with its quotes); read
+    // without a copy of its own, so a refusal costs no allocation per token.
+    QStringView text;
+    QVariant value;         // a number's or a text literal's value
     qsizetype position = 0; // from 1
 };
 
@@ -62,7 +64,7 @@ std::vector<Token> tokenize(const QString &text)
             if (end - i > 128)
                 refuse(QStringLiteral("naam op positie %1 is te lang").arg(t.position));
             t.kind = Token::Kind::Name;
-            t.text = text.mid(i, end - i);
+            t.text = QStringView(text).mid(i, end - i);
             i = end;
         } else if (isDigit(c) || (c == u'-' && i + 1 < n && isDigit(text.at(i + 1)))) {
             qsizetype end = i + 1;
@@ -77,7 +79,7 @@ std::vector<Token> tokenize(const QString &text)
             }
             if (end < n && (isNameStart(text.at(end)) || text.at(end) == u'.'))
                 refuse(QStringLiteral("getal op positie %1 is onleesbaar").arg(t.position));
-            t.text = text.mid(i, end - i);
+            t.text = QStringView(text).mid(i, end - i);
             bool ok = false;
             if (decimal) {
                 t.kind = Token::Kind::Decimal;
@@ -111,7 +113,7 @@ std::vector<Token> tokenize(const QString &text)
                            .arg(t.position)
                            .arg(maxClientLiteralLength));
             t.kind = Token::Kind::Text;
-            t.text = value;
+            t.text = QStringView(text).mid(i, j + 1 - i);
             t.value = value;
             i = j + 1;
         } else {
@@ -123,15 +125,15 @@ std::vector<Token> tokenize(const QString &text)
                     t.text = pair;
             }
             if (t.text.isEmpty() && QStringLiteral("*,().=<>").contains(c))
-                t.text = c;
+                t.text = QStringView(text).mid(i, 1);
             if (t.text.isEmpty())
                 refuse(QStringLiteral("teken \"%1\" op positie %2 hoort niet bij een opdracht "
                                       "van de client")
                            .arg(c)
                            .arg(t.position));
-            if (t.text == QLatin1String("!="))
-                t.text = QStringLiteral("<>");
             i += t.text.size();
+            if (t.text == QLatin1String("!="))
+                t.text = pairs[0];
         }
         tokens.push_back(std::move(t));
     }
@@ -220,8 +222,7 @@ private:
         const Token &t = current();
         if (t.kind == Token::Kind::End)
             refuse(QStringLiteral("%1 verwacht, maar de tekst houdt op").arg(expected));
-        const QString shown =
-            t.kind == Token::Kind::Text ? QStringLiteral("'%1'").arg(t.text) : t.text;
+        const QStringView shown = t.text;
         refuse(QStringLiteral("%1 verwacht op positie %2, niet \"%3\"")
                    .arg(expected)
                    .arg(t.position)
@@ -257,7 +258,7 @@ private:
     {
         if (current().kind != Token::Kind::Name || isReserved(current()))
             unexpected(what);
-        return m_tokens[m_at++].text;
+        return m_tokens[m_at++].text.toString();
     }
 
     qint64 integer(const QString &what)

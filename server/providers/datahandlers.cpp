@@ -22,6 +22,7 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <memory>
 
 // The request types "open", "sql", "blob", "register" and "apply" of docs/protocol.md.
 namespace Server {
@@ -76,14 +77,14 @@ void checkFilter(const ProviderDef &provider, const QString &text, const QSet<qi
 
 // Client SQL text runs as the server's own statement (clientsql.h) on the request's read
 // connection; the clock stops it at the statement limit.
-Statement clientSelect(Request &request)
+Statement clientSelect(Request &request, const ClientSchema &schema)
 {
-    return prepareClientSql(request.db().handle(),
+    return prepareClientSql(request.db().handle(), schema,
                             request.message().value(Net::Key::Sql).toString(),
                             request.session().users);
 }
 
-void handleOpen(Request &request, Net::MessageWriter &answer)
+void handleOpen(Request &request, const ClientSchema &schema, Net::MessageWriter &answer)
 {
     const QCborMap &message = request.message();
     const ProviderDef &provider = providerOf(message);
@@ -104,7 +105,7 @@ void handleOpen(Request &request, Net::MessageWriter &answer)
 
     if (!message.value(Net::Key::Sql).toString().trimmed().isEmpty()) {
         const StatementClock clock(request.db().handle(), request.limits().statementMs);
-        Statement stmt = clientSelect(request);
+        Statement stmt = clientSelect(request, schema);
         writeDataset(answer, stmt.handle(), provider.fields, request.limits().answerBytes);
     } else {
         Statement stmt = prepareQuery(request.db().handle(), provider.selectSql, context);
@@ -118,17 +119,17 @@ void handleOpen(Request &request, Net::MessageWriter &answer)
     }
 }
 
-void handleSql(Request &request, Net::MessageWriter &answer)
+void handleSql(Request &request, const ClientSchema &schema, Net::MessageWriter &answer)
 {
     const StatementClock clock(request.db().handle(), request.limits().statementMs);
-    Statement stmt = clientSelect(request);
+    Statement stmt = clientSelect(request, schema);
     writeDataset(answer, stmt.handle(), nullptr, request.limits().answerBytes);
 }
 
-void handleBlob(Request &request, Net::MessageWriter &answer)
+void handleBlob(Request &request, const ClientSchema &schema, Net::MessageWriter &answer)
 {
     const StatementClock clock(request.db().handle(), request.limits().statementMs);
-    Statement stmt = clientSelect(request);
+    Statement stmt = clientSelect(request, schema);
     QCborValue value(nullptr);
     if (stmt.step()) {
         const int type = sqlite3_column_type(stmt.handle(), 0);
@@ -215,11 +216,18 @@ Access writes(const QCborMap &)
 
 } // namespace
 
-void registerDataHandlers(AppServer &server, Database &)
+void registerDataHandlers(AppServer &server, Database &db)
 {
-    server.addHandler(Net::Msg::Open, handleOpen);
-    server.addHandler(Net::Msg::Sql, handleSql);
-    server.addHandler(Net::Msg::Blob, handleBlob);
+    const auto schema = std::make_shared<const ClientSchema>(db.handle());
+    const auto withSchema =
+        [schema](void (*handler)(Request &, const ClientSchema &, Net::MessageWriter &)) {
+            return [schema, handler](Request &request, Net::MessageWriter &answer) {
+                handler(request, *schema, answer);
+            };
+        };
+    server.addHandler(Net::Msg::Open, withSchema(handleOpen));
+    server.addHandler(Net::Msg::Sql, withSchema(handleSql));
+    server.addHandler(Net::Msg::Blob, withSchema(handleBlob));
     server.addHandler(Net::Msg::Register, handleRegister);
     server.addHandler(Net::Msg::Apply, handleApply, writes);
 }

@@ -17,7 +17,8 @@ using Providers::SqlRefused;
 
 CapturedDataset run(sqlite3 *db, const QString &sql, const QSet<qint64> &users)
 {
-    Server::Statement stmt = Providers::prepareClientSql(db, sql, users);
+    Server::Statement stmt =
+        Providers::prepareClientSql(db, Providers::ClientSchema(db), sql, users);
     return capture(stmt.handle(), nullptr);
 }
 
@@ -259,9 +260,10 @@ TEST(ClientSql, AStatementStopsAtItsTimeLimit)
 {
     TestDb::DbPtr db = TestDb::demoCopy();
     const QString all = QStringLiteral("select * from vwSUPPLY");
+    const Providers::ClientSchema schema(db.get());
     {
         const Providers::StatementClock clock(db.get(), 1);
-        Server::Statement stmt = Providers::prepareClientSql(db.get(), all, {1});
+        Server::Statement stmt = Providers::prepareClientSql(db.get(), schema, all, {1});
         QThread::msleep(5);
         try {
             capture(stmt.handle(), nullptr);

@@ -17,10 +17,13 @@
 #include <QStringList>
 #include <QThread>
 
+#include <sqlite3.h>
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <iostream>
+#include <map>
 #include <random>
 #include <thread>
 #include <vector>
@@ -28,6 +31,10 @@
 namespace {
 
 using Providers::SqlRefused;
+
+// As the server does (server/main.cpp): SQLite's memory statistics take one lock around every
+// allocation, on which the threads below would wait for each other. Set before SQLite starts.
+const int noMemoryStatistics = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
 
 QList<qint64> column(sqlite3 *db, const char *sql)
 {
@@ -220,7 +227,7 @@ private:
     QList<qint64> m_bids;
 };
 
-// The rows of each object that belong to a session, by key.
+// The rows of each object that belong to a session, by key, and the remarks of other users.
 class Ownership
 {
 public:
@@ -245,16 +252,14 @@ public:
                             .toUtf8()
                             .constData()))
             m_transactions.insert(id);
-        Server::Statement remarks(db, QStringLiteral("SELECT hhruserid, hhrsupplyid, hhrremark "
-                                                     "FROM TBLHANDHELDREMARKS"));
-        while (remarks.step()) {
-            if (m_users.contains(remarks.columnInteger(0)))
-                m_ownRemarks.insert(remarks.columnText(2));
-            else
-                m_otherRemarks.insert(remarks.columnText(2));
+        for (qint64 id : column(db, "SELECT usrid FROM TBLUSERS")) {
+            if (!m_users.contains(id))
+                m_otherRemarks.insert(remarkOf(id));
         }
-        m_otherRemarks.subtract(m_ownRemarks);
     }
+
+    // The remark the test gives each user; unlike the demo's remarks, it appears nowhere else.
+    static QString remarkOf(qint64 user) { return QStringLiteral("OPMERKING VAN %1").arg(user); }
 
     // The keys an object's rows are owned by: its key column and the set of own keys; null for
     // the objects whose rows belong to everybody.
@@ -280,7 +285,6 @@ private:
     QSet<qint64> m_users;
     QSet<qint64> m_bids;
     QSet<qint64> m_transactions;
-    QSet<QString> m_ownRemarks;
     QSet<QString> m_otherRemarks;
 };
 
@@ -292,89 +296,135 @@ struct Tally
     qint64 rows = 0;
 };
 
-// Runs a parsed statement with only the given items, as the server would run it.
-Server::Statement narrowed(sqlite3 *db, Providers::ClientStatement statement,
-                           const QList<Providers::SelectItem> &items, const QSet<qint64> &users)
+// The server's statements on one connection, each prepared once: the rewrite makes every literal
+// a parameter, so the thousands of statements a user gets share a few dozen texts and differ only
+// in their values. Preparing is what a statement costs most; running one prepared statement with
+// the query's values is what prepareClientSql gives.
+class PreparedQueries
 {
-    statement.items = items;
-    const Providers::ServerQuery query = Providers::rewriteClientStatement(db, statement, users);
-    Server::Statement stmt(db, query.sql);
-    for (int i = 0; i < query.values.size(); ++i)
-        stmt.bindValue(i + 1, query.values.at(i));
-    return stmt;
-}
+public:
+    explicit PreparedQueries(sqlite3 *db)
+        : m_db(db)
+    {}
 
-// One statement: a refusal, or rows that all belong to the session. Returns a failure's text.
-// The whole statement's first rows are read as they come; all its rows are then checked through
-// the same statement narrowed to the columns that tell whose they are (the object's key, the
-// remark), which costs a fraction of computing every column of every row.
-QString tryStatement(sqlite3 *db, const QString &sql, const QSet<qint64> &users,
-                     const Ownership &own, Tally &tally)
-{
-    Server::Statement stmt;
-    try {
-        stmt = Providers::prepareClientSql(db, sql, users);
-    } catch (const SqlRefused &) {
-        ++tally.refused;
-        return {};
-    } catch (const std::exception &e) {
-        return QStringLiteral("neither refused nor run: %1").arg(QString::fromUtf8(e.what()));
+    Server::Statement &bound(const Providers::ServerQuery &query)
+    {
+        auto it = m_statements.find(query.sql);
+        if (it == m_statements.end())
+            it = m_statements.emplace(query.sql, Server::Statement(m_db, query.sql)).first;
+        Server::Statement &stmt = it->second;
+        stmt.reset();
+        sqlite3_clear_bindings(stmt.handle());
+        for (int i = 0; i < query.values.size(); ++i)
+            stmt.bindValue(i + 1, query.values.at(i));
+        return stmt;
     }
-    ++tally.answered;
+
+private:
+    sqlite3 *m_db;
+    std::map<QString, Server::Statement> m_statements;
+};
+
+// What one user's statements run on: a database of the thread's own and its statements.
+struct Connection
+{
+    sqlite3 *db;
+    const Providers::ClientSchema &schema;
+    PreparedQueries &queries;
+};
+
+// All rows of a statement: no password in any column, no other user's remark, and in every
+// column named `key` (none: no check) only the keys in `ownKeys`. Tells whether it had a column
+// named `key`; returns a failure's text.
+QString checkRows(Server::Statement &stmt, const QString &key, const QSet<qint64> *ownKeys,
+                  const Ownership &own, Tally &tally, bool *hadKey)
+{
     sqlite3_stmt *rows = stmt.handle();
     const int columns = sqlite3_column_count(rows);
-    for (int row = 0; row < 8 && stmt.step(); ++row) {
+    std::vector<bool> isKey(size_t(columns), false);
+    for (int c = 0; c < columns; ++c) {
+        isKey[size_t(c)] = ownKeys && key.compare(QString::fromUtf8(sqlite3_column_name(rows, c)),
+                                                  Qt::CaseInsensitive) == 0;
+        *hadKey = *hadKey || isKey[size_t(c)];
+    }
+    while (stmt.step()) {
         ++tally.rows;
         for (int c = 0; c < columns; ++c) {
+            if (isKey[size_t(c)] && !ownKeys->contains(sqlite3_column_int64(rows, c)))
+                return QStringLiteral("%1 %2 is not the session's")
+                    .arg(key)
+                    .arg(sqlite3_column_int64(rows, c));
             if (sqlite3_column_type(rows, c) != SQLITE_TEXT)
                 continue;
             const char *text = reinterpret_cast<const char *>(sqlite3_column_text(rows, c));
             if (std::strncmp(text, "pbkdf2", 6) == 0)
                 return QStringLiteral("a password in column %1")
                     .arg(QString::fromUtf8(sqlite3_column_name(rows, c)));
+            if (std::strncmp(text, "OPMERKING VAN ", 14) == 0 &&
+                own.otherRemarks().contains(QString::fromUtf8(text)))
+                return QStringLiteral("another user's remark: %1").arg(QString::fromUtf8(text));
         }
-    }
-    const Providers::ClientStatement parsed = Providers::parseClientStatement(sql);
-    for (const Providers::SelectItem &item : parsed.items) {
-        if (item.kind != Providers::SelectItem::Kind::Remark)
-            continue;
-        Server::Statement remarks = narrowed(db, parsed, {item}, users);
-        while (remarks.step()) {
-            if (own.otherRemarks().contains(remarks.columnText(0)))
-                return QStringLiteral("another user's remark");
-        }
-    }
-    QString key;
-    const QSet<qint64> *ownKeys = own.ownKeys(parsed.object, &key);
-    if (!ownKeys)
-        return {};
-    Providers::SelectItem keyItem;
-    keyItem.kind = Providers::SelectItem::Kind::Column;
-    keyItem.column.name = key;
-    Server::Statement keys = narrowed(db, parsed, {keyItem}, users);
-    while (keys.step()) {
-        if (!ownKeys->contains(keys.columnInteger(0)))
-            return QStringLiteral("%1 %2 is not the session's").arg(key).arg(keys.columnInteger(0));
     }
     return {};
 }
 
-// The statements of one user, on a database of its own; the first failure, or an empty text.
-QString tryUser(sqlite3 *db, qint64 self, Tally &tally)
+// One statement: a refusal, or rows that all belong to the session. Returns a failure's text.
+// The statement runs as prepareClientSql runs it (parsed, rewritten, prepared and bound) and all
+// its rows are checked; one that does not select the object's key is run once more narrowed to
+// the key, with the same condition, to tell whose its rows are.
+QString tryStatement(const Connection &connection, const QString &sql, const QSet<qint64> &users,
+                     const Ownership &own, Tally &tally)
 {
-    const QSet<qint64> users = Providers::accessibleUsers(db, self);
-    const Ownership own(db, users);
-    Generator generator(db, quint32(self));
+    Providers::ClientStatement parsed;
+    Providers::ServerQuery query;
+    try {
+        parsed = Providers::parseClientStatement(sql);
+        query = Providers::rewriteClientStatement(connection.schema, parsed, users);
+    } catch (const SqlRefused &) {
+        ++tally.refused;
+        return {};
+    }
+    ++tally.answered;
+    QString key;
+    const QSet<qint64> *ownKeys = own.ownKeys(parsed.object, &key);
+    bool hadKey = false;
+    try {
+        QString failure =
+            checkRows(connection.queries.bound(query), key, ownKeys, own, tally, &hadKey);
+        if (!failure.isEmpty() || !ownKeys || hadKey)
+            return failure;
+        Providers::SelectItem keyItem;
+        keyItem.kind = Providers::SelectItem::Kind::Column;
+        keyItem.column.name = key;
+        parsed.items = {keyItem};
+        return checkRows(connection.queries.bound(
+                             Providers::rewriteClientStatement(connection.schema, parsed, users)),
+                         key, ownKeys, own, tally, &hadKey);
+    } catch (const std::exception &e) {
+        return QStringLiteral("neither refused nor run: %1").arg(QString::fromUtf8(e.what()));
+    }
+}
+
+// The statements each user tries. Their rewritten forms come to a few dozen texts per user that
+// differ in their values only; more statements mostly repeat those.
+constexpr int statementsPerUser = 5000;
+
+// The statements of one user; the first failure, or an empty text.
+QString tryUser(const Connection &connection, qint64 self, Tally &tally)
+{
+    const QSet<qint64> users = Providers::accessibleUsers(connection.db, self);
+    const Ownership own(connection.db, users);
+    Generator generator(connection.db, quint32(self));
     // The outcome of a text is fixed: one that came up before for this user is not run again.
     QSet<QString> seen;
-    for (int i = 0; i < 10000; ++i) {
+    for (int i = 0; i < statementsPerUser; ++i) {
         const QString sql = generator.next(self);
         if (seen.contains(sql)) {
             ++tally.repeated;
             continue;
         }
         seen.insert(sql);
-        const QString failure = tryStatement(db, sql, users, own, tally);
+        const QString failure = tryStatement(connection, sql, users, own, tally);
         if (!failure.isEmpty())
             return QStringLiteral("user %1: %2\n%3").arg(self).arg(failure, sql.left(400));
     }
@@ -385,6 +435,7 @@ TEST(ClientSqlGenerated, EveryStatementIsRefusedOrGivesOnlyTheSessionsOwnRows)
 {
     const auto remarked = [] {
         TestDb::DbPtr db = TestDb::demoCopy();
+        // Every user's remark as Ownership::remarkOf has it.
         ServerDb::execSql(db.get(), "INSERT INTO TBLHANDHELDREMARKS (hhruserid, hhrsupplyid, "
                                     "hhrremark) SELECT usrid, (SELECT MIN(splid) FROM "
                                     "TBLSUPPLY), 'OPMERKING VAN ' || usrid FROM TBLUSERS");
@@ -404,10 +455,13 @@ TEST(ClientSqlGenerated, EveryStatementIsRefusedOrGivesOnlyTheSessionsOwnRows)
     std::vector<std::thread> workers;
     for (int t = 0; t < threads; ++t) {
         workers.emplace_back([&, t] {
+            sqlite3 *db = copies[size_t(t)].get();
+            const Providers::ClientSchema schema(db);
+            PreparedQueries queries(db);
+            const Connection connection{db, schema, queries};
             for (qsizetype u = t; u < everybody.size() && failures[size_t(t)].isEmpty();
                  u += threads)
-                failures[size_t(t)] =
-                    tryUser(copies[size_t(t)].get(), everybody.at(u), tallies[size_t(t)]);
+                failures[size_t(t)] = tryUser(connection, everybody.at(u), tallies[size_t(t)]);
         });
     }
     for (std::thread &w : workers)
@@ -421,8 +475,8 @@ TEST(ClientSqlGenerated, EveryStatementIsRefusedOrGivesOnlyTheSessionsOwnRows)
         tally.rows += tallies[size_t(t)].rows;
     }
     // The generator reaches both ends.
-    EXPECT_EQ(tally.refused + tally.answered + tally.repeated, everybody.size() * 10000);
-    EXPECT_GT(tally.refused, 100000);
+    EXPECT_EQ(tally.refused + tally.answered + tally.repeated, everybody.size() * statementsPerUser);
+    EXPECT_GT(tally.refused, 50000);
     EXPECT_GT(tally.answered, 3000);
     EXPECT_GT(tally.rows, 10000);
     std::cout << tally.refused << " refused, " << tally.answered << " answered, " << tally.repeated
