@@ -194,7 +194,10 @@ TEST(ClientSocketBadServer, AnAnswerInPartsIsJoinedWithoutPartsOfOtherAnswers)
         client.socket.open();
         ASSERT_TRUE(server.waitForPeer());
         ASSERT_TRUE(QTest::qWaitFor([&] { return client.socket.isActive(); }, 5000));
-        QTest::qWait(20);
+        // The login has left and the connect's own events are delivered; the parts are read by
+        // the request's own wait, not by the event loop.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return server.peer->bytesAvailable() > 0; }, 5000));
+        QCoreApplication::processEvents();
         server.send(c.frames);
         if (c.rows.isEmpty()) {
             EXPECT_THROW(client.socket.requestRaw(message("open"), 3000), ConnectionError)

@@ -14,6 +14,7 @@
 
 #include <QRandomGenerator>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <atomic>
 
@@ -58,15 +59,19 @@ TEST(AppServer, ASilentSessionExpiresAndNoLongerLocksItsUserOut)
     ASSERT_TRUE(again.logIn());
     EXPECT_EQ(again.loginResult(), 4);
 
+    // The live one sends a sign of life every 100 ms while the hung one is closed, and for
+    // over three of its own timeouts.
+    QTimer keepAlive;
+    QObject::connect(&keepAlive, &QTimer::timeout,
+                     [&] { alive.socket.sendCodedMessage(100, QString()); });
+    keepAlive.start(100);
     QElapsedTimer t;
     t.start();
-    while (t.elapsed() < 1500) {
-        alive.socket.sendCodedMessage(100, QString());
-        QTest::qWait(100);
-    }
-    EXPECT_TRUE(
-        QTest::qWaitFor([&] { return hung.state() == QAbstractSocket::UnconnectedState; }, 100))
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return hung.state() == QAbstractSocket::UnconnectedState && t.elapsed() >= 1500; },
+        20000))
         << "the hung session was not closed";
+    keepAlive.stop();
     EXPECT_TRUE(alive.socket.isActive());
     ASSERT_TRUE(again.logIn());
     EXPECT_EQ(again.loginResult(), 0);

@@ -10,6 +10,7 @@
 
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
@@ -94,6 +95,21 @@ std::unique_ptr<QTcpSocket> rawConnection(quint16 port)
     EXPECT_TRUE(socket->waitForConnected(5000));
     return socket;
 }
+
+// Runs `act` every `ms` milliseconds from the event loop while it lives, for a client that sends
+// at a pace while the test waits on what the server does.
+class Every
+{
+public:
+    Every(int ms, std::function<void()> act)
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, std::move(act));
+        m_timer.start(ms);
+    }
+
+private:
+    QTimer m_timer;
+};
 
 bool closedWithin(QTcpSocket &socket, int ms)
 {
@@ -302,16 +318,13 @@ TEST_F(Findings, EachIsRefusedOrSeesOnlyTheSessionsOwnRows)
                  Net::encodeFrame(QCborMap{{QLatin1String("t"), QLatin1String("login")},
                                            {QLatin1String("user"), QLatin1String("koper")},
                                            {QLatin1String("password"), QLatin1String("koper")}});
-             QElapsedTimer t;
-             t.start();
-             for (int i = 0;
-                  i < frame.size() - 1 && trickle->state() == QAbstractSocket::ConnectedState;
-                  ++i) {
-                 trickle->write(frame.mid(i, 1));
-                 QTest::qWait(100);
-             }
-             EXPECT_TRUE(closedWithin(*trickle, 3000));
-             EXPECT_LT(t.elapsed(), 4000) << "the trickle was not cut off";
+             // One byte every 100 ms, never the last; the server must cut it off by itself.
+             qsizetype sent = 0;
+             const Every byte(100, [&] {
+                 if (sent < frame.size() - 1)
+                     trickle->write(frame.mid(sent++, 1));
+             });
+             EXPECT_TRUE(closedWithin(*trickle, 4000)) << "the trickle was not cut off";
 
              auto huge = rawConnection(port);
              QByteArray header(4, Qt::Uninitialized);
@@ -337,19 +350,19 @@ TEST_F(Findings, EachIsRefusedOrSeesOnlyTheSessionsOwnRows)
                  Net::encodeFrame(QCborMap{{QLatin1String("t"), QLatin1String("login")},
                                            {QLatin1String("user"), QLatin1String("koper3")},
                                            {QLatin1String("password"), QLatin1String("koper3")}}));
+             // Eight requests every 20 ms and never a read: once its answers stop leaving, the
+             // server closes the connection at one of its bounds (unread answers, waiting
+             // requests) instead of holding ever more.
              qint64 id = 0;
-             QElapsedTimer t;
-             t.start();
-             while (raw->state() == QAbstractSocket::ConnectedState && t.elapsed() < 20000) {
+             const Every batch(20, [&] {
                  for (int i = 0; i < 8; ++i) {
                      raw->write(Net::encodeFrame(QCborMap{
                          {QLatin1String("t"), QLatin1String("sql")},
                          {QLatin1String("id"), ++id},
                          {QLatin1String("sql"), QLatin1String("select * from vwSUPPLY")}}));
                  }
-                 QTest::qWait(20);
-             }
-             EXPECT_NE(raw->state(), QAbstractSocket::ConnectedState)
+             });
+             EXPECT_TRUE(closedWithin(*raw, 20000))
                  << id << " answers left unread and still connected";
              EXPECT_EQ(koper->sql(ownRecord(*koper)).rows.size(), 1);
          }},

@@ -7,7 +7,8 @@
 
 #include "core/database.h"
 
-#include <QThread>
+#include <QDeadlineTimer>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -264,7 +265,9 @@ TEST(ClientSql, AStatementStopsAtItsTimeLimit)
     {
         const Providers::StatementClock clock(db.get(), 1);
         Server::Statement stmt = Providers::prepareClientSql(db.get(), schema, all, {1});
-        QThread::msleep(5);
+        // Started after the clock: once it has passed, so has the statement's limit.
+        const QDeadlineTimer limit(1);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return limit.hasExpired(); }, 5000));
         try {
             capture(stmt.handle(), nullptr);
             ADD_FAILURE() << "the statement was not stopped";
