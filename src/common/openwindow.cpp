@@ -6,10 +6,11 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QPointer>
+#include <QWidget>
 
 namespace {
 
-// Ends a local event loop when the watched window hides.
+// Ends a local event loop when the watched window is closed.
 class HideWatcher : public QObject
 {
 public:
@@ -18,9 +19,10 @@ public:
     {}
 
 protected:
-    bool eventFilter(QObject *, QEvent *event) override
+    bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Hide)
+        // A minimised window is hidden too, but still visible to Qt: it stays open.
+        if (event->type() == QEvent::Hide && !static_cast<QWidget *>(watched)->isVisible())
             m_loop->quit();
         return false;
     }
@@ -36,10 +38,11 @@ void ShowStyledModal(QWidget *Window, OpenAs How)
     ApplyFormStyle(Window);
     if (How == OpenAs::Maximized)
         MaximizeForm(Window);
-    if (auto *dialog = qobject_cast<QDialog *>(Window)) {
-        dialog->exec();
-        return;
-    }
+    // Not QDialog::exec(): a window that loads its data while it shows runs the event loop, and a
+    // key or a reply that closes it then would leave exec() waiting on a hidden window for ever.
+    auto *dialog = qobject_cast<QDialog *>(Window);
+    if (dialog)
+        dialog->setResult(0);
     QEventLoop loop;
     HideWatcher watcher(&loop);
     const QPointer<QWidget> window(Window);

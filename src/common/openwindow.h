@@ -13,7 +13,7 @@ class QWidget;
 enum class OpenAs { Normal, Maximized };
 
 // Applies the common style, maximises the window where asked and shows it modally; returns when
-// it is closed. A QDialog runs exec(); any other window is shown application-modal.
+// it is closed, also when it closed while it was showing.
 void ShowStyledModal(QWidget *Window, OpenAs How);
 
 // The open routine that most windows share: creates a Window, lets prepare set it up (title,

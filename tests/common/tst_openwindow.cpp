@@ -6,9 +6,11 @@
 
 #include <QDialog>
 #include <QDir>
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -94,6 +96,51 @@ TEST_F(OpenModalTest, AFailureFreesTheWindowAndIsLoggedUnderTheRoutinesName)
     EXPECT_FALSE(finished);
     EXPECT_EQ(liveWindows, 0);
     EXPECT_TRUE(logged().contains("ShowPlain : geen gegevens")) << logged().constData();
+}
+
+// A dialog that loads its data while it shows, during which the user closes it (Esc on a slow
+// server); the routine returns, and a dialog that stays open is ended by OK as usual.
+class LoadingDialog : public QDialog
+{
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        QDialog::showEvent(event);
+        QEventLoop loading; // as a server request waits for its answer
+        QTimer::singleShot(0, this, [this] {
+            if (closeWhileShowing)
+                reject();
+        });
+        QTimer::singleShot(10, &loading, &QEventLoop::quit);
+        loading.exec();
+    }
+
+public:
+    bool closeWhileShowing = false;
+};
+
+TEST_F(OpenModalTest, ADialogClosedWhileItShowsEndsTheRoutine)
+{
+    for (const bool closeWhileShowing : {true, false}) {
+        LoadingDialog dialog;
+        dialog.closeWhileShowing = closeWhileShowing;
+        // Were the routine to wait on the hidden dialog, this ends the wait and the test fails.
+        bool rescued = false;
+        QTimer rescue;
+        rescue.setSingleShot(true);
+        QObject::connect(&rescue, &QTimer::timeout, [&] {
+            rescued = true;
+            dialog.show(); // only a visible dialog ends its own wait as it hides
+            dialog.done(QDialog::Rejected);
+        });
+        rescue.start(10000);
+        const WhenShown<LoadingDialog> onDialog([](LoadingDialog &d) { d.accept(); },
+                                                ModalWatch::MayShow);
+        ShowStyledModal(&dialog, OpenAs::Normal);
+        EXPECT_FALSE(rescued) << closeWhileShowing;
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(dialog.result(), closeWhileShowing ? QDialog::Rejected : QDialog::Accepted);
+    }
 }
 
 } // namespace

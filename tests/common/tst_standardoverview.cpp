@@ -74,6 +74,16 @@ protected:
             dialog.selectFile(fileName);
             if (beforeAccept)
                 beforeAccept();
+            // The kept dialog's file list loads by itself and may select an earlier file again.
+            const auto bare = [](const QString &f) {
+                return f.endsWith(".xls") ? f.chopped(4) : f;
+            };
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] {
+                    const QStringList chosen = dialog.selectedFiles();
+                    return chosen.size() == 1 && bare(chosen[0]) == bare(fileName);
+                },
+                5000));
             static_cast<QDialog &>(dialog).accept();
         });
         m_window.activateWindow();
@@ -132,7 +142,10 @@ TEST_F(OverviewWindow, ExportToAnExistingFileAnsweredWithF2OrEnterOverwritesIt)
     m_window.cxGrid->setGroupExpanded(0, false); // "NARCISSUS..." sorts first and stays collapsed
     m_window.show();
     for (const Qt::Key key : {Qt::Key_F2, Qt::Key_Return}) {
-        const QString file = dir.filePath(QString("biedingen%1.xls").arg(key));
+        // A folder per round: the file list of the dialog, which the window keeps, holds no file
+        // of the round before to select again.
+        ASSERT_TRUE(QDir(dir.path()).mkdir(QString::number(key)));
+        const QString file = dir.filePath(QString("%1/biedingen.xls").arg(key));
         {
             QFile f(file);
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));

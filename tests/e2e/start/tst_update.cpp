@@ -3,6 +3,7 @@
 #include "platform/sys/programstart.h"
 #include "platform/ui/progressbar.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QFile>
 #include <QLabel>
@@ -129,7 +130,7 @@ protected:
         });
         main.show();
         QTest::mouseClick(main.lblUpdate, Qt::LeftButton);
-        QTest::qWait(50);
+        EXPECT_TRUE(QTest::qWaitFor([] { return !QApplication::activeModalWidget(); }, 5000));
         return boxes;
     }
 
