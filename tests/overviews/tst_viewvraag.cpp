@@ -10,6 +10,7 @@
 #include "support/demandrow.h"
 #include "support/screenshot.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -218,20 +219,27 @@ TEST_F(ViewVraagTest, ASubscriberHasNoExport)
 // the list is read again with the overview still open.
 TEST_F(ViewVraagTest, AutoNewOpensTheEntryAfterShowing)
 {
+    // The entry may open before the overview's own watch acts (while it waits for the overview to
+    // become active), so it is watched from the start.
+    QSignalSpy reads(&demands(), &Db::ClientDataSet::dataReset);
+    qsizetype readsWithEntryOpen = -1;
     bool entryShown = false;
+    const WhenShown<TfrmInsertVraag> onEntry([&](TfrmInsertVraag &entry) {
+        entryShown = true;
+        TfrmViewVraag *overview = nullptr;
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *w = qobject_cast<TfrmViewVraag *>(top))
+                overview = w;
+        ASSERT_NE(overview, nullptr);
+        EXPECT_TRUE(overview->isVisible());
+        EXPECT_TRUE(overview->Busy());
+        readsWithEntryOpen = reads.count();
+        QTest::keyClick(&entry, Qt::Key_F12);
+    });
     const WhenShown<TfrmViewVraag> onWindow([&](TfrmViewVraag &w) {
         EXPECT_TRUE(w.AutoNew);
-        QSignalSpy reads(&demands(), &Db::ClientDataSet::dataReset);
-        {
-            const WhenShown<TfrmInsertVraag> onEntry([&](TfrmInsertVraag &entry) {
-                entryShown = true;
-                EXPECT_TRUE(w.isVisible());
-                EXPECT_TRUE(w.Busy());
-                QTest::keyClick(&entry, Qt::Key_F12);
-            });
-            EXPECT_TRUE(QTest::qWaitFor([&] { return entryShown && !w.Busy(); }, 5000));
-        }
-        EXPECT_GE(reads.count(), 1);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return entryShown && !w.Busy(); }, 10000));
+        EXPECT_GT(reads.count(), readsWithEntryOpen); // the list is read again after the entry
         EXPECT_TRUE(w.isVisible());
         w.activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&w));

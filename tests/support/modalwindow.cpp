@@ -37,10 +37,16 @@ void ModalWatch::check()
     m_poll.stop();
     m_shown = true;
     const QPointer<QWidget> alive(window);
-    window->activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(window)) << m_type.className();
+    // The wait runs the event loop: the window may open another modal window meanwhile, which
+    // takes the activation and the time until it closes; the window is then activated again.
+    bool active = false;
+    for (int attempt = 0; attempt < 3 && alive && !active; ++attempt) {
+        window->activateWindow();
+        active = QTest::qWaitForWindowActive(window);
+    }
     if (!alive)
         return;
+    EXPECT_TRUE(active) << m_type.className();
     m_window = window;
     m_act(*window);
     // Armed only now: an act may itself wait on a window it opens from this one.
