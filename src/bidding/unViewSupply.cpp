@@ -30,6 +30,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -73,6 +74,10 @@ TfrmViewSupply::TfrmViewSupply(QWidget *parent)
 {
     buildControls();
     addCommands();
+    // Binding, layout file, column handlers and filter each change the grid: it lays its rows
+    // out once, at the end.
+    cxGridSupplyDBTableView1->beginUpdate();
+    const auto release = qScopeGuard([this] { cxGridSupplyDBTableView1->endUpdate(); });
     bindData();
     FormCreate();
 }
@@ -94,19 +99,20 @@ void TfrmViewSupply::buildControls()
     JvBalloonHint1 = new BalloonHint(this);
     JvBalloonHint1->setCloseButton(true);
     JvBalloonHint1->setRollIn(true);
+}
+
+QFileDialog *TfrmViewSupply::fileDialog(QFileDialog *&Dialog, const char *Name, FileUse Use)
+{
+    if (Dialog)
+        return Dialog;
     // Ours rather than the desktop's, so that they look the same everywhere.
-    const auto dialog = [this](const char *name, QFileDialog::AcceptMode mode) {
-        auto *d = new QFileDialog(this);
-        d->setObjectName(QString::fromLatin1(name));
-        d->setAcceptMode(mode);
-        d->setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
-                                                       : QFileDialog::AnyFile);
-        d->setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails);
-        return d;
-    };
-    OpenDialog1 = dialog("OpenDialog1", QFileDialog::AcceptOpen);
-    SaveDialog1 = dialog("SaveDialog1", QFileDialog::AcceptSave);
-    svExcel = dialog("svExcel", QFileDialog::AcceptSave);
+    Dialog = new QFileDialog(this);
+    Dialog->setObjectName(QString::fromLatin1(Name));
+    const bool open = Use == FileUse::Open;
+    Dialog->setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    Dialog->setFileMode(open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    Dialog->setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails);
+    return Dialog;
 }
 
 void TfrmViewSupply::buildToolBar()

@@ -129,6 +129,8 @@ public:
     QAction *miInklappen = nullptr;
     QAction *miUitklappen = nullptr;
     BalloonHint *JvBalloonHint1 = nullptr;
+    // The file dialogs, each created on its first use (building one takes long) and kept, so that
+    // it opens where it was left.
     QFileDialog *OpenDialog1 = nullptr; // layout or filter file
     QFileDialog *SaveDialog1 = nullptr; // layout file
     QFileDialog *svExcel = nullptr;
@@ -159,6 +161,8 @@ private:
     void addCommands();
     void bindData();
     void FormCreate();
+    enum class FileUse { Open, Save };
+    QFileDialog *fileDialog(QFileDialog *&Dialog, const char *Name, FileUse Use);
 
     // Installs what the grid's columns need (display texts, blind growers, colour roles); again
     // after a layout file added columns.

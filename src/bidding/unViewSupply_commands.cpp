@@ -190,11 +190,12 @@ void TfrmViewSupply::acEindGebruikerExecute()
 void TfrmViewSupply::acExcelExecute()
 {
     RunLogged(QStringLiteral("TfrmViewSupply.acExcelExecute"), [this] {
-        svExcel->setDefaultSuffix(QStringLiteral("xls"));
-        svExcel->setNameFilter(QStringLiteral("Excel bestanden (*.xls)"));
-        if (svExcel->exec() != QDialog::Accepted)
+        QFileDialog *dialog = fileDialog(svExcel, "svExcel", FileUse::Save);
+        dialog->setDefaultSuffix(QStringLiteral("xls"));
+        dialog->setNameFilter(QStringLiteral("Excel bestanden (*.xls)"));
+        if (dialog->exec() != QDialog::Accepted)
             return;
-        const QString fileName = svExcel->selectedFiles().value(0);
+        const QString fileName = dialog->selectedFiles().value(0);
         if (!fileName.isEmpty())
             ExportGridToXls(cxGridSupplyDBTableView1->snapshot(), fileName);
     });

@@ -71,13 +71,14 @@ void TfrmViewSupply::LoadFilter(const QString &FileName)
 void TfrmViewSupply::acIndelingExecute()
 {
     RunLogged(QStringLiteral("TfrmViewSupply.acIndelingExecute"), [this] {
-        OpenDialog1->setWindowTitle(QStringLiteral("FILTER/INDELING LADEN"));
-        OpenDialog1->setNameFilters({QStringLiteral("Tabel indeling (*.ind)"),
-                                     QStringLiteral("Aanvoer/blok filter (*.flt)")});
-        OpenDialog1->setDefaultSuffix(QStringLiteral("flt"));
-        if (OpenDialog1->exec() != QDialog::Accepted)
+        QFileDialog *dialog = fileDialog(OpenDialog1, "OpenDialog1", FileUse::Open);
+        dialog->setWindowTitle(QStringLiteral("FILTER/INDELING LADEN"));
+        dialog->setNameFilters({QStringLiteral("Tabel indeling (*.ind)"),
+                                QStringLiteral("Aanvoer/blok filter (*.flt)")});
+        dialog->setDefaultSuffix(QStringLiteral("flt"));
+        if (dialog->exec() != QDialog::Accepted)
             return;
-        const QString fileName = OpenDialog1->selectedFiles().value(0);
+        const QString fileName = dialog->selectedFiles().value(0);
         const QString extension = QFileInfo(fileName).suffix().toUpper();
         if (extension == QLatin1String("IND"))
             LoadGridLayout(fileName);
@@ -89,11 +90,12 @@ void TfrmViewSupply::acIndelingExecute()
 void TfrmViewSupply::acSaveIndelingExecute()
 {
     RunLogged(QStringLiteral("TfrmViewSupply.acSaveIndelingExecute"), [this] {
-        SaveDialog1->setDefaultSuffix(QStringLiteral("ind"));
-        SaveDialog1->setNameFilter(QStringLiteral("Tabel indeling (*.ind)"));
-        if (SaveDialog1->exec() != QDialog::Accepted)
+        QFileDialog *dialog = fileDialog(SaveDialog1, "SaveDialog1", FileUse::Save);
+        dialog->setDefaultSuffix(QStringLiteral("ind"));
+        dialog->setNameFilter(QStringLiteral("Tabel indeling (*.ind)"));
+        if (dialog->exec() != QDialog::Accepted)
             return;
-        const QString fileName = SaveDialog1->selectedFiles().value(0);
+        const QString fileName = dialog->selectedFiles().value(0);
         if (!fileName.isEmpty())
             SaveGridLayout(fileName);
     });

@@ -125,7 +125,8 @@ TEST_F(ViewSupplyFilesTest, BlindGrowerNeverVisible)
 }
 
 // A column resized by the user is written to "layoutV3000.ind" at once; the next catalogue
-// opens with that width. A moved column is written too.
+// opens with that width. A moved column is written too, with the grouping; the next catalogue
+// opens grouped, every group expanded.
 TEST_F(ViewSupplyFilesTest, LayoutWrittenOnResizeAndRestoredOnReopening)
 {
     int width = 0;
@@ -153,6 +154,7 @@ TEST_F(ViewSupplyFilesTest, LayoutWrittenOnResizeAndRestoredOnReopening)
         EXPECT_NE(nominal, 130); // the designed width
         EXPECT_EQ(saved->columns.at(cultivar).width, nominal);
 
+        grid->groupBy(cultivar);
         header->moveSection(header->visualIndex(cultivar), 0);
         EXPECT_EQ(readGridLayout(TfrmViewSupply::DefaultLayoutFile(), nullptr)
                       ->columns.at(cultivar)
@@ -163,7 +165,14 @@ TEST_F(ViewSupplyFilesTest, LayoutWrittenOnResizeAndRestoredOnReopening)
     again.resize(1200, 800);
     activate(again);
     EXPECT_NEAR(again.cxGridSupplyDBTableView1->columnWidth(cultivar), width, 2);
-    EXPECT_EQ(again.cxGridSupplyDBTableView1->columnOrder().first(), cultivar);
+    DataGrid *grid = again.cxGridSupplyDBTableView1;
+    EXPECT_EQ(grid->columnOrder().first(), cultivar);
+    ASSERT_EQ(grid->groupColumns(), QList<int>{cultivar});
+    int groups = 0;
+    for (int r = 0; r < grid->displayRowCount(); ++r)
+        groups += grid->displayRow(r).isGroup() ? 1 : 0;
+    EXPECT_GT(groups, 1);
+    EXPECT_EQ(grid->displayRowCount(), grid->dataRowCount() + groups);
 }
 
 // The layout menu lists the program folder's names holding ".ind" in small letters, in the

@@ -437,6 +437,8 @@ void DataGrid::rebuild()
     const GridRowRef focused = m_lastFocused;
     m_rebuilding = true;
     m_viewModel->rebuild({m_filter, m_sortKeys, m_groupColumns});
+    if (std::exchange(m_expandAllPending, false))
+        m_viewModel->setAllExpanded(true);
     const bool grouped = !m_groupColumns.isEmpty();
     m_view->setRootIsDecorated(grouped);
     m_view->setIndentation(grouped ? groupIndentation : 0);

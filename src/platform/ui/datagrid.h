@@ -121,6 +121,8 @@ public:
     void ungroup(int column);
     void clearGrouping();
     QList<int> groupColumns() const { return m_groupColumns; }
+    // While updates are held the groups are not built yet: expandAll then opens every group of the
+    // coming rebuild.
     void expandAll();
     void collapseAll();
     void setGroupExpanded(int displayRow, bool expanded);
@@ -252,6 +254,7 @@ private:
     bool m_applyingWidths = false;
     bool m_rebuilding = false;
     bool m_dirty = false;
+    bool m_expandAllPending = false; // expandAll while a rebuild was held
     int m_updateDepth = 0;
     int m_userResizedColumn = -1; // reported when the mouse lets go of the header
 };

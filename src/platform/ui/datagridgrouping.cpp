@@ -39,6 +39,10 @@ void DataGrid::clearGrouping()
 
 void DataGrid::expandAll()
 {
+    if (m_dirty) {
+        m_expandAllPending = true;
+        return;
+    }
     m_viewModel->setAllExpanded(true);
     m_view->expandAll();
 }
@@ -46,6 +50,7 @@ void DataGrid::expandAll()
 void DataGrid::collapseAll()
 {
     const GridRowRef focused = m_lastFocused;
+    m_expandAllPending = false;
     m_viewModel->setAllExpanded(false);
     m_view->collapseAll();
     if (focused.isData()) {

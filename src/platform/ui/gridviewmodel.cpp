@@ -518,5 +518,8 @@ Qt::ItemFlags GridViewModel::flags(const QModelIndex &index) const
 {
     if (!index.isValid())
         return Qt::NoItemFlags;
-    return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    // Data rows are leaves: said so, the view keeps no expansion state (a persistent index, which
+    // every later change of the model must update) for each of them on expanding all.
+    const Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    return isGroup(index) ? flags : flags | Qt::ItemNeverHasChildren;
 }

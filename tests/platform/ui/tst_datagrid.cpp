@@ -396,6 +396,28 @@ TEST(DataGrid, HeldUpdatesRebuildOnceAtTheEnd)
     EXPECT_EQ(w.grid->focusedSourceRow(), -1);
 }
 
+// Held updates build no groups yet: expanding all then opens the groups that the rebuild at the
+// end makes, in the view as well; collapsing all after it, still held, wins.
+TEST(DataGrid, ExpandAllWhileUpdatesAreHeldOpensTheGroupsOfTheRebuild)
+{
+    GridLotWindow w;
+    w.grid->beginUpdate();
+    w.grid->groupBy(w.col("sexname"));
+    w.grid->expandAll();
+    w.grid->endUpdate();
+    EXPECT_EQ(w.grid->displayRowCount(), 11);
+    QTreeView *view = w.grid->view();
+    EXPECT_TRUE(view->isExpanded(view->model()->index(2, 0)));
+
+    w.grid->beginUpdate();
+    w.grid->groupBy(w.col("Kweker"));
+    w.grid->expandAll();
+    w.grid->collapseAll();
+    w.grid->endUpdate();
+    EXPECT_EQ(w.grid->displayRowCount(), 3);
+    EXPECT_FALSE(view->isExpanded(view->model()->index(2, 0)));
+}
+
 TEST(DataGrid, UserResizeAndMoveAreReportedOnce)
 {
     GridLotWindow w;
