@@ -8,10 +8,14 @@
 //   bench_concurrent [lots] [database]   (default 50000 lots in a temporary database; a given
 //                                         database is filled once and reused)
 //   bench_concurrent --start [lots]      only the start: connect to catalogue answer, 2000 lots
-//   bench_concurrent --heavy [lots]      only the heaviest client SQL: eight sessions send it
-//                                         without pause while another times its own requests,
-//                                         2000 lots (goal: median < 100 ms, worst < 1 s, server
-//                                         memory < 300 MB)
+//   bench_concurrent --heavy [lots] [database]
+//                                        only the heaviest client SQL: eight sessions send it
+//                                        without pause while another times its own requests,
+//                                        2000 lots (goal: median < 100 ms, worst < 1 s, server
+//                                        memory < 300 MB)
+//
+// The clients log in as the demo users in turn, never more than two to a name: the server lets
+// only a few logins of one name run or wait at once and refuses the rest.
 //
 // APPSERVER=path runs that appserver instead of the one built beside the bench.
 
@@ -39,6 +43,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -88,15 +93,39 @@ bool started(const AppServerProcess &server)
     return false;
 }
 
-// Lets every demo user log in more than once, so that 40 clients can each have a session.
-void allowMultiLogin(const QString &db)
+// A demo user who can log in; the demo's password is the login name.
+struct DemoUser
 {
+    qint64 id;
+    QString login;
+};
+
+// Lets every demo user log in more than once, and gives the users who can log in. The clients
+// take them in turn: the server lets a few password checks per name run or wait at once, so many
+// clients of one name would be refused rather than measured.
+std::vector<DemoUser> allowMultiLogin(const QString &db)
+{
+    std::vector<DemoUser> users;
     sqlite3 *handle = nullptr;
     if (sqlite3_open(db.toUtf8().constData(), &handle) == SQLITE_OK) {
         sqlite3_exec(handle, "UPDATE TBLUSERS SET usrmultilogin = 1", nullptr, nullptr, nullptr);
         sqlite3_exec(handle, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+        sqlite3_stmt *st = nullptr;
+        sqlite3_prepare_v2(handle,
+                           "SELECT usrid, usrloginname FROM TBLUSERS WHERE usrstatus = 0 AND "
+                           "usractive = 1 AND usrVervallen = 0 ORDER BY usrid",
+                           -1, &st, nullptr);
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            users.push_back(
+                {sqlite3_column_int64(st, 0),
+                 QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 1)))});
+        }
+        sqlite3_finalize(st);
     }
     sqlite3_close(handle);
+    if (users.empty())
+        users.push_back({KoperId, QStringLiteral("koper")});
+    return users;
 }
 
 // Whether a frame's payload is a part of an answer (docs/protocol.md): only the first bytes are
@@ -132,6 +161,8 @@ public:
     void send(const QCborMap &message) { m_socket.write(Net::encodeFrame(message)); }
     int frames() const { return m_frames; }
     qint64 lastFrameAt() const { return m_lastFrameAt; }
+    // The compressed size of the last whole message and of its parts: an error answer is small.
+    qint64 lastAnswerBytes() const { return m_lastAnswerBytes; }
     void startClock(const QElapsedTimer *clock) { m_clock = clock; }
     QTcpSocket &socket() { return m_socket; }
 
@@ -145,8 +176,10 @@ private:
                 break;
             const bool part = isPart(m_buffer.constData() + 4, length);
             m_buffer.remove(0, 4 + qsizetype(length));
+            m_answerBytes += length;
             if (part)
                 continue;
+            m_lastAnswerBytes = std::exchange(m_answerBytes, 0);
             ++m_frames;
             if (m_clock)
                 m_lastFrameAt = m_clock->nsecsElapsed() / 1000;
@@ -157,6 +190,8 @@ private:
     QByteArray m_buffer;
     int m_frames = 0;
     qint64 m_lastFrameAt = 0; // microseconds on the shared clock
+    qint64 m_answerBytes = 0;
+    qint64 m_lastAnswerBytes = 0;
     const QElapsedTimer *m_clock = nullptr;
 };
 
@@ -169,20 +204,21 @@ bool waitFor(const std::function<bool()> &done, int ms)
     return done();
 }
 
-QCborMap loginMessage()
+QCborMap loginMessage(const DemoUser &user = {KoperId, QStringLiteral("koper")})
 {
     return {{Net::Key::Type, Net::Msg::Login},
-            {Net::Key::User, QLatin1String("koper")},
-            {Net::Key::Password, QLatin1String("koper")}};
+            {Net::Key::User, user.login},
+            {Net::Key::Password, user.login}};
 }
 
-QCborMap catalogueRequest(qint64 id)
+// The client's lot query, as `user` sends it.
+QCborMap catalogueRequest(qint64 id, qint64 user = KoperId)
 {
     QCborMap m;
     m.insert(Net::Key::Type, Net::Msg::Open);
     m.insert(Net::Key::Id, id);
     m.insert(Net::Key::Provider, QLatin1String("dmXBQ.apSupplyFilteredKoper"));
-    m.insert(Net::Key::Sql, TdmXBQClient::SupplyQuery(KoperId));
+    m.insert(Net::Key::Sql, TdmXBQClient::SupplyQuery(user));
     return m;
 }
 
@@ -190,15 +226,17 @@ struct Round
 {
     double firstMs = 0;
     double lastMs = 0;
+    int errors = 0; // answers too small to be the catalogue: an error ("Niet aangemeld", ...)
 };
 
-// N logged-in connections send the catalogue request at the same moment.
-Round fetchAtOnce(quint16 port, int clients)
+// N logged-in connections, each of the next user in turn, send the catalogue request at the
+// same moment.
+Round fetchAtOnce(quint16 port, int clients, const std::vector<DemoUser> &users)
 {
     std::vector<std::unique_ptr<Connection>> connections;
     for (int i = 0; i < clients; ++i) {
         auto c = std::make_unique<Connection>(port);
-        c->send(loginMessage());
+        c->send(loginMessage(users[size_t(i) % users.size()]));
         connections.push_back(std::move(c));
     }
     waitFor(
@@ -209,9 +247,9 @@ Round fetchAtOnce(quint16 port, int clients)
         60000);
     QElapsedTimer clock;
     clock.start();
-    for (auto &c : connections) {
-        c->startClock(&clock);
-        c->send(catalogueRequest(1));
+    for (size_t i = 0; i < connections.size(); ++i) {
+        connections[i]->startClock(&clock);
+        connections[i]->send(catalogueRequest(1, users[i % users.size()].id));
     }
     for (auto &c : connections)
         c->socket().flush();
@@ -226,6 +264,8 @@ Round fetchAtOnce(quint16 port, int clients)
     for (auto &c : connections) {
         r.firstMs = std::min(r.firstMs, c->lastFrameAt() / 1000.0);
         r.lastMs = std::max(r.lastMs, c->lastFrameAt() / 1000.0);
+        if (c->lastAnswerBytes() < 4096)
+            ++r.errors;
     }
     return r;
 }
@@ -237,12 +277,12 @@ QCborMap sqlRequest(qint64 id, const QString &sql)
 
 // The heaviest statement the server's grammar of client SQL accepts: every lot with the remark,
 // the most comparisons allowed on columns without an index, sorted on one.
-QString heaviestClientSql()
+QString heaviestClientSql(qint64 user)
 {
     QString sql = QStringLiteral("select *, dbo.fnGetHandHeldRemark(%1, vwSUPPLY.splid) "
                                  "HandHeldRemark from vwSUPPLY with (nolock) where splremark <> "
                                  "'x'")
-                      .arg(KoperId);
+                      .arg(user);
     for (int i = 1; i < 32; ++i)
         sql += QStringLiteral(" or (splremark <> 'x%1' and not spltotalamount = %1)").arg(i);
     return sql + QStringLiteral(" order by splremark desc, splcultivar");
@@ -250,22 +290,24 @@ QString heaviestClientSql()
 
 // Eight sessions send the heaviest statement again as soon as each answer is in, for `ms`; a ninth
 // sends its own user record meanwhile, one request at a time: the times of its answers.
-std::vector<double> latencyUnderHeavySql(quint16 port, int ms)
+std::vector<double> latencyUnderHeavySql(quint16 port, int ms, const std::vector<DemoUser> &users)
 {
     std::vector<std::unique_ptr<Connection>> heavy;
     for (int i = 0; i < 8; ++i) {
         heavy.push_back(std::make_unique<Connection>(port));
-        heavy.back()->send(loginMessage());
+        heavy.back()->send(loginMessage(users[size_t(i + 1) % users.size()]));
     }
     Connection witness(port);
     witness.send(loginMessage());
     waitFor([&] { return witness.frames() >= 1; }, 60000);
-    const QString statement = heaviestClientSql();
+    std::vector<QString> statements;
+    for (size_t i = 0; i < heavy.size(); ++i)
+        statements.push_back(heaviestClientSql(users[(i + 1) % users.size()].id));
     std::vector<int> sent(heavy.size(), 0);
     const auto keepBusy = [&] {
         for (size_t i = 0; i < heavy.size(); ++i) {
             if (heavy[i]->frames() > sent[i]) {
-                heavy[i]->send(sqlRequest(++sent[i], statement));
+                heavy[i]->send(sqlRequest(++sent[i], statements[i]));
                 heavy[i]->socket().flush();
             }
         }
@@ -378,8 +420,11 @@ int main(int argc, char **argv)
     const int lots = startOnly || heavyOnly ? args.value(1, QStringLiteral("2000")).toInt()
                                             : args.value(0, QStringLiteral("50000")).toInt();
     QTemporaryDir dir;
-    const QString db =
-        !startOnly && args.size() > 1 ? args.at(1) : dir.filePath(QStringLiteral("server.db"));
+    // A database file after the lots: the second argument, the third after --heavy.
+    const qsizetype dbArgument = heavyOnly ? 2 : 1;
+    const QString db = !startOnly && args.size() > dbArgument
+                           ? args.at(dbArgument)
+                           : dir.filePath(QStringLiteral("server.db"));
     std::printf("cores: %d, load average before: %s\n", QThread::idealThreadCount(),
                 qPrintable(loadAverage()));
 
@@ -401,11 +446,11 @@ int main(int argc, char **argv)
             if (!started(fill))
                 return 1;
         }
-        allowMultiLogin(db);
+        const std::vector<DemoUser> users = allowMultiLogin(db);
         const AppServerProcess server(serverOptions(db, lots));
         if (!started(server))
             return 1;
-        const std::vector<double> times = latencyUnderHeavySql(server.port(), 20000);
+        const std::vector<double> times = latencyUnderHeavySql(server.port(), 20000, users);
         std::printf("own request while 8 sessions send the heaviest client SQL, %d lots: median "
                     "%.1f ms, worst %.1f ms of %zu (goal < 100 / < 1000 ms)\n",
                     lots, times[times.size() / 2], times.back(), times.size());
@@ -420,22 +465,26 @@ int main(int argc, char **argv)
         if (!started(fill))
             return 1;
     }
-    allowMultiLogin(db);
+    const std::vector<DemoUser> users = allowMultiLogin(db);
     const AppServerProcess server(serverOptions(db, lots));
     if (!started(server))
         return 1;
-    fetchAtOnce(server.port(), 1); // warm the page cache
+    fetchAtOnce(server.port(), 1, users); // warm the page cache
     std::vector<double> singles;
     for (int i = 0; i < 3; ++i)
-        singles.push_back(fetchAtOnce(server.port(), 1).lastMs);
+        singles.push_back(fetchAtOnce(server.port(), 1, users).lastMs);
     std::sort(singles.begin(), singles.end());
     const double one = singles[1];
     std::printf("one client's fetch of %d lots: %.0f ms\n", lots, one);
     for (int clients : {10, 40}) {
-        const Round r = fetchAtOnce(server.port(), clients);
+        const Round r = fetchAtOnce(server.port(), clients, users);
         std::printf("%2d clients at once: first answer %6.0f ms (%.2fx one fetch), last %6.0f ms "
-                    "(%.2fx one fetch)\n",
-                    clients, r.firstMs, r.firstMs / one, r.lastMs, r.lastMs / one);
+                    "(%.2fx one fetch)%s\n",
+                    clients, r.firstMs, r.firstMs / one, r.lastMs, r.lastMs / one,
+                    r.errors > 0 ? qPrintable(QStringLiteral(", %1 error answers: not counted "
+                                                             "as fetches")
+                                                  .arg(r.errors))
+                                 : "");
     }
     std::printf("load average after: %s\n", qPrintable(loadAverage()));
     std::printf("server peak memory after the fetches: %lld MB (goal < 150 MB)\n",

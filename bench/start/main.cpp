@@ -157,6 +157,9 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "%s\n", qPrintable(server.startError()));
             return 1;
         }
+        // An active newsletter shows at the start and waits for the user; the start measured is
+        // the one without it.
+        server.command(QStringLiteral("newsletter off"));
         const QString before = loadAverage();
         const Runs r = measure(QCoreApplication::applicationFilePath(), server.port(), runs);
         std::printf("%6d lots: in process %s, from process start %s   (load %s -> %s)\n", lots,
