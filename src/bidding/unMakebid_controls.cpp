@@ -1,5 +1,6 @@
 #include "bidding/unMakebid.h"
 
+#include "bidding/photoicon.h"
 #include "common/palette.h"
 #include "platform/ui/action.h"
 #include "platform/ui/actionbutton.h"
@@ -34,6 +35,7 @@ constexpr int kAddressWidth = 220;      // pixels
 constexpr int kTelNumberLength = 10;    // characters
 constexpr int kSectionPixels = 12;      // Arial, bold
 constexpr int kBlockCaptionPixels = 13; // Arial, bold
+constexpr int kPhotoPixels = 16;        // the photo column's camera
 
 Panel *sectionHeader(const QString &caption, QWidget *parent)
 {
@@ -153,7 +155,15 @@ void TfrmMakeBid::buildControls()
                        {QStringLiteral("MAAT"), QStringLiteral("sizename"), 50},
                        {QStringLiteral("VERKOOP PRIJS"), QStringLiteral("splsaleprice"), 80,
                         GridColumn::DisplayKind::Currency},
-                       {QStringLiteral("KWEKER"), QStringLiteral("Kweker2"), 140},
+                   });
+    GridColumn grower; // no filter: its list would name the growers of blind lots
+    grower.caption = QStringLiteral("KWEKER");
+    grower.fieldName = QStringLiteral("Kweker2");
+    grower.width = 140;
+    grower.filterable = false;
+    cxGridSupply->addColumn(grower);
+    addGridColumns(cxGridSupply,
+                   {
                        {QStringLiteral("GEVR"), QStringLiteral("bidaantal"), 45},
                        {QStringLiteral("PRIJS"), QStringLiteral("bidprijs"), 45},
                        {QStringLiteral("OF"), QStringLiteral("bidifif"), 30},
@@ -183,6 +193,7 @@ void TfrmMakeBid::buildControls()
         column.visible = false;
         cxGridSupply->addColumn(column);
     }
+    cxGridSupply->setColumnImages(0, {{QStringLiteral("1"), photoIcon(kPhotoPixels)}});
     cxGridSupply->setColumnDisplayText(0, [](int, const QString &text) {
         return text.isEmpty() || text == QLatin1String("0") ? QString() : QStringLiteral("True");
     });

@@ -3,6 +3,7 @@
 #include "bidding/makebidrules.h"
 #include "platform/db/clientdataset.h"
 #include "platform/ui/action.h"
+#include "platform/ui/gridfilterpopup.h"
 #include "platform/ui/panel.h"
 #include "support/screenshot.h"
 
@@ -21,6 +22,17 @@ TEST_F(MakeBidTest, TheWindowListsTheBlockOfTheCatalogueLot)
                   .arg(m_block.auctionC)
                   .toUtf8()
                   .constData());
+    // One lot of the block with a photo, one without.
+    serverSql(QStringLiteral("DELETE FROM TBLSUPPLYPHOTOS WHERE pftSupplyID IN (%1, %2)")
+                  .arg(m_block.auction)
+                  .arg(m_block.select)
+                  .toUtf8()
+                  .constData());
+    serverSql(QStringLiteral("INSERT INTO TBLSUPPLYPHOTOS (pftSupplyID, pftImage1) VALUES (%1, "
+                             "X'FFD8FFD9')")
+                  .arg(m_block.select)
+                  .toUtf8()
+                  .constData());
     ASSERT_TRUE(RefreshDataSet(&lots()));
     for (const int kind : {1, 2}) {
         SCOPED_TRACE(kind);
@@ -35,6 +47,29 @@ TEST_F(MakeBidTest, TheWindowListsTheBlockOfTheCatalogueLot)
                           .toLongLong();
         EXPECT_TRUE(listed.contains(m_block.select));
         EXPECT_EQ(listed.contains(m_block.auctionC), kind == 2);
+        // The photo column shows the camera for a lot with a photo and nothing as text; its text
+        // where one is written (export, print) is "True".
+        const GridSnapshot shot = w.cxGridSupply->snapshot();
+        ASSERT_EQ(shot.columns.value(0).fieldName, QStringLiteral("FotoGrootte"));
+        for (const GridSnapshot::Row &row : shot.rows) {
+            const qint64 lot =
+                w.cxGridSupply->value(row.sourceRow, QStringLiteral("splid")).toLongLong();
+            if (lot != m_block.select && lot != m_block.auction)
+                continue;
+            const bool photo = lot == m_block.select;
+            EXPECT_EQ(row.texts.value(0), photo ? QStringLiteral("True") : QString()) << lot;
+            ASSERT_FALSE(row.images.isEmpty()) << lot;
+            EXPECT_EQ(row.images.value(0).isNull(), !photo) << lot;
+        }
+        // The grower column offers no filter list; the size column does.
+        for (const char *field : {"Kweker2", "sizename"}) {
+            const int column = w.cxGridSupply->columnByField(QString::fromLatin1(field));
+            ASSERT_GE(column, 0) << field;
+            w.cxGridSupply->showFilterPopup(column);
+            auto *popup = w.cxGridSupply->findChild<GridFilterPopup *>();
+            EXPECT_EQ(popup != nullptr, std::string(field) == "sizename") << field;
+            delete popup;
+        }
         EXPECT_TRUE(w.rzlActiefBlok->text().startsWith(QStringLiteral(" BLOK = ")));
         EXPECT_EQ(w.windowTitle(),
                   main().windowTitle()); // the caption follows the status
