@@ -8,9 +8,13 @@
 // Goals: open within 3x the server's own time; the first open within 1.5x the sum of the floors;
 // at most 1.5 KB per lot in the client; every interaction with the catalogue window (open,
 // filter, group, sort, expand all, F5 to a lot) under 100 ms in the slowest run.
+// Then bids placed from the catalogue, each timed from F1 to the catalogue showing its mark
+// (bid.h): under 0.3 s at 2,000 lots, under 1.5 s above, in the slowest run.
 //
-//   bench_catalogue [lots]     (default 50000; the server is started with --demo --lots N)
+//   bench_catalogue [lots] [--bid]   (default 50000; the server is started with --demo --lots N;
+//                                     --bid: only the bids)
 
+#include "bid.h"
 #include "window.h"
 
 #include "data/unBids.h"
@@ -48,6 +52,7 @@
 namespace {
 
 constexpr int Runs = 3;
+constexpr int BidRuns = 6;
 constexpr int LoginUserId = 1; // "koper"
 
 qint64 heapInUse()
@@ -185,54 +190,9 @@ double serverMs(const QString &dbFile, qint64 *rows, qint64 *bytes, QByteArray *
     return medianMs(times);
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+// The lot dataset opened and refreshed, set against the server's time and the floors.
+void benchLotDataset(Db::ClientDataSet &lotsDs, const QString &dbFile)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const int lots = argc > 1 ? QByteArray(argv[1]).toInt() : 50000;
-    QTemporaryDir dir;
-    Sys::setApplicationFolder(dir.path());
-    const QString dbFile = dir.filePath(QStringLiteral("server.db"));
-
-    std::printf("starting appserver with %d lots...\n", lots);
-    AppServerProcess server(
-        {.databaseFile = dbFile, .demo = true, .lots = lots, .startTimeoutMs = 600000});
-    if (server.port() == 0) {
-        std::fprintf(stderr, "%s\n", qPrintable(server.startError()));
-        return 1;
-    }
-    const quint16 port = server.port();
-
-    TdmXBQClient module(std::make_unique<Sys::MemoryPasswordStore>());
-    module.SetClientMode(1);
-    bool answered = false;
-    bool verified = false;
-    module.SetOnLoginResult([&](QObject *, bool ok, const Net::ParamList &, int, int) {
-        answered = true;
-        verified = ok;
-    });
-    Net::ClientSocket &socket = module.AstaClientSocket1();
-    socket.setHost(QStringLiteral("127.0.0.1"));
-    socket.setPort(port);
-    socket.setUserName(QStringLiteral("koper"));
-    socket.setPassword(QStringLiteral("koper"));
-    socket.open();
-    QElapsedTimer wait;
-    wait.start();
-    while (!answered && wait.elapsed() < 15000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    if (!verified) {
-        std::fprintf(stderr, "login failed\n");
-        return 1;
-    }
-
-    Db::ClientDataSet &lotsDs = module.tblSupplyFilteredKoper();
-    lotsDs.setProviderFilter(QStringLiteral("splselldate>=") +
-                             Rtl::formatDate(module.CatalogDate()));
-    lotsDs.setSqlText(TdmXBQClient::SupplyQuery(LoginUserId));
-
     std::vector<double> opens;
     qint64 heapPerLot = 0;
     qint64 rssPerLot = 0;
@@ -280,6 +240,62 @@ int main(int argc, char **argv)
     std::printf("client memory per lot:         %8lld bytes of heap in use, %lld bytes resident "
                 "(goal <= 1536)\n",
                 heapPerLot, rssPerLot);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int lots = argc > 1 ? QByteArray(argv[1]).toInt() : 50000;
+    const bool bidsOnly = argc > 2 && QByteArray(argv[2]) == "--bid";
+    QTemporaryDir dir;
+    Sys::setApplicationFolder(dir.path());
+    const QString dbFile = dir.filePath(QStringLiteral("server.db"));
+
+    std::printf("starting appserver with %d lots...\n", lots);
+    AppServerProcess server(
+        {.databaseFile = dbFile, .demo = true, .lots = lots, .startTimeoutMs = 600000});
+    if (server.port() == 0) {
+        std::fprintf(stderr, "%s\n", qPrintable(server.startError()));
+        return 1;
+    }
+    const quint16 port = server.port();
+
+    TdmXBQClient module(std::make_unique<Sys::MemoryPasswordStore>());
+    module.SetClientMode(1);
+    bool answered = false;
+    bool verified = false;
+    module.SetOnLoginResult([&](QObject *, bool ok, const Net::ParamList &, int, int) {
+        answered = true;
+        verified = ok;
+    });
+    Net::ClientSocket &socket = module.AstaClientSocket1();
+    socket.setHost(QStringLiteral("127.0.0.1"));
+    socket.setPort(port);
+    socket.setUserName(QStringLiteral("koper"));
+    socket.setPassword(QStringLiteral("koper"));
+    socket.open();
+    QElapsedTimer wait;
+    wait.start();
+    while (!answered && wait.elapsed() < 15000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    if (!verified) {
+        std::fprintf(stderr, "login failed\n");
+        return 1;
+    }
+
+    Db::ClientDataSet &lotsDs = module.tblSupplyFilteredKoper();
+    lotsDs.setProviderFilter(QStringLiteral("splselldate>=") +
+                             Rtl::formatDate(module.CatalogDate()));
+    lotsDs.setSqlText(TdmXBQClient::SupplyQuery(LoginUserId));
+    module.SetSupplyLoginUserID(LoginUserId);
+
+    if (bidsOnly)
+        lotsDs.open();
+    else
+        benchLotDataset(lotsDs, dbFile);
 
     // The window as the buyer opens it: over the lots of the active catalogue.
     dmXBQClient = &module;
@@ -290,10 +306,11 @@ int main(int argc, char **argv)
     user->SetLoginUserID(LoginUserId);
     user->SetUserLevel(1);
     module.Session().SetLoggedInUser(std::move(user));
-    const bool met = benchCatalogueWindow(Runs);
+    const bool met = bidsOnly || benchCatalogueWindow(Runs);
+    const bool bidMet = benchBidFromCatalogue(BidRuns, lots <= 2000 ? 300 : 1500);
     dmBids = nullptr;
     dmXBQClient = nullptr;
 
     socket.close();
-    return met ? 0 : 2;
+    return met && bidMet ? 0 : 2;
 }
