@@ -1,4 +1,5 @@
 #include "db/demo/builder.h"
+#include "db/demo/columns.h"
 
 #include "platform/rtl/datetime.h"
 
@@ -10,14 +11,8 @@ namespace ServerDb::Demo {
 
 void DemoBuilder::bids()
 {
-    Inserter bid(m_db, "TBLBIDS",
-                 cols("bidsupplyid bidproducerid biduserid bidamount bidprice bidifif "
-                      "bidminamount bidactive biddeliveryaddress biddeliverypostcode "
-                      "biddeliverycity biddeliverytelnumber bidprefered bidsendtoxbq "
-                      "bidreason bidcommissionair bidififGroup bidDateTime bidRest"));
-    Inserter transaction(m_db, "TBLTRANSACTIONS",
-                         cols("trasupplyid trabuyerid traamount traprice trabidid trafromhome "
-                              "trastatus traRestAmount tradatetime"));
+    Inserter bid(m_db, "TBLBIDS", cols(Columns::placedBid));
+    Inserter transaction(m_db, "TBLTRANSACTIONS", cols(Columns::transaction));
     const QList<std::pair<qint64, qint64>> buyers = {{1, 1}, {4, 2}, {5, 2}, {6, 2},
                                                      {7, 2}, {8, 8}, {1, 1}, {4, 2}};
     static const std::pair<int, const char *> outcomes[] = {{4, ""},

@@ -1,4 +1,5 @@
 #include "db/demo/builder.h"
+#include "db/demo/columns.h"
 
 #include "db/demo/reference.h"
 
@@ -8,11 +9,7 @@ namespace ServerDb::Demo {
 
 void DemoBuilder::demands()
 {
-    Inserter demand(m_db, "TBLSUPPLYREQUEST",
-                    cols("srquserid srqcondition srqcultivar srqunit srqemballage srqsex "
-                         "srqdivision srqsize srqstatus srqrequestdate srqquality "
-                         "srqLastDeliveryDate srqPrice srqLocation srqFusten srqInhoud "
-                         "srqPriceSupplier srqLotnumber srqSupplierID"));
+    Inserter demand(m_db, "TBLSUPPLYREQUEST", cols(Columns::demand));
     const double today = day(m_options.catalogDate);
     const QList<qint64> owners = {1, 1, 1, 4, 4, 5, 6, 8};
     for (int i = 0; i < owners.size(); ++i) {

@@ -1,4 +1,5 @@
 #include "db/demo/builder.h"
+#include "db/demo/columns.h"
 
 #include "db/demo/reference.h"
 
@@ -10,19 +11,10 @@ namespace ServerDb::Demo {
 // Sold lots of the last weeks with their transactions and the realised prices.
 void DemoBuilder::pastLotsAndTransactions()
 {
-    static const QStringList columns =
-        cols("splid splglobalid splproducerid splboxes splboxcontent spltotalamount "
-             "splboxesoriginal splcondition splcultivar splunit splemballage splsex spldivision "
-             "splsize splquality splstatus splselldate splauction splsaleprice splsendtoxbq "
-             "splstartdate splminamount splBlind splIsSelect spllocationid splcatalognumber");
+    static const QStringList columns = cols(Columns::soldLot);
     Inserter supply(m_db, "TBLSUPPLY", columns);
-    Inserter bid(m_db, "TBLBIDS",
-                 cols("bidsupplyid bidproducerid biduserid bidamount bidprice bidifif "
-                      "bidminamount bidactive bidsendtoxbq bidcommissionair bidDateTime "
-                      "bidRest bidprefered"));
-    Inserter transaction(m_db, "TBLTRANSACTIONS",
-                         cols("trasupplyid trabuyerid traamount traprice trabidid trafromhome "
-                              "trastatus traRestAmount tradatetime"));
+    Inserter bid(m_db, "TBLBIDS", cols(Columns::soldBid));
+    Inserter transaction(m_db, "TBLTRANSACTIONS", cols(Columns::transaction));
     Inserter history(m_db, "TBLSALEPRICEHISTORY",
                      cols("sphdate sphsex sphdivision sphcultivar sphcondition sphsize "
                           "sphprice sphamount"));

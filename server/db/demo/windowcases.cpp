@@ -1,4 +1,5 @@
 #include "db/demo/builder.h"
+#include "db/demo/columns.h"
 
 #include "db/demo/reference.h"
 
@@ -36,11 +37,7 @@ void DemoBuilder::windowCases()
     caseBids(lots);
     pastAuctionLotsWithPrice();
 
-    Inserter demand(m_db, "TBLSUPPLYREQUEST",
-                    cols("srquserid srqcondition srqcultivar srqunit srqemballage srqsex "
-                         "srqdivision srqsize srqstatus srqrequestdate srqquality "
-                         "srqLastDeliveryDate srqPrice srqLocation srqFusten srqInhoud "
-                         "srqPriceSupplier srqLotnumber srqSupplierID"));
+    Inserter demand(m_db, "TBLSUPPLYREQUEST", cols(Columns::demand));
     const double today = day(m_options.catalogDate);
     demand.row({1, QStringLiteral("1"), QStringLiteral("39"), QStringLiteral("0"),
                 QStringLiteral("1"), QStringLiteral("7"), QString(), QStringLiteral("10"), 1, today,
@@ -127,11 +124,7 @@ QList<qint64> DemoBuilder::caseLots()
 // refused for its price with the reason, and an unsent one on the loose goods.
 void DemoBuilder::caseBids(const QList<qint64> &lots)
 {
-    Inserter bid(m_db, "TBLBIDS",
-                 cols("bidsupplyid bidproducerid biduserid bidamount bidprice bidifif "
-                      "bidminamount bidactive biddeliveryaddress biddeliverypostcode "
-                      "biddeliverycity biddeliverytelnumber bidprefered bidsendtoxbq "
-                      "bidreason bidcommissionair bidififGroup bidDateTime bidRest"));
+    Inserter bid(m_db, "TBLBIDS", cols(Columns::placedBid));
     Server::Statement producer(
         m_db, QStringLiteral("SELECT splproducerid FROM TBLSUPPLY WHERE splid = ?1"));
     const double when = day(m_options.catalogDate) + 0.375;
@@ -161,19 +154,10 @@ void DemoBuilder::caseBids(const QList<qint64> &lots)
 // of the commissionair.
 void DemoBuilder::pastAuctionLotsWithPrice()
 {
-    static const QStringList columns =
-        cols("splid splglobalid splproducerid splboxes splboxcontent spltotalamount "
-             "splboxesoriginal splcondition splcultivar splunit splemballage splsex spldivision "
-             "splsize splquality splstatus splselldate splauction splsaleprice splsendtoxbq "
-             "splstartdate splminamount splBlind splIsSelect spllocationid splcatalognumber");
+    static const QStringList columns = cols(Columns::soldLot);
     Inserter supply(m_db, "TBLSUPPLY", columns);
-    Inserter bid(m_db, "TBLBIDS",
-                 cols("bidsupplyid bidproducerid biduserid bidamount bidprice bidifif "
-                      "bidminamount bidactive bidsendtoxbq bidcommissionair bidDateTime "
-                      "bidRest bidprefered"));
-    Inserter transaction(m_db, "TBLTRANSACTIONS",
-                         cols("trasupplyid trabuyerid traamount traprice trabidid trafromhome "
-                              "trastatus traRestAmount tradatetime"));
+    Inserter bid(m_db, "TBLBIDS", cols(Columns::soldBid));
+    Inserter transaction(m_db, "TBLTRANSACTIONS", cols(Columns::transaction));
     QDate date = m_options.catalogDate.addDays(-2);
     if (date.dayOfWeek() == 7)
         date = date.addDays(-1);
