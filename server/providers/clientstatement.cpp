@@ -320,28 +320,27 @@ private:
 
     Condition orCondition(int depth)
     {
-        Condition c = andCondition(depth);
-        if (!isWord(current(), "OR"))
-            return c;
-        Condition either;
-        either.kind = Condition::Kind::Or;
-        either.parts.push_back(std::move(c));
-        while (acceptWord("OR"))
-            either.parts.push_back(andCondition(depth));
-        return either;
+        return joined(Condition::Kind::Or, "OR", [&] { return andCondition(depth); });
     }
 
     Condition andCondition(int depth)
     {
-        Condition c = notCondition(depth);
-        if (!isWord(current(), "AND"))
+        return joined(Condition::Kind::And, "AND", [&] { return notCondition(depth); });
+    }
+
+    // One part, or the parts that `word` joins, read by `next`.
+    template<typename Next>
+    Condition joined(Condition::Kind kind, const char *word, Next next)
+    {
+        Condition c = next();
+        if (!isWord(current(), word))
             return c;
-        Condition both;
-        both.kind = Condition::Kind::And;
-        both.parts.push_back(std::move(c));
-        while (acceptWord("AND"))
-            both.parts.push_back(notCondition(depth));
-        return both;
+        Condition all;
+        all.kind = kind;
+        all.parts.push_back(std::move(c));
+        while (acceptWord(word))
+            all.parts.push_back(next());
+        return all;
     }
 
     Condition notCondition(int depth)

@@ -1,5 +1,6 @@
 #include "support/screenshot.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QWidget>
 
@@ -13,6 +14,8 @@ bool saveScreenshot(QWidget &widget, const QString &name)
     if (!QDir().mkpath(folder))
         return false;
     const QString file = QDir(folder).filePath(name + QStringLiteral(".png"));
+    // What was posted before the call (layouts, a model's rows) is in the picture.
+    QCoreApplication::sendPostedEvents();
     const bool saved = widget.grab().save(file);
     std::printf("screenshot: %s\n", qPrintable(QDir::toNativeSeparators(file)));
     return saved;

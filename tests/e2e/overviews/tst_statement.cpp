@@ -313,10 +313,8 @@ TEST_F(StatementTest, StatementAndTotalsScreenshot)
     startAs("commissionair");
     showMain();
     const auto window = openStatement(Commissionair);
-    QTest::qWait(50);
     EXPECT_TRUE(saveScreenshot(*window, QStringLiteral("statement")));
     const WhenShown<TfrmTotalCommissionair> onTotals([](TfrmTotalCommissionair &totals) {
-        QTest::qWait(50);
         EXPECT_TRUE(saveScreenshot(totals, QStringLiteral("commission-totals")));
         QTest::keyClick(&totals, Qt::Key_Escape);
     });

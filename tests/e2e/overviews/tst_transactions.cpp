@@ -247,7 +247,6 @@ TEST_F(TransactionsTest, TransactionOverviewScreenshot)
         QTest::keyClick(window.get(), Qt::Key_F8);
     }
     window->dtSellDate->setDate(Rtl::DateTime::fromDays(busiestDayOf(4)));
-    QTest::qWait(50);
     EXPECT_TRUE(saveScreenshot(*window, QStringLiteral("transactions")));
 }
 

@@ -475,7 +475,8 @@ TEST(ClientSqlGenerated, EveryStatementIsRefusedOrGivesOnlyTheSessionsOwnRows)
         tally.rows += tallies[size_t(t)].rows;
     }
     // The generator reaches both ends.
-    EXPECT_EQ(tally.refused + tally.answered + tally.repeated, everybody.size() * statementsPerUser);
+    EXPECT_EQ(tally.refused + tally.answered + tally.repeated,
+              everybody.size() * statementsPerUser);
     EXPECT_GT(tally.refused, 50000);
     EXPECT_GT(tally.answered, 3000);
     EXPECT_GT(tally.rows, 10000);
