@@ -2,6 +2,7 @@
 
 #include "common/openwindow.h"
 #include "common/palette.h"
+#include "data/runlogged.h"
 #include "data/unclientdatamodule.h"
 #include "overviews/celltexts.h"
 #include "platform/db/clientdataset.h"
@@ -9,6 +10,8 @@
 #include "platform/ui/desktop.h"
 #include "platform/ui/gridcolumntable.h"
 #include "platform/ui/panel.h"
+
+#include <QScopeGuard>
 
 #include <memory>
 
@@ -57,23 +60,18 @@ void TfrmTotalCommissionair::SetPeriod(Rtl::DateTime StartDate, Rtl::DateTime En
 bool ShowCommissionairTotal(int CommissionairID, Rtl::DateTime StartDate, Rtl::DateTime EndDate)
 {
     Db::ClientDataSet &totals = dmXBQClient->spGetCommissionairTotal();
-    try {
+    // The list is closed again when the window has closed, and after a failure.
+    const auto closeTotals = qScopeGuard([&totals] { RunQuiet([&totals] { totals.close(); }); });
+    return RunQuiet([&] {
         totals.close();
         totals.params().paramByName(u"@Commissionair").setInteger(CommissionairID);
         // Day numbers with their fraction, as the procedure reads the period.
         totals.params().paramByName(u"@StartDate").setFloat(StartDate.days);
         totals.params().paramByName(u"@EndDate").setFloat(EndDate.days);
         totals.open();
-        {
-            const auto window = std::make_unique<TfrmTotalCommissionair>();
-            window->SetPeriod(StartDate, EndDate);
-            window->SetFitToScreen(true);
-            ShowStyledModal(window.get(), OpenAs::Maximized);
-        }
-        totals.close();
-        return true;
-    } catch (...) {
-        totals.close();
-        return false;
-    }
+        const auto window = std::make_unique<TfrmTotalCommissionair>();
+        window->SetPeriod(StartDate, EndDate);
+        window->SetFitToScreen(true);
+        ShowStyledModal(window.get(), OpenAs::Maximized);
+    });
 }

@@ -6,7 +6,6 @@
 #include "common/palette.h"
 #include "common/xlsgridexport.h"
 #include "data/runlogged.h"
-#include "data/unLocalLog.h"
 #include "data/unSession.h"
 #include "data/unTransactions.h"
 #include "data/unUser.h"
@@ -277,16 +276,12 @@ QString TfrmViewTransactions::TransactionQuery() const
 
 void TfrmViewTransactions::dtSellDateChange()
 {
-    try {
+    RunLogged(QStringLiteral("dtSellDateChange"), [&] {
         Db::ClientDataSet &ds = query();
         ds.close();
         ds.setSqlText(TransactionQuery());
         ds.open();
-    } catch (const std::exception &e) {
-        LocalLog(QStringLiteral("dtSellDateChange :") + QString::fromUtf8(e.what()));
-    } catch (...) {
-        LocalLog(QStringLiteral("dtSellDateChange :"));
-    }
+    });
 }
 
 void TfrmViewTransactions::btnNoSellDateClick()
