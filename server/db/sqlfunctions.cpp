@@ -4,8 +4,12 @@
 
 #include <sqlite3.h>
 
+#include <QString>
+
+#include <memory>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 
 namespace ServerDb {
 
@@ -13,14 +17,54 @@ namespace {
 
 constexpr int maxRemarkLength = 500; // characters, as the client declares HandHeldRemark
 
-void finalizeStatement(void *stmt)
+// The user's remarks by lot, each already joined with "," in the order written and cut to the
+// column's length.
+using Remarks = std::unordered_map<sqlite3_int64, std::string>;
+
+void deleteRemarks(void *remarks)
 {
-    sqlite3_finalize(static_cast<sqlite3_stmt *>(stmt));
+    delete static_cast<Remarks *>(remarks);
 }
 
-// The remark statement is kept as auxiliary data of the user argument: the lot query calls the
-// function once per lot, 50,000 times for a large catalogue, with one user, and SQLite finalises
-// the statement with the query that called it.
+std::string cutToColumn(const std::string &text)
+{
+    const QString remark = QString::fromUtf8(text.data(), qsizetype(text.size()));
+    if (remark.size() <= maxRemarkLength)
+        return text;
+    return remark.left(maxRemarkLength).toUtf8().toStdString();
+}
+
+int readRemarks(sqlite3 *db, sqlite3_int64 user, Remarks &remarks)
+{
+    sqlite3_stmt *stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db,
+                                "SELECT hhrsupplyid, hhrremark FROM TBLHANDHELDREMARKS WHERE "
+                                "hhruserid = ?1 AND IFNULL(hhrremark, '') <> '' "
+                                "ORDER BY hhrsupplyid, hhrid",
+                                -1, &stmt, nullptr);
+    if (rc != SQLITE_OK)
+        return rc;
+    sqlite3_bind_int64(stmt, 1, user);
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        std::string &text = remarks[sqlite3_column_int64(stmt, 0)];
+        if (!text.empty())
+            text += ',';
+        text.append(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 1)),
+                    size_t(sqlite3_column_bytes(stmt, 1)));
+    }
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_DONE)
+        return rc;
+    for (auto &[lot, text] : remarks)
+        text = cutToColumn(text);
+    return SQLITE_OK;
+}
+
+// The lot query calls the function once per lot, 50,000 times for a large catalogue, with one
+// user: that user's remarks are read once, kept as auxiliary data of the user argument (SQLite
+// drops them with the query's run), and each lot is then a lookup. A statement per lot would
+// also take a process-wide lock each time it ends, which made concurrent catalogues wait on
+// each other.
 void handHeldRemark(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
     if (argc != 2 || sqlite3_value_type(argv[0]) == SQLITE_NULL ||
@@ -28,48 +72,28 @@ void handHeldRemark(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         sqlite3_result_text(ctx, "", 0, SQLITE_STATIC);
         return;
     }
-    sqlite3 *db = sqlite3_context_db_handle(ctx);
-    auto *stmt = static_cast<sqlite3_stmt *>(sqlite3_get_auxdata(ctx, 0));
-    if (!stmt) {
-        if (sqlite3_prepare_v3(db,
-                               "SELECT hhrremark FROM TBLHANDHELDREMARKS WHERE hhruserid = ?1 AND "
-                               "hhrsupplyid = ?2 AND IFNULL(hhrremark, '') <> '' ORDER BY hhrid",
-                               -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK) {
+    auto *remarks = static_cast<const Remarks *>(sqlite3_get_auxdata(ctx, 0));
+    if (!remarks) {
+        auto read = std::make_unique<Remarks>();
+        sqlite3 *db = sqlite3_context_db_handle(ctx);
+        if (readRemarks(db, sqlite3_value_int64(argv[0]), *read) != SQLITE_OK) {
             sqlite3_result_error(ctx, sqlite3_errmsg(db), -1);
             return;
         }
-        sqlite3_set_auxdata(ctx, 0, stmt, finalizeStatement);
-        // SQLite drops (and finalises) it at once only when it runs out of memory.
-        if (sqlite3_get_auxdata(ctx, 0) != stmt)
-            stmt = nullptr;
+        sqlite3_set_auxdata(ctx, 0, read.release(), deleteRemarks);
+        // SQLite deletes it at once when it runs out of memory.
+        remarks = static_cast<const Remarks *>(sqlite3_get_auxdata(ctx, 0));
+        if (!remarks) {
+            sqlite3_result_error_nomem(ctx);
+            return;
+        }
     }
-    if (!stmt) {
-        sqlite3_result_error_nomem(ctx);
+    const auto found = remarks->find(sqlite3_value_int64(argv[1]));
+    if (found == remarks->end()) {
+        sqlite3_result_text(ctx, "", 0, SQLITE_STATIC);
         return;
     }
-    sqlite3_reset(stmt);
-    sqlite3_bind_int64(stmt, 1, sqlite3_value_int64(argv[0]));
-    sqlite3_bind_int64(stmt, 2, sqlite3_value_int64(argv[1]));
-    std::string text;
-    int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        if (!text.empty())
-            text += ',';
-        text.append(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)),
-                    size_t(sqlite3_column_bytes(stmt, 0)));
-    }
-    sqlite3_reset(stmt);
-    if (rc != SQLITE_DONE) {
-        sqlite3_result_error(ctx, sqlite3_errmsg(db), -1);
-        return;
-    }
-    const QString remark = QString::fromUtf8(text.data(), qsizetype(text.size()));
-    if (remark.size() > maxRemarkLength) {
-        const QByteArray cut = remark.left(maxRemarkLength).toUtf8();
-        sqlite3_result_text(ctx, cut.constData(), int(cut.size()), SQLITE_TRANSIENT);
-        return;
-    }
-    sqlite3_result_text(ctx, text.data(), int(text.size()), SQLITE_TRANSIENT);
+    sqlite3_result_text(ctx, found->second.data(), int(found->second.size()), SQLITE_TRANSIENT);
 }
 
 void getDate(sqlite3_context *ctx, int, sqlite3_value **)

@@ -5,6 +5,7 @@
 
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstring>
 #include <type_traits>
 
@@ -23,13 +24,14 @@ constexpr char Double = char(0xfb);
 } // namespace
 
 MessageWriter::MessageWriter(QAnyStringView type)
+    : m_bytes(4096, Qt::Uninitialized)
+    , m_data(m_bytes.data())
 {
-    m_bytes.reserve(4096);
     // Indefinite length: handlers add keys without counting them first.
-    m_bytes.append(char(Map << 5 | Indefinite));
+    append(char(Map << 5 | Indefinite));
     appendText(Key::Type);
     appendText(type);
-    m_headEnd = m_bytes.size();
+    m_headEnd = m_used;
 }
 
 MessageWriter::MessageWriter(QAnyStringView type, qint64 id)
@@ -38,7 +40,7 @@ MessageWriter::MessageWriter(QAnyStringView type, qint64 id)
     m_id = id;
     appendText(Key::Id);
     writeInteger(id);
-    m_headEnd = m_bytes.size();
+    m_headEnd = m_used;
 }
 
 void MessageWriter::sendRowsInParts(qint64 partBytes, PartSink sink)
@@ -47,12 +49,30 @@ void MessageWriter::sendRowsInParts(qint64 partBytes, PartSink sink)
         return;
     m_partBytes = partBytes;
     m_partSink = std::move(sink);
-    m_bytes.reserve(qsizetype(partBytes + partBytes / 4));
+    room(qsizetype(partBytes + partBytes / 4) - m_used);
+}
+
+void MessageWriter::grow(qsizetype bytes)
+{
+    m_bytes.resize(std::max(m_used + bytes, 2 * m_bytes.size()));
+    m_data = m_bytes.data();
+}
+
+void MessageWriter::append(const char *data, qsizetype size)
+{
+    std::memcpy(room(size), data, size_t(size));
+    m_used += size;
+}
+
+void MessageWriter::append(char byte)
+{
+    *room(1) = byte;
+    ++m_used;
 }
 
 void MessageWriter::head(int major, quint64 argument)
 {
-    char buf[9];
+    char *buf = room(9);
     int n = 1;
     const char m = char(major << 5);
     if (argument < 24) {
@@ -74,13 +94,13 @@ void MessageWriter::head(int major, quint64 argument)
         qToBigEndian(quint64(argument), buf + 1);
         n = 9;
     }
-    m_bytes.append(buf, n);
+    m_used += n;
 }
 
 void MessageWriter::appendUtf8(const char *utf8, qsizetype size)
 {
     head(Text, quint64(size));
-    m_bytes.append(utf8, size);
+    append(utf8, size);
 }
 
 void MessageWriter::appendText(QAnyStringView text)
@@ -127,7 +147,7 @@ void MessageWriter::addFields(const FieldDefs &fields)
 void MessageWriter::beginRows()
 {
     appendText(Key::Rows);
-    m_bytes.append(char(Array << 5 | Indefinite));
+    append(char(Array << 5 | Indefinite));
     m_inRows = true;
 }
 
@@ -138,7 +158,7 @@ void MessageWriter::beginRow(qsizetype columns)
 
 void MessageWriter::writeNull()
 {
-    m_bytes.append(Null);
+    append(Null);
 }
 
 void MessageWriter::writeInteger(qint64 value)
@@ -151,17 +171,17 @@ void MessageWriter::writeInteger(qint64 value)
 
 void MessageWriter::writeFloat(double value)
 {
-    char buf[9];
+    char *buf = room(9);
     buf[0] = Double;
     quint64 bits;
     std::memcpy(&bits, &value, sizeof bits);
     qToBigEndian(bits, buf + 1);
-    m_bytes.append(buf, 9);
+    m_used += 9;
 }
 
 void MessageWriter::writeBoolean(bool value)
 {
-    m_bytes.append(value ? True : False);
+    append(value ? True : False);
 }
 
 void MessageWriter::writeText(QStringView value)
@@ -178,7 +198,7 @@ void MessageWriter::writeUtf8Text(const char *utf8, qsizetype size)
 void MessageWriter::writeBytes(QByteArrayView value)
 {
     head(Bytes, quint64(value.size()));
-    m_bytes.append(value.data(), value.size());
+    append(value.data(), value.size());
 }
 
 void MessageWriter::writeDateTime(double days)
@@ -189,12 +209,13 @@ void MessageWriter::writeDateTime(double days)
 
 void MessageWriter::writeValue(const QCborValue &value)
 {
-    m_bytes.append(value.toCbor());
+    const QByteArray cbor = value.toCbor();
+    append(cbor.constData(), cbor.size());
 }
 
 void MessageWriter::endRow()
 {
-    if (m_partSink && m_inRows && m_bytes.size() >= m_partBytes)
+    if (m_partSink && m_inRows && m_used >= m_partBytes)
         sendPart();
 }
 
@@ -204,31 +225,33 @@ void MessageWriter::sendPart()
     // first part) and the rows so far, closed.
     QByteArray part;
     const MessageWriter partHead(Msg::Part, m_id);
-    part.reserve(partHead.m_bytes.size() + m_bytes.size() + 2);
-    part.append(partHead.m_bytes);
-    part.append(m_bytes.constData() + m_headEnd, m_bytes.size() - m_headEnd);
+    part.reserve(partHead.m_used + m_used - m_headEnd + 2);
+    part.append(partHead.m_bytes.constData(), partHead.m_used);
+    part.append(m_bytes.constData() + m_headEnd, m_used - m_headEnd);
     part.append(Break); // rows
     part.append(Break); // map
     m_sentBytes += part.size();
     ++m_partsSent;
     m_partSink(std::move(part));
     // The rows go on in the next part.
-    m_bytes.truncate(m_headEnd);
+    m_used = m_headEnd;
     appendText(Key::Rows);
-    m_bytes.append(char(Array << 5 | Indefinite));
+    append(char(Array << 5 | Indefinite));
 }
 
 void MessageWriter::endRows()
 {
-    m_bytes.append(Break);
+    append(Break);
     m_inRows = false;
 }
 
 QByteArray MessageWriter::finish()
 {
     if (!m_finished) {
-        m_bytes.append(Break);
+        append(Break);
         m_finished = true;
+        m_bytes.truncate(m_used);
+        m_data = nullptr; // the writer is done
     }
     return m_bytes;
 }

@@ -54,18 +54,31 @@ public:
     void endRows();
 
     // Bytes of the message so far, parts already sent included.
-    qint64 size() const { return m_sentBytes + m_bytes.size(); }
+    qint64 size() const { return m_sentBytes + m_used; }
 
     // The CBOR of the whole message (its last part); the writer is done after this.
     QByteArray finish();
 
 private:
+    // Where the next `bytes` go: the buffer's size is its room, m_used what is written of it.
+    // QByteArray::append costs more per call than a small value takes to write.
+    char *room(qsizetype bytes)
+    {
+        if (m_used + bytes > m_bytes.size())
+            grow(bytes);
+        return m_data + m_used;
+    }
+    void grow(qsizetype bytes);
+    void append(const char *data, qsizetype size);
+    void append(char byte);
     void head(int major, quint64 argument);
     void appendText(QAnyStringView text);
     void appendUtf8(const char *utf8, qsizetype size);
     void sendPart();
 
     QByteArray m_bytes;
+    char *m_data = nullptr; // m_bytes.data(), kept: data() checks for sharing at every call
+    qsizetype m_used = 0;
     qint64 m_id = -1;
     bool m_finished = false;
     bool m_inRows = false;

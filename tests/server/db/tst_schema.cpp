@@ -88,6 +88,14 @@ TEST(Schema, HandHeldRemarkJoinsTheUsersRemarksOfTheLot)
     EXPECT_EQ(TestDb::scalar(db.get(), "SELECT fnGetHandHeldRemark(1, 6)"), "");
     EXPECT_EQ(TestDb::scalar(db.get(), "SELECT fnGetHandHeldRemark(3, 5)"), "");
     EXPECT_EQ(TestDb::scalar(db.get(), "SELECT fnGetHandHeldRemark(NULL, 5)"), "");
+    // Many lots in one query, as the lot query asks: one user for all of them, or a user per row.
+    EXPECT_EQ(TestDb::scalar(db.get(), "SELECT group_concat(fnGetHandHeldRemark(1, splid), '|') "
+                                       "FROM (SELECT splid FROM TBLSUPPLY WHERE splid IN (4, 5, 6) "
+                                       "ORDER BY splid)"),
+              "|MOOI,KLEIN|");
+    EXPECT_EQ(TestDb::scalar(db.get(), "SELECT group_concat(fnGetHandHeldRemark(u, 5), '|') FROM "
+                                       "(SELECT 2 AS u UNION ALL SELECT 1 UNION ALL SELECT 3)"),
+              "ANDERS|MOOI,KLEIN|");
 
     // At most 500 characters, as the client declares the column.
     ServerDb::execSql(db.get(),
