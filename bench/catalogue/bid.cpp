@@ -10,9 +10,9 @@
 #include "data/unclientdatamodule.h"
 #include "platform/db/clientdataset.h"
 #include "platform/ui/datagrid.h"
+#include "support/eventwait.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
@@ -65,19 +65,11 @@ void press(QWidget *widget, Qt::Key key)
     QApplication::sendEvent(widget, &up);
 }
 
-bool waitFor(const std::function<bool()> &done, int ms)
-{
-    const QDeadlineTimer deadline(ms);
-    while (!done() && !deadline.hasExpired())
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
-}
-
 bool activate(QWidget *window)
 {
     if (QApplication::activeWindow() != window)
         window->activateWindow();
-    return waitFor([window] { return QApplication::activeWindow() == window; }, 5000);
+    return waitForEvents([window] { return QApplication::activeWindow() == window; }, 5000);
 }
 
 // Plays the user in the bid entry, which runs its own event loop inside the catalogue's F1: acts
@@ -187,7 +179,7 @@ private:
             return;
         ownAmount = entry->OwnBidAmount(m_lot);
         // Queued behind the answers of the bid, the broadcasts run before any key pressed now.
-        if (!waitFor([this] { return m_bidBroadcast; }, 30000))
+        if (!waitForEvents([this] { return m_bidBroadcast; }, 30000))
             failure += QStringLiteral("no broadcast of the bid ");
         QApplication::processEvents(); // the block totals' broadcast and what it queued
         road.placing = now() - placing;
@@ -292,7 +284,7 @@ bool benchBidFromCatalogue(int runs, double goalMs)
         script.arm(lot, wanted, start);
         press(&window, Qt::Key_F1);
         const int paints = script.paints();
-        const bool painted = waitFor([&] { return script.paints() > paints; }, 5000);
+        const bool painted = waitForEvents([&] { return script.paints() > paints; }, 5000);
         const double end = script.now();
         script.disarm();
 

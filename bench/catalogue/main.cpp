@@ -34,6 +34,7 @@
 #include "providers/providers.h"
 
 #include "support/appserverprocess.h"
+#include "support/eventwait.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -277,10 +278,7 @@ int main(int argc, char **argv)
     socket.setUserName(QStringLiteral("koper"));
     socket.setPassword(QStringLiteral("koper"));
     socket.open();
-    QElapsedTimer wait;
-    wait.start();
-    while (!answered && wait.elapsed() < 15000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    waitForEvents([&] { return answered; }, 15000);
     if (!verified) {
         std::fprintf(stderr, "login failed\n");
         return 1;

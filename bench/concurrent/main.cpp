@@ -27,6 +27,7 @@
 #include "platform/net/frame.h"
 #include "platform/net/messages.h"
 #include "support/appserverprocess.h"
+#include "support/eventwait.h"
 
 #include <QCborMap>
 #include <QCoreApplication>
@@ -37,12 +38,14 @@
 #include <QThread>
 #include <QtEndian>
 
+#include <sched.h>
 #include <sqlite3.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -195,15 +198,6 @@ private:
     const QElapsedTimer *m_clock = nullptr;
 };
 
-bool waitFor(const std::function<bool()> &done, int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return done();
-}
-
 QCborMap loginMessage(const DemoUser &user = {KoperId, QStringLiteral("koper")})
 {
     return {{Net::Key::Type, Net::Msg::Login},
@@ -239,7 +233,7 @@ Round fetchAtOnce(quint16 port, int clients, const std::vector<DemoUser> &users)
         c->send(loginMessage(users[size_t(i) % users.size()]));
         connections.push_back(std::move(c));
     }
-    waitFor(
+    waitForEvents(
         [&] {
             return std::all_of(connections.begin(), connections.end(),
                                [](const auto &c) { return c->frames() >= 1; });
@@ -253,7 +247,7 @@ Round fetchAtOnce(quint16 port, int clients, const std::vector<DemoUser> &users)
     }
     for (auto &c : connections)
         c->socket().flush();
-    waitFor(
+    waitForEvents(
         [&] {
             return std::all_of(connections.begin(), connections.end(),
                                [](const auto &c) { return c->frames() >= 2; });
@@ -299,7 +293,7 @@ std::vector<double> latencyUnderHeavySql(quint16 port, int ms, const std::vector
     }
     Connection witness(port);
     witness.send(loginMessage());
-    waitFor([&] { return witness.frames() >= 1; }, 60000);
+    waitForEvents([&] { return witness.frames() >= 1; }, 60000);
     std::vector<QString> statements;
     for (size_t i = 0; i < heavy.size(); ++i)
         statements.push_back(heaviestClientSql(users[(i + 1) % users.size()].id));
@@ -312,7 +306,7 @@ std::vector<double> latencyUnderHeavySql(quint16 port, int ms, const std::vector
             }
         }
     };
-    waitFor(
+    waitForEvents(
         [&] {
             keepBusy();
             return false;
@@ -329,14 +323,14 @@ std::vector<double> latencyUnderHeavySql(quint16 port, int ms, const std::vector
         t.start();
         witness.send(sqlRequest(before, own));
         witness.socket().flush();
-        waitFor(
+        waitForEvents(
             [&] {
                 keepBusy();
                 return witness.frames() > before;
             },
             30000);
         times.push_back(t.nsecsElapsed() / 1e6);
-        waitFor(
+        waitForEvents(
             [&] {
                 keepBusy();
                 return false;
@@ -362,7 +356,7 @@ double startToCatalogue(quint16 port)
     QElapsedTimer t;
     t.start();
     socket.open();
-    waitFor([&] { return answered; }, 15000);
+    waitForEvents([&] { return answered; }, 15000);
     socket.sendCodedMessage(3, QString());
     QCborMap open = catalogueRequest(0);
     open.remove(Net::Key::Id);
@@ -407,6 +401,43 @@ qint64 hostilePeakKb(const AppServerProcess &server)
         QThread::msleep(200);
     }
     return peakResidentKb(server.processId());
+}
+
+// The same fixed work on each core alone, then on all cores at once, each thread held to its
+// core. A virtual machine's cores can differ in speed and can give less at once than alone
+// (their physical cores shared with other guests); the fetches at once cannot be quicker than
+// what the cores give together.
+void reportCores()
+{
+    const auto spin = [](int core) {
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        CPU_SET(core, &set);
+        sched_setaffinity(0, sizeof set, &set);
+        QElapsedTimer t;
+        t.start();
+        volatile quint64 x = 0;
+        for (quint64 i = 0; i < 300'000'000; ++i)
+            x = x + i * i;
+        return t.nsecsElapsed() / 1e6;
+    };
+    const int cores = QThread::idealThreadCount();
+    std::vector<double> alone(static_cast<size_t>(cores));
+    std::vector<double> together(static_cast<size_t>(cores));
+    for (int c = 0; c < cores; ++c)
+        std::thread([&, c] { alone[size_t(c)] = spin(c); }).join();
+    std::vector<std::thread> threads;
+    for (int c = 0; c < cores; ++c)
+        threads.emplace_back([&, c] { together[size_t(c)] = spin(c); });
+    for (auto &t : threads)
+        t.join();
+    const double fastest = *std::min_element(alone.begin(), alone.end());
+    double given = 0;
+    for (double t : together)
+        given += fastest / t;
+    std::printf("the same work on each core alone: %.0f to %.0f ms; on all %d at once they give "
+                "%.1f of the fastest core\n",
+                fastest, *std::max_element(alone.begin(), alone.end()), cores, given);
 }
 
 } // namespace
@@ -466,16 +497,18 @@ int main(int argc, char **argv)
             return 1;
     }
     const std::vector<DemoUser> users = allowMultiLogin(db);
+    reportCores();
     const AppServerProcess server(serverOptions(db, lots));
     if (!started(server))
         return 1;
     fetchAtOnce(server.port(), 1, users); // warm the page cache
     std::vector<double> singles;
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 5; ++i)
         singles.push_back(fetchAtOnce(server.port(), 1, users).lastMs);
     std::sort(singles.begin(), singles.end());
-    const double one = singles[1];
-    std::printf("one client's fetch of %d lots: %.0f ms\n", lots, one);
+    const double one = singles[singles.size() / 2];
+    std::printf("one client's fetch of %d lots: %.0f ms (median of 5, %.0f to %.0f)\n", lots, one,
+                singles.front(), singles.back());
     for (int clients : {10, 40}) {
         const Round r = fetchAtOnce(server.port(), clients, users);
         std::printf("%2d clients at once: first answer %6.0f ms (%.2fx one fetch), last %6.0f ms "

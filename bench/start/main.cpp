@@ -16,6 +16,7 @@
 #include "platform/sys/commandline.h"
 #include "platform/sys/memorypasswordstore.h"
 #include "support/appserverprocess.h"
+#include "support/eventwait.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -54,11 +55,9 @@ int startOnce(int argc, char **argv, quint16 port, const QElapsedTimer &sinceMai
     TProgram program(std::move(options));
     TfrmMain &main = program.MainForm();
     main.showMaximized();
-    while (!main.windowHandle() || !main.windowHandle()->isExposed()) {
-        if (sinceMain.elapsed() > 60000)
-            return 1;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
+    if (!waitForEvents([&] { return main.windowHandle() && main.windowHandle()->isExposed(); },
+                       60000))
+        return 1;
     std::printf("shown %.1f\n", sinceMain.nsecsElapsed() / 1e6);
     std::fflush(stdout);
     return 0;
