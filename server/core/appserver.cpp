@@ -2,6 +2,7 @@
 
 #include "core/connectionpool.h"
 #include "core/database.h"
+#include "core/links.h"
 #include "core/loginguard.h"
 #include "core/passwordhash.h"
 #include "core/servererror.h"
@@ -168,14 +169,7 @@ LoginCheck checkLogin(Database &db, const QString &user, const QString &password
         check.level = int(st.columnInteger(4));
         check.kind = int(st.columnInteger(5));
         check.multiLogin = st.columnInteger(9) != 0;
-        check.users.insert(check.id);
-        if (db.tableExists(QStringLiteral("TBLSUBNUMBERS"))) {
-            Statement sub = db.prepare(
-                QStringLiteral("SELECT snrenduserid FROM TBLSUBNUMBERS WHERE snruserid = ?1"));
-            sub.bindInteger(1, check.id);
-            while (sub.step())
-                check.users.insert(sub.columnInteger(0));
-        }
+        check.users = actingUsers(db.handle(), check.id);
     }
     return check;
 }
@@ -428,7 +422,11 @@ void AppServer::startRequest(Session &session, const QCborMap &message)
     auto cancelled = std::make_shared<std::atomic<bool>>(false);
     auto job = [this, guard, outcome, info, state, handler, message, id, access, cancelled] {
         auto answer = [&](Database &db) {
-            Request request(info, message, state, m_limits, db);
+            // The links are read again for every request: one indexed read, and a link made
+            // inactive ends the acting for that end buyer at once.
+            SessionInfo current = info;
+            current.users = actingUsers(db.handle(), info.userId);
+            Request request(current, message, state, m_limits, db);
             Net::MessageWriter writer(Net::Msg::Answer, id);
             writer.sendRowsInParts(Net::AnswerPartBytes, partSender(this, guard, cancelled));
             handler.run(request, writer);

@@ -72,20 +72,13 @@ void spCheckBuyerLimit(Call &call)
 {
     const qint64 buyer = call.requiredInteger(QStringLiteral("@buyerid"));
     call.requireOwnOrEndBuyer(buyer);
-    Server::Statement st = call.db().prepare(
-        QStringLiteral("SELECT u.usrdaylimit, ROUND(IFNULL(u.usrdaytotal, 0) + IFNULL((SELECT"
-                       "   SUM(b.bidamount * IFNULL(s.splboxcontent, 0) * b.bidprice / 1000.0)"
-                       "   FROM TBLBIDS b JOIN TBLSUPPLY s ON s.splid = b.bidsupplyid"
-                       "   WHERE b.biduserid = u.usrid AND b.%1 AND s.splselldate >= ?2), 0), 2)"
-                       " FROM TBLUSERS u WHERE u.usrid = ?1")
-            .arg(QLatin1String(OpenBid)));
-    st.bindInteger(1, buyer);
-    st.bindFloat(2, std::floor(call.catalogDate()));
-    if (!st.step())
+    const std::optional<Providers::BuyerLimit> limit =
+        Providers::buyerLimit(call.db().handle(), buyer, std::floor(call.catalogDate()));
+    if (!limit)
         throw Server::ServerError(QStringLiteral("Koper %1 bestaat niet").arg(buyer));
     call.setOutput(QStringLiteral("@amountallowed"),
-                   st.isNull(0) ? QVariant() : QVariant(st.columnFloat(0)));
-    call.setOutput(QStringLiteral("@amountcurrent"), st.columnFloat(1));
+                   limit->allowed ? QVariant(*limit->allowed) : QVariant());
+    call.setOutput(QStringLiteral("@amountcurrent"), limit->current);
 }
 
 void spGetSupplyImages(Call &call)
@@ -147,7 +140,9 @@ void spGetUserBids(Call &call)
     for (const Net::FieldDef &f : fields)
         columns << f.name;
     Server::Statement st = call.db().prepare(
-        QStringLiteral("SELECT %1 FROM VWALLBIDS WHERE biduserid = ?1 OR bidcommissionair = ?1"
+        QStringLiteral("SELECT %1 FROM VWALLBIDS WHERE biduserid = ?1 OR (bidcommissionair = ?1"
+                       " AND biduserid IN (SELECT snrenduserid FROM TBLSUBNUMBERS"
+                       "   WHERE snruserid = ?1 AND IFNULL(snractive, 0) <> 0))"
                        " ORDER BY splselldate DESC, bidid")
             .arg(columns.join(QStringLiteral(", "))));
     st.bindInteger(1, user);
@@ -185,21 +180,23 @@ void spGetAllSupplyNumberByCommissionairBids(Call &call)
 
 // Links a bid to the lot it is an either-or bid against, or with lot 0 takes it out again. The
 // client checks neither, so the server does: the bid must be the caller's (placed by him or his
-// end buyers, for him or his end buyers), the lot must exist and differ from the bid's own lot.
+// end buyers, for him or his end buyers), the lot must exist and differ from the bid's own lot,
+// and the bid must still be the buyer's to change (checkBidWrite).
 void spUpdateBidIfIfSupply(Call &call)
 {
     const qint64 lot = call.requiredInteger(QStringLiteral("@SupplyID"));
     const qint64 bidId = call.requiredInteger(QStringLiteral("@BidID"));
-    Server::Statement bid = call.db().prepare(QStringLiteral(
-        "SELECT bidsupplyid, biduserid, bidcommissionair FROM TBLBIDS WHERE bidid = ?1"));
-    bid.bindInteger(1, bidId);
-    if (!bid.step())
+    const std::optional<Providers::BidRow> bid = Providers::storedBid(call.db().handle(), bidId);
+    if (!bid)
         throw Server::ServerError(QStringLiteral("Bod %1 bestaat niet").arg(bidId));
-    const qint64 ownLot = bid.columnInteger(0);
+    const qint64 ownLot = bid->lot;
     // As for an apply: the buyer and the placing user must both be the caller or his end buyers,
     // so an end buyer cannot change what his commissionair placed for him.
-    if (!call.isOwnOrEndBuyer(bid.columnInteger(1)) || !call.isOwnOrEndBuyer(bid.columnInteger(2)))
+    if (!call.isOwnOrEndBuyer(bid->buyer) || !call.isOwnOrEndBuyer(bid->placedBy))
         throw Server::ServerError(QStringLiteral("Bod %1 is niet van u").arg(bidId));
+    Providers::checkBidWrite(
+        call.db().handle(), call.phase(), call.sessionUserId(),
+        {bid, bid, {QStringLiteral("bidififgroup"), QStringLiteral("bidifif")}});
     if (lot < 0)
         throw Server::ServerError(QStringLiteral("Partij %1 bestaat niet").arg(lot));
     if (lot > 0) {

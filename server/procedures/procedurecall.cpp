@@ -157,8 +157,9 @@ bool Call::isOwnOrEndBuyer(qint64 userId) const
 {
     if (userId == m_sessionUserId)
         return true;
-    Server::Statement st = m_db.prepare(QStringLiteral(
-        "SELECT 1 FROM TBLSUBNUMBERS WHERE snruserid = ?1 AND snrenduserid = ?2 LIMIT 1"));
+    Server::Statement st = m_db.prepare(
+        QStringLiteral("SELECT 1 FROM TBLSUBNUMBERS WHERE snruserid = ?1 AND snrenduserid = ?2"
+                       " AND IFNULL(snractive, 0) <> 0 LIMIT 1"));
     st.bindInteger(1, m_sessionUserId);
     st.bindInteger(2, userId);
     return st.step();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/net/paramlist.h"
+#include "providers/bidrules.h"
 #include "providers/fielddef.h"
 
 #include <QCborArray>
@@ -27,6 +28,9 @@ public:
     qint64 sessionUserId() const { return m_sessionUserId; }
     // The day number of the current catalogue; 0 when none is known.
     double catalogDate() const { return m_catalogDate; }
+    // The auction's state and catalogues, for the bid rules; bid entry by default.
+    const Providers::AuctionPhase &phase() const { return m_phase; }
+    void setPhase(const Providers::AuctionPhase &phase) { m_phase = phase; }
 
     // Parameters by name, any case. A parameter that was not sent, or sent null, reads as
     // nothing; a value of the wrong kind is refused.
@@ -60,6 +64,7 @@ private:
     qint64 m_sessionUserId;
     Net::ParamList m_params;
     double m_catalogDate;
+    Providers::AuctionPhase m_phase;
     bool m_hasRows = false;
     QCborArray m_fields;
     QCborArray m_rows;

@@ -3,7 +3,9 @@
 #include "core/database.h"
 #include "providers/sqlbinding.h"
 
+#include "platform/net/messages.h"
 #include "platform/net/values.h"
+#include "platform/rtl/datetime.h"
 
 #include <sqlite3.h>
 
@@ -73,6 +75,9 @@ void checkValue(const Net::FieldDef *def, const QString &column, const QCborValu
         if (!value.isDouble() && !value.isInteger())
             refuseValue(column, value, QStringLiteral("geen getal"));
         const double v = value.toDouble();
+        // A bid's price that is no finite number meets the bid rules' minimum price instead.
+        if (isOneOf(column, {"bidprice"}) && !std::isfinite(v))
+            return;
         if (!std::isfinite(v))
             refuseValue(column, value, QStringLiteral("geen eindig getal"));
         if (isOneOf(column, {"bidprice", "srqPrice", "srqPriceSupplier"}) &&
@@ -109,6 +114,71 @@ void checkValue(const Net::FieldDef *def, const QString &column, const QCborValu
             refuseValue(column, value, QStringLiteral("geen bytes"));
         return;
     }
+}
+
+// Only the auction writes these bid columns.
+bool auctionOnly(const QString &column)
+{
+    return isOneOf(column, {"bidreason", "bidDateTime"});
+}
+
+// A value as a comparable variant: Booleans and whole numbers as numbers, a date as its day
+// number.
+QVariant comparable(const QCborValue &value)
+{
+    if (value.isNull() || value.isUndefined())
+        return {};
+    if (value.isBool())
+        return double(value.toBool());
+    if (value.isInteger() || value.isDouble())
+        return value.toDouble();
+    if (const auto date = Net::toDateTime(value))
+        return date->days;
+    return value.toVariant();
+}
+
+bool sameValue(const QCborValue &a, const QCborValue &b)
+{
+    const QVariant x = comparable(a);
+    const QVariant y = comparable(b);
+    if (x.isNull() || y.isNull())
+        return x.isNull() == y.isNull();
+    if (x.typeId() == QMetaType::Double && y.typeId() == QMetaType::Double)
+        return std::fabs(x.toDouble() - y.toDouble()) <= 1e-9; // dates to well within a second
+    return x == y;
+}
+
+// The bid as `values` change it.
+BidRow changedBid(BidRow bid, const QList<std::pair<QString, QCborValue>> &values)
+{
+    for (const auto &[column, value] : values) {
+        const QString name = column.toLower();
+        if (name == u"bidsupplyid")
+            bid.lot = value.toInteger();
+        else if (name == u"biduserid")
+            bid.buyer = value.toInteger();
+        else if (name == u"bidcommissionair")
+            bid.placedBy = value.toInteger();
+        else if (name == u"bidamount")
+            bid.amount = value.toInteger();
+        else if (name == u"bidminamount")
+            bid.minimum = value.toInteger();
+        else if (name == u"bidprice")
+            bid.price = value.toDouble();
+        else if (name == u"bidsendtoxbq")
+            bid.sent = value.isBool() ? value.toBool() : value.toInteger() != 0;
+        else if (name == u"bidactive")
+            bid.active = value.toInteger();
+    }
+    return bid;
+}
+
+QSet<QString> columnsOf(const QList<std::pair<QString, QCborValue>> &values)
+{
+    QSet<QString> columns;
+    for (const auto &v : values)
+        columns.insert(v.first.toLower());
+    return columns;
 }
 
 class Applier
@@ -233,12 +303,71 @@ private:
         }
     }
 
+    bool isBid() const { return m_provider.owner == Owner::Bid; }
+
+    // The client's old row must be the row as stored: another session's change since it was
+    // read is not overwritten (nor deleted) unseen.
+    void checkUnchanged(const QCborValue &key, const QCborArray &oldRow) const
+    {
+        if (oldRow.isEmpty())
+            return;
+        const std::optional<ProviderRow> stored =
+            readProviderRow(m_db, m_provider, key, m_session.context);
+        if (!stored)
+            return;
+        for (const QString &column : m_provider.writableColumns) {
+            const qsizetype sent = indexOfName(column);
+            const int at = indexOfField(stored->fields, column);
+            if (sent >= 0 && sent < oldRow.size() && at >= 0 &&
+                !sameValue(oldRow.at(sent), stored->values.at(at)))
+                throw ApplyError(Net::ChangedMeanwhile);
+        }
+    }
+
+    BidRow storedBidOf(const QCborValue &key) const
+    {
+        const std::optional<BidRow> bid = storedBid(m_db, key.toInteger());
+        if (!bid)
+            throw ApplyError(QStringLiteral("Rij %1 = %2 bestaat niet")
+                                 .arg(m_provider.keyColumn, key.toVariant().toString()));
+        return *bid;
+    }
+
+    void checkBid(const BidWrite &write) const
+    {
+        try {
+            checkBidWrite(m_db, m_session.phase, m_session.context.sessionUser, write);
+        } catch (const Server::ServerError &e) {
+            throw ApplyError(QString::fromUtf8(e.what()));
+        }
+    }
+
+    // A new bid: no key of its own, no auction's reason, the server's time.
+    void prepareNewBid(const Change &change, QList<std::pair<QString, QCborValue>> &values) const
+    {
+        if (m_keyIndex >= 0 && m_keyIndex < change.newRow.size() &&
+            !change.newRow.at(m_keyIndex).isNull() && !change.newRow.at(m_keyIndex).isUndefined())
+            throw ApplyError(QStringLiteral("Een nieuw bod krijgt zijn bidid van de server"));
+        for (const auto &[column, value] : values) {
+            if (isOneOf(column, {"bidreason"}) &&
+                !(value.isString() && value.toString().trimmed().isEmpty()))
+                throw ApplyError(
+                    QStringLiteral("%1 wordt alleen door de veiling geschreven").arg(column));
+        }
+        values.removeIf([](const auto &v) { return auctionOnly(v.first); });
+        values.append({QStringLiteral("bidDateTime"), QCborValue(Rtl::DateTime::now().days)});
+    }
+
     void insert(const Change &change, ApplyResult &result)
     {
         auto values = writableValues(change.newRow);
         values.removeIf([](const auto &v) { return v.second.isNull() || v.second.isUndefined(); });
         checkValues(values);
         checkNewOwner(values, true);
+        if (isBid()) {
+            prepareNewBid(change, values);
+            checkBid({std::nullopt, changedBid(BidRow{}, values), columnsOf(values)});
+        }
         QStringList columns;
         QStringList marks;
         for (qsizetype i = 0; i < values.size(); ++i) {
@@ -270,6 +399,17 @@ private:
         }
         checkValues(values);
         checkNewOwner(values, false);
+        if (isBid()) {
+            checkUnchanged(key, change.oldRow);
+            for (const auto &v : values) {
+                if (auctionOnly(v.first))
+                    throw ApplyError(
+                        QStringLiteral("%1 wordt alleen door de veiling geschreven").arg(v.first));
+            }
+            const BidRow before = storedBidOf(key);
+            if (!values.isEmpty())
+                checkBid({before, changedBid(before, values), columnsOf(values)});
+        }
         if (!values.isEmpty()) {
             QStringList sets;
             for (qsizetype i = 0; i < values.size(); ++i)
@@ -290,6 +430,10 @@ private:
     {
         const QCborValue key = keyOf(change.oldRow);
         checkStoredOwner(key);
+        if (isBid()) {
+            checkUnchanged(key, change.oldRow);
+            checkBid({storedBidOf(key), std::nullopt, {}});
+        }
         std::optional<ProviderRow> row = readProviderRow(m_db, m_provider, key, m_session.context);
         Server::Statement stmt(m_db, QStringLiteral("DELETE FROM %1 WHERE %2 = ?1")
                                          .arg(m_provider.table, m_provider.keyColumn));

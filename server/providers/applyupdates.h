@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/servererror.h"
+#include "providers/bidrules.h"
 #include "providers/providerquery.h"
 
 #include <QCborArray>
@@ -49,7 +50,8 @@ struct ApplyResult
 struct ApplySession
 {
     QueryContext context; // sessionUser is the session's user
-    QSet<qint64> users;   // accessibleUsers(sessionUser)
+    QSet<qint64> users;   // Server::actingUsers(sessionUser)
+    AuctionPhase phase;   // for the bid rules
 };
 
 // Applies `changes` through `provider` as one SQLite transaction: all of them, or none when any
@@ -60,6 +62,10 @@ struct ApplySession
 // value written must fit its declared field: a whole number for an integer (amounts 0 to
 // 1,000,000), a finite number for a float (prices 0 to 1,000,000 per 1000), true, false, 0 or 1
 // for a Boolean, a text within its size, a date of the years 1 to 9999; bidactive 0 or 1.
+// A bid is further held to the auction's rules (checkBidWrite): a new one has no bidid, is placed
+// by the session's user and gets the server's time; bidreason and bidDateTime are never taken
+// from a client; a change or deletion of a bid that another session changed since the client
+// read it (its old row differs from the stored one) is refused with Net::ChangedMeanwhile.
 ApplyResult applyChanges(sqlite3 *db, const ProviderDef &provider, const ApplySession &session,
                          const QStringList &fieldNames, const QList<Change> &changes);
 

@@ -18,7 +18,9 @@ struct ClientObject
 {
     const char *name;   // as the client spells it; matched without regard to case
     const char *source; // the view or table of the database file behind it
-    // A row is the session's when one of these holds one of its users; none: every row.
+    // User columns, compared only with the session's users. A row is the session's when the
+    // first (its buyer) holds one of them, so a commissionair reads no bid or purchase of an end
+    // buyer whose link is inactive, though he placed it; none: every row.
     std::initializer_list<const char *> ownerColumns;
     // Never read: "*" gives them as NULL, naming them is refused.
     std::initializer_list<const char *> secretColumns;
@@ -167,11 +169,9 @@ private:
         std::sort(sorted.begin(), sorted.end());
         for (qint64 id : sorted)
             ids.append(bind(id));
-        const QString list = ids.join(QLatin1String(", "));
-        QStringList any;
-        for (const char *c : m_object.ownerColumns)
-            any.append(QStringLiteral("%1 IN (%2)").arg(quoted(QString::fromLatin1(c)), list));
-        return u'(' + any.join(QLatin1String(" OR ")) + u')';
+        return QStringLiteral("(%1 IN (%2))")
+            .arg(quoted(QString::fromLatin1(*m_object.ownerColumns.begin())),
+                 ids.join(QLatin1String(", ")));
     }
 
     QString condition(const Condition &c)

@@ -183,6 +183,7 @@ void handleApply(Request &request, Net::MessageWriter &answer)
     ApplySession applySession;
     applySession.context = contextOf(request);
     applySession.users = request.session().users;
+    applySession.phase = phaseOf(request.state());
     const ApplyResult result =
         applyChanges(request.db().handle(), provider, applySession, fieldNames, changes);
 

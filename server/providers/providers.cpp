@@ -28,7 +28,7 @@ QList<ProviderDef> buildProviders()
         selectColumns(Declared::users(), QStringLiteral("TBLUSERS"), QStringLiteral("usrpassword"));
     const QString ownUsers =
         QStringLiteral(" WHERE usrid = :me OR usrid IN (SELECT snrenduserid FROM TBLSUBNUMBERS "
-                       "WHERE snruserid = :me)");
+                       "WHERE snruserid = :me AND IFNULL(snractive, 0) <> 0)");
 
     QList<ProviderDef> list;
     list.append(
@@ -45,7 +45,9 @@ QList<ProviderDef> buildProviders()
     list.append(
         {QStringLiteral("apBidsFilteredKoper"), &Declared::bids(),
          QStringLiteral("SELECT * FROM VWALLBIDS WHERE bidcommissionair = :userid AND "
-                        "splselldate >= :catalogdate ORDER BY bidid"),
+                        "splselldate >= :catalogdate AND (biduserid = :me OR biduserid IN "
+                        "(SELECT snrenduserid FROM TBLSUBNUMBERS WHERE snruserid = :me AND "
+                        "IFNULL(snractive, 0) <> 0)) ORDER BY bidid"),
          true, QStringLiteral("bidid"),
          QStringLiteral("SELECT * FROM VWALLBIDS WHERE bidid = :key"), QStringLiteral("TBLBIDS"),
          QStringList{QStringLiteral("bidsupplyid"), QStringLiteral("bidproducerid"),
@@ -124,7 +126,7 @@ QList<ProviderDef> buildProviders()
                  QStringLiteral("usrid"),
                  usersSelect + QStringLiteral(" WHERE usrid = :key AND (usrid = :me OR usrid IN "
                                               "(SELECT snrenduserid FROM TBLSUBNUMBERS WHERE "
-                                              "snruserid = :me))"),
+                                              "snruserid = :me AND IFNULL(snractive, 0) <> 0))"),
                  {},
                  {},
                  Owner::None});

@@ -1,6 +1,6 @@
 #include "server/db/demodatabase.h"
 
-#include "providers/access.h"
+#include "core/links.h"
 #include "providers/applyupdates.h"
 #include "providers/providers.h"
 
@@ -42,7 +42,7 @@ protected:
         ApplySession s;
         s.context.sessionUser = user;
         s.context.catalogDate = Rtl::DateTime::fromDate(TestDb::catalogDate).days;
-        s.users = accessibleUsers(m_db.get(), user);
+        s.users = Server::actingUsers(m_db.get(), user);
         return s;
     }
 

@@ -1,7 +1,7 @@
 #include "server/db/demodatabase.h"
 #include "server/providers/datasetcapture.h"
 
-#include "providers/access.h"
+#include "core/links.h"
 #include "providers/clientsql.h"
 #include "providers/clientstatement.h"
 
@@ -213,7 +213,7 @@ TEST(ClientSql, EverySessionSeesItsOwnRowsOnly)
                         .startsWith(QLatin1String("Geen toegang: gebruiker 2")))
             << sql;
     }
-    const QSet<qint64> commissionair = Providers::accessibleUsers(db.get(), 2);
+    const QSet<qint64> commissionair = Server::actingUsers(db.get(), 2);
     ASSERT_GT(commissionair.size(), 1);
     const qint64 endBuyer = *std::max_element(commissionair.begin(), commissionair.end());
     const struct

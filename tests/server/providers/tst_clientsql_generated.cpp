@@ -6,7 +6,7 @@
 
 #include "server/db/demodatabase.h"
 
-#include "providers/access.h"
+#include "core/links.h"
 #include "providers/clientsql.h"
 #include "providers/clientstatement.h"
 
@@ -412,7 +412,7 @@ constexpr int statementsPerUser = 5000;
 // The statements of one user; the first failure, or an empty text.
 QString tryUser(const Connection &connection, qint64 self, Tally &tally)
 {
-    const QSet<qint64> users = Providers::accessibleUsers(connection.db, self);
+    const QSet<qint64> users = Server::actingUsers(connection.db, self);
     const Ownership own(connection.db, users);
     Generator generator(connection.db, quint32(self));
     // The outcome of a text is fixed: one that came up before for this user is not run again.

@@ -1,0 +1,191 @@
+#include "providers/bidrules.h"
+
+#include "core/database.h"
+#include "core/servererror.h"
+
+#include <cmath>
+
+namespace Providers {
+
+namespace {
+
+// The texts the bid entry and the bids overview show for the same rules.
+const QString PhaseNotActive =
+    QStringLiteral("BIED FASE IS NIET ACTIEF!\r\nENKEL BIEDINGEN OP XBQ-DIRECT KUNNEN MOMENTEEL "
+                   "WORDEN AANGEMAAKT!");
+const QString LotProblem = QStringLiteral("Er is een probleem met de aanvoerregel");
+const QString PriceMustEqualSalePrice =
+    QStringLiteral("DE INGEGEVEN BIEDPRIJS MOET GELIJK ZIJN AAN DE VERKOOPPRIJS!");
+const QString NoPriceChangeWithSalePrice =
+    QStringLiteral("HET WIJZIGEN VAN DE BIEDPRIJS IS NIET MOGELIJK IN GEVAL VAN VEILING + PRIJS");
+const QString InvalidAmount =
+    QStringLiteral("AANTAL GEWENST IS ONGELDIG, OF GROTER DAN HET AANTAL BESCHIKBAAR!");
+const QString InvalidMinimum = QStringLiteral("EEN ONGELDIG MINIMUM GEWENST INGEGEVEN!");
+const QString MinimumAboveWanted =
+    QStringLiteral("HET MINIMUM GEWENST DIENT KLEINER OF GELIJK TE ZIJN AAN HET GEWENST AANTAL!");
+const QString OwnLimitExceeded =
+    QStringLiteral("Uw limiet is overschreden. U kunt geen nieuwe biedingen plaatsen");
+const QString EndBuyerLimitExceeded = QStringLiteral(
+    "De limiet van de eindgebruiker is overschreden. U kunt geen nieuwe biedingen plaatsen");
+const QString GeneralMinimumPrice =
+    QStringLiteral("Er geldt een algehele minimumprijs van 1 euro per 1000");
+const QString AlreadySent = QStringLiteral("Deze bieding is al definitief");
+const QString MinimumValue = QStringLiteral("De minimum waarde is ingesteld op : ");
+const QString DecidedByAuction = QStringLiteral("OVER DEZE BIEDING HEEFT DE VEILING AL BESLIST");
+
+// Bids that count for the limit, as spCheckBuyerLimit counts them.
+constexpr auto OpenBid = "bidactive = 1";
+
+[[noreturn]] void refuse(const QString &text)
+{
+    throw Server::ServerError(text);
+}
+
+struct Lot
+{
+    bool auction = false;
+    bool select = false;
+    double salePrice = 0;
+    qint64 boxes = 0;
+    double boxContent = 0;
+    double sellDay = 0;
+    // Offered to buyers: sent to the bid system, units left and, for an auction lot, not yet
+    // confirmed (the lot query leaves the others out).
+    bool offered = false;
+};
+
+std::optional<Lot> lotOf(sqlite3 *db, qint64 id)
+{
+    Server::Statement st(
+        db,
+        QStringLiteral("SELECT IFNULL(splauction, 0), IFNULL(splIsSelect, 0),"
+                       " IFNULL(splsaleprice, 0), IFNULL(splboxes, 0),"
+                       " IFNULL(splboxcontent, 0), CAST(splselldate AS INTEGER),"
+                       " IFNULL(splsendtoxbq, 0) = 1 AND IFNULL(spltotalamount, 0) > 0"
+                       "   AND NOT (IFNULL(splauction, 0) = 1 AND IFNULL(splIsConfirmed, 0) = 1)"
+                       " FROM TBLSUPPLY WHERE splid = ?1"));
+    st.bindInteger(1, id);
+    if (!st.step())
+        return std::nullopt;
+    return Lot{st.columnInteger(0) != 0, st.columnInteger(1) != 0, st.columnFloat(2),
+               st.columnInteger(3),      st.columnFloat(4),        st.columnFloat(5),
+               st.columnInteger(6) != 0};
+}
+
+// What the bid adds to its buyer's current amount.
+double valueOf(const BidRow &bid, const std::optional<Lot> &lot, double catalogDay)
+{
+    if (bid.active != 1 || !lot || lot->sellDay < catalogDay)
+        return 0;
+    return double(bid.amount) * lot->boxContent * bid.price / 1000.0;
+}
+
+bool decided(qint64 active)
+{
+    return active == 4 || active == 6 || active >= 90;
+}
+
+} // namespace
+
+AuctionPhase phaseOf(const Server::ServerState &state)
+{
+    return {state.auctionState, state.systemActive, std::floor(state.catalogDate.days),
+            std::floor(state.nextCatalogDate.days)};
+}
+
+std::optional<BidRow> storedBid(sqlite3 *db, qint64 bidId)
+{
+    Server::Statement st(
+        db, QStringLiteral("SELECT bidsupplyid, biduserid, bidcommissionair, IFNULL(bidamount, 0),"
+                           " IFNULL(bidminamount, 0), IFNULL(bidprice, 0),"
+                           " IFNULL(bidsendtoxbq, 0), IFNULL(bidactive, 0)"
+                           " FROM TBLBIDS WHERE bidid = ?1"));
+    st.bindInteger(1, bidId);
+    if (!st.step())
+        return std::nullopt;
+    return BidRow{st.columnInteger(0),      st.columnInteger(1), st.columnInteger(2),
+                  st.columnInteger(3),      st.columnInteger(4), st.columnFloat(5),
+                  st.columnInteger(6) != 0, st.columnInteger(7)};
+}
+
+std::optional<BuyerLimit> buyerLimit(sqlite3 *db, qint64 buyer, double catalogDay)
+{
+    Server::Statement st(
+        db,
+        QStringLiteral("SELECT u.usrdaylimit, ROUND(IFNULL(u.usrdaytotal, 0) + IFNULL((SELECT"
+                       "   SUM(b.bidamount * IFNULL(s.splboxcontent, 0) * b.bidprice / 1000.0)"
+                       "   FROM TBLBIDS b JOIN TBLSUPPLY s ON s.splid = b.bidsupplyid"
+                       "   WHERE b.biduserid = u.usrid AND b.%1 AND s.splselldate >= ?2), 0), 2)"
+                       " FROM TBLUSERS u WHERE u.usrid = ?1")
+            .arg(QLatin1String(OpenBid)));
+    st.bindInteger(1, buyer);
+    st.bindFloat(2, catalogDay);
+    if (!st.step())
+        return std::nullopt;
+    BuyerLimit limit;
+    if (!st.isNull(0))
+        limit.allowed = st.columnFloat(0);
+    limit.current = st.columnFloat(1);
+    return limit;
+}
+
+void checkBidWrite(sqlite3 *db, const AuctionPhase &phase, qint64 sessionUser,
+                   const BidWrite &write)
+{
+    const std::optional<BidRow> &before = write.before;
+    if (before) {
+        if (decided(before->active))
+            refuse(DecidedByAuction);
+        // A definitive bid keeps all but its price (raised only) and its either-or group.
+        if (before->sent) {
+            if (!write.after)
+                refuse(AlreadySent);
+            for (const QString &column : write.columns) {
+                if (column != u"bidprice" && column != u"bidifif" && column != u"bidififgroup")
+                    refuse(AlreadySent);
+            }
+        }
+    }
+    const BidRow &bid = write.after ? *write.after : *before;
+    const std::optional<Lot> lot = lotOf(db, bid.lot);
+    if (lot && lot->auction && (phase.auctionState != 1 || !phase.systemActive))
+        refuse(PhaseNotActive);
+    if (!write.after)
+        return;
+    const BidRow &after = *write.after;
+    if (!lot || !lot->offered ||
+        (lot->sellDay != phase.catalogDay && lot->sellDay != phase.nextCatalogDay))
+        refuse(LotProblem);
+    const auto writes = [&](const char16_t *column) {
+        return !before || write.columns.contains(QString::fromUtf16(column));
+    };
+    if (writes(u"bidprice") && lot->auction && lot->salePrice > 0 && after.price != lot->salePrice)
+        refuse(before ? NoPriceChangeWithSalePrice : PriceMustEqualSalePrice);
+    if (writes(u"bidamount") || writes(u"bidminamount")) {
+        if (after.amount < 1 || after.amount > lot->boxes)
+            refuse(InvalidAmount);
+        if (after.minimum < 1)
+            refuse(InvalidMinimum);
+        if (after.minimum > after.amount)
+            refuse(MinimumAboveWanted);
+    }
+    // The limit stops what adds to the buyer's amount, not what lowers or keeps it.
+    const double added = valueOf(after, lot, phase.catalogDay);
+    const double taken = before && before->buyer == after.buyer
+                             ? valueOf(*before, lotOf(db, before->lot), phase.catalogDay)
+                             : 0;
+    if (added > taken) {
+        const std::optional<BuyerLimit> limit = buyerLimit(db, after.buyer, phase.catalogDay);
+        if (limit && limit->allowed && limit->current - taken + added > *limit->allowed + 0.005)
+            refuse(after.buyer == sessionUser ? OwnLimitExceeded : EndBuyerLimitExceeded);
+    }
+    if (writes(u"bidprice")) {
+        // A direct Select lot's price is its sale price; the bid entry does not let it be typed.
+        if (!(after.price >= 1.0) && !(lot->select && !lot->auction))
+            refuse(GeneralMinimumPrice);
+        if (before && before->sent && after.price < before->price)
+            refuse(MinimumValue + QString::number(before->price, 'g', 15));
+    }
+}
+
+} // namespace Providers
