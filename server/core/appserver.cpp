@@ -182,6 +182,7 @@ struct AppServer::Outcome
     QString type;
     QString error;
     std::vector<Request::AfterAnswer> after;
+    std::optional<QSet<qint64>> users; // the session's users as the request read them
 };
 
 AppServer::AppServer(Database &writer, ServerState state, Limits limits,
@@ -426,6 +427,7 @@ void AppServer::startRequest(Session &session, const QCborMap &message)
             // inactive ends the acting for that end buyer at once.
             SessionInfo current = info;
             current.users = actingUsers(db.handle(), info.userId);
+            outcome->users = current.users;
             Request request(current, message, state, m_limits, db);
             Net::MessageWriter writer(Net::Msg::Answer, id);
             writer.sendRowsInParts(Net::AnswerPartBytes, partSender(this, guard, cancelled));
@@ -459,6 +461,9 @@ void AppServer::finish(Session *session, const std::shared_ptr<Outcome> &outcome
 {
     if (!session || session->isClosing())
         return;
+    // The broadcasts that follow go by the links as this request found them.
+    if (outcome->users && session->isLoggedIn())
+        session->m_info.users = *outcome->users;
     if (!outcome->error.isEmpty())
         qInfo("sessie %lld: %s geweigerd: %s", session->number(),
               loggable(outcome->type).constData(), loggable(outcome->error, 200).constData());

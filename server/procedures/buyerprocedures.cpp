@@ -97,8 +97,7 @@ void spGetCommissionairTotal(Call &call)
         " LEFT JOIN TBLCULTIVARS c ON c.cltid = s.splcultivar"
         " LEFT JOIN TBLSIZE z ON z.szeid = s.splsize"
         " LEFT JOIN TBLSEX x ON x.sexid = s.splsex"
-        " WHERE t.trabuyerid IN (SELECT snrenduserid FROM TBLSUBNUMBERS WHERE snruserid = ?1"
-        "     AND IFNULL(snractive, 0) <> 0)"
+        " WHERE t.trabuyerid IN (SELECT snrenduserid FROM TBLSUBNUMBERS WHERE snruserid = ?1)"
         "   AND t.traamount > 0 AND s.splselldate >= ?2 AND s.splselldate < ?3"
         " GROUP BY u.usrid, c.cltid, x.sexid, z.szeid, s.splboxcontent, t.traprice"
         " ORDER BY u.usrname, c.cltdescription, z.szedescription"));

@@ -3,7 +3,7 @@
 #include "core/database.h"
 #include "providers/sqlbinding.h"
 
-#include "platform/net/messages.h"
+#include "platform/net/applyrefusals.h"
 #include "platform/net/values.h"
 #include "platform/rtl/datetime.h"
 

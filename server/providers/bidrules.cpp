@@ -3,6 +3,7 @@
 #include "core/database.h"
 #include "core/servererror.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Providers {
@@ -150,7 +151,12 @@ void checkBidWrite(sqlite3 *db, const AuctionPhase &phase, qint64 sessionUser,
     const std::optional<Lot> lot = lotOf(db, bid.lot);
     if (lot && lot->auction && (phase.auctionState != 1 || !phase.systemActive))
         refuse(PhaseNotActive);
-    if (!write.after)
+    const bool eitherOrOnly =
+        before &&
+        std::all_of(write.columns.begin(), write.columns.end(), [](const QString &column) {
+            return column == u"bidifif" || column == u"bidififgroup";
+        });
+    if (!write.after || eitherOrOnly)
         return;
     const BidRow &after = *write.after;
     if (!lot || !lot->offered ||

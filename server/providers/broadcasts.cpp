@@ -31,6 +31,20 @@ std::optional<QString> registeredFilter(const Server::Session &session, const Pr
     return std::nullopt;
 }
 
+// A bid or a demand reaches only its buyer's sessions and those of his commissionair while
+// their link is active.
+bool ownedBySession(const Server::Session &session, const ProviderDef &provider,
+                    const ProviderRow &row)
+{
+    const char16_t *owner = provider.owner == Owner::Bid      ? u"biduserid"
+                            : provider.owner == Owner::Demand ? u"srquserid"
+                                                              : nullptr;
+    if (!owner)
+        return true;
+    const int at = indexOfField(row.fields, QStringView(owner));
+    return at < 0 || session.info().users.contains(row.values.at(at).toInteger());
+}
+
 } // namespace
 
 void broadcastChangedRows(Server::AppServer &server, const ProviderDef &provider,
@@ -49,7 +63,8 @@ void broadcastChangedRows(Server::AppServer &server, const ProviderDef &provider
         try {
             const ProviderFilter filter = ProviderFilter::parse(*text, *provider.fields);
             for (const ChangedRow &changed : rows) {
-                if (!filter.matches(changed.row.fields, changed.row.values))
+                if (!filter.matches(changed.row.fields, changed.row.values) ||
+                    !ownedBySession(*session, provider, changed.row))
                     continue;
                 fields = changed.row.fields;
                 QCborMap change;

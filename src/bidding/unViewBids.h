@@ -185,6 +185,9 @@ private:
     static void writeBidLog(int Action, int SupplyID, const QString &Description);
     // Makes the focused bid definitive and applies; the failure message is the caller's.
     void sendFocusedBid();
+    // After a refused apply: Message, or when another session had changed the bid meanwhile,
+    // the server's word for that and the list read again, on the same bid.
+    void ShowApplyFailure(const QString &Message);
 };
 
 // Opens the bids overview modally, focusing a bid on SupplyID when above 0; True once it was

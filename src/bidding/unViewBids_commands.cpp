@@ -9,6 +9,7 @@
 #include "data/unDataSetRoutines.h"
 #include "data/unclientdatamodule.h"
 #include "platform/db/clientdataset.h"
+#include "platform/net/applyrefusals.h"
 #include "platform/ui/actionbutton.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/printreport.h"
@@ -68,7 +69,7 @@ void TfrmViewBids::acSaveExecute()
         if (dmXBQClient->ApplyUpdates(&dataSet))
             writeBidLog(2, supplyId, record);
         else
-            ShowWarningMessage(kRegisterFailed, false);
+            ShowApplyFailure(kRegisterFailed);
     });
     cxGridBids->endUpdate();
 }
@@ -83,6 +84,16 @@ void TfrmViewBids::sendFocusedBid()
         throw std::runtime_error("apply refused");
     RunQuiet([&] { dataSet.refresh(); });
     writeBidLog(2, supplyId, QStringLiteral("bieding definitief: Nr=%1 Xbq=True").arg(bidId));
+}
+
+void TfrmViewBids::ShowApplyFailure(const QString &Message)
+{
+    if (!dmXBQClient->LastApplyChangedMeanwhile()) {
+        ShowWarningMessage(Message, false);
+        return;
+    }
+    ShowWarningMessage(QString(Net::ChangedMeanwhile), false);
+    RefreshBids();
 }
 
 void TfrmViewBids::acActiefRegelExecute()
@@ -110,7 +121,7 @@ void TfrmViewBids::acActiefRegelExecute()
                 sendFocusedBid();
             } catch (...) {
                 ShowProgress(1, 1, kProcessing);
-                ShowWarningMessage(kRegisterFailed, false);
+                ShowApplyFailure(kRegisterFailed);
             }
         }
         SetProgramState(StateNormal);
@@ -153,7 +164,11 @@ void TfrmViewBids::acAllesDefinitiefExecute()
         }
         if (!dmXBQClient->ApplyUpdates(&dataSet)) {
             ShowProgress(1, 1, kProcessing);
-            ShowWarningMessage(kRegisterFailed, false);
+            // The list is read again below and the remembered bid focused.
+            ShowWarningMessage(dmXBQClient->LastApplyChangedMeanwhile()
+                                   ? QString(Net::ChangedMeanwhile)
+                                   : kRegisterFailed,
+                               false);
         } else {
             for (const auto &[bidId, supplyId] : std::as_const(sent))
                 writeBidLog(2, supplyId,
@@ -205,7 +220,7 @@ void TfrmViewBids::acVerwijderExecute()
             if (dataSet.isEmpty())
                 DisableAll();
         } catch (...) {
-            ShowWarningMessage(kDeleteFailed, false);
+            ShowApplyFailure(kDeleteFailed);
         }
     });
 }

@@ -87,8 +87,7 @@ void TfrmViewBids::VerhoogBod(int Percent)
                 dataSet.fieldByName(u"bidprice").setFloat(raised);
                 dataSet.post();
                 if (!dmXBQClient->ApplyUpdates(&dataSet))
-                    ShowWarningMessage(
-                        QStringLiteral("Probleem bij het registreren van uw bieding"), false);
+                    ShowApplyFailure(QStringLiteral("Probleem bij het registreren van uw bieding"));
             }
             return;
         }
@@ -121,8 +120,7 @@ bool TfrmViewBids::UpdateBid(int BidID, double NewPrice)
         dataSet.post();
         stored = dmXBQClient->ApplyUpdates(&dataSet);
         if (!stored) {
-            ShowWarningMessage(QStringLiteral("Probleem bij het registreren van uw bieding"),
-                               false);
+            ShowApplyFailure(QStringLiteral("Probleem bij het registreren van uw bieding"));
             return;
         }
         writeBidLog(2, supplyId,

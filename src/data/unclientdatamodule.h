@@ -267,6 +267,9 @@ public:
     // the pending changes are cancelled, so the dataset shows what the server holds and later
     // applies are not blocked; false.
     bool ApplyUpdates(Db::ClientDataSet *DataSet);
+    // The last ApplyUpdates was refused because another session had changed a row since it was
+    // read (Net::ChangedMeanwhile): the window tells the user and reads its list again.
+    bool LastApplyChangedMeanwhile() const { return m_changedMeanwhile; }
     void WriteServerLog(int LogType, int Action, int Party, int UserID, int ChangingUserID,
                         const QString &Description);
     // True when the buyer's allowed amount lies above his current amount (both in cents).
@@ -342,8 +345,9 @@ private:
 
     Db::ClientDataSet &procedureDataSet(const QString &name);
     bool applyOrCancel(Db::ClientDataSet *DataSet); // ApplyUpdates without its after-step
-    QObject *m_procedureDataSets = nullptr;         // child; holds the procedure datasets
-    Db::ServerLink *m_procedureLink = nullptr;      // child; created with the procedure datasets
+    bool m_changedMeanwhile = false;
+    QObject *m_procedureDataSets = nullptr;    // child; holds the procedure datasets
+    Db::ServerLink *m_procedureLink = nullptr; // child; created with the procedure datasets
 };
 
 // The one data module of the run, created first at start (main() assigns it).

@@ -7,6 +7,8 @@
 #include "data/unLocalLog.h"
 #include "platform/db/clientdataset.h"
 #include "platform/db/dataseterror.h"
+#include "platform/net/errors.h"
+#include "platform/net/applyrefusals.h"
 #include "platform/sys/appfolder.h"
 
 #include <QFile>
@@ -54,12 +56,16 @@ bool TdmXBQClient::ApplyUpdates(Db::ClientDataSet *DataSet)
 
 bool TdmXBQClient::applyOrCancel(Db::ClientDataSet *DataSet)
 {
+    m_changedMeanwhile = false;
     try {
         DataSet->checkBrowseMode();
         if (!DataSet->hasPendingUpdates())
             return true;
         DataSet->applyUpdates();
         return true;
+    } catch (const Net::ServerError &e) {
+        m_changedMeanwhile = e.message() == Net::ChangedMeanwhile;
+        LogCurrentFailure(QStringLiteral("TdmXBQClient.ApplyUpdates"));
     } catch (...) {
         LogCurrentFailure(QStringLiteral("TdmXBQClient.ApplyUpdates"));
     }

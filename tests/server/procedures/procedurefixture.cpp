@@ -76,6 +76,7 @@ QCborMap ProcedureTest::run(qint64 user, const QString &procedure, const Net::Pa
     if (!body)
         throw std::invalid_argument("no procedure " + procedure.toStdString());
     Procedures::Call call(m_db, user, params, CatalogDay);
+    call.setPhase({1, true, CatalogDay, CatalogDay + 1});
     body(call);
     return call.answer();
 }

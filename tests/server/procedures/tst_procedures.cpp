@@ -30,7 +30,7 @@ TEST_F(ProcedureTest, RefusesOtherUsersIds)
         bool allowed;
     } cases[] = {
         {2, "spGetUserBids", params({{"@UserID", 3}}), true},
-        {2, "spGetUserBids", params({{"@UserID", 4}}), true}, // inactive, still his
+        {2, "spGetUserBids", params({{"@UserID", 4}}), false}, // an inactive link
         {2, "spGetUserBids", params({{"@UserID", 5}}), false},
         {1, "spGetUserBids", params({{"@UserID", 3}}), false},
         {2, "SpOverviewSubNrsByUserID", params({{"@UserID", 2}}), true},

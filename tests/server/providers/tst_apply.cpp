@@ -25,6 +25,7 @@ const QStringList bidFields = {
     QStringLiteral("biddeliverytelnumber"),
     QStringLiteral("bidDateTime"),
     QStringLiteral("splcultivar"), // a lot column: never written
+    QStringLiteral("bidminamount"),
 };
 
 class Apply : public ::testing::Test
@@ -33,8 +34,15 @@ protected:
     void SetUp() override
     {
         m_db = TestDb::demoCopy();
-        m_lot =
-            TestDb::count(m_db.get(), "SELECT MIN(splid) FROM TBLSUPPLY WHERE spltotalamount > 0");
+        // A direct lot of the catalogue that takes every amount the cases bid.
+        m_lot = TestDb::count(
+            m_db.get(),
+            QByteArray(
+                "SELECT MIN(splid) FROM TBLSUPPLY WHERE spltotalamount > 0 AND splauction = 0"
+                " AND IFNULL(splIsSelect, 0) = 0 AND splsendtoxbq = 1 AND splboxes >= 9"
+                " AND CAST(splselldate AS INTEGER) = " +
+                QByteArray::number(catalogDay()))
+                .constData());
     }
 
     ApplySession sessionOf(qint64 user)
@@ -43,8 +51,11 @@ protected:
         s.context.sessionUser = user;
         s.context.catalogDate = Rtl::DateTime::fromDate(TestDb::catalogDate).days;
         s.users = Server::actingUsers(m_db.get(), user);
+        s.phase = {1, true, catalogDay(), catalogDay() + 1};
         return s;
     }
+
+    static double catalogDay() { return Rtl::DateTime::fromDate(TestDb::catalogDate).days; }
 
     QCborArray bidRow(const QCborValue &id, qint64 buyer, qint64 placedBy, qint64 amount,
                       double price, bool sent = false) const
@@ -59,7 +70,8 @@ protected:
                           placedBy,
                           QStringLiteral("0252123456"),
                           Net::dateTimeValue(Rtl::DateTime::fromDays(46188.5)),
-                          QStringLiteral("999")};
+                          QStringLiteral("999"),
+                          1};
     }
 
     ApplyResult apply(qint64 user, const QList<Change> &changes,
@@ -98,20 +110,35 @@ TEST_F(Apply, InsertGeneratesTheKeyAndAnswersTheStoredRow)
 TEST_F(Apply, UpdateWritesTheChangedColumnsAndDeleteRemovesTheRow)
 {
     const ApplyResult inserted = apply(1, {{'i', {}, bidRow(QCborValue(nullptr), 1, 1, 3, 100)}});
-    const QCborValue key = inserted.answerRows.at(0).toArray().at(0);
-    const QCborArray stored = bidRow(key, 1, 1, 3, 100);
-    const ApplyResult updated = apply(1, {{'u', stored, bidRow(key, 1, 1, 5, 110, true)}});
+    // The client holds the row as the server answered it (the server's time included).
+    const QCborArray stored = inserted.answerRows.at(0).toArray();
+    const QCborValue key = stored.at(0);
+    QCborArray changed = stored;
+    changed[4] = 5;
+    changed[5] = 110.0;
+    const ApplyResult updated = apply(1, {{'u', stored, changed}});
     const QByteArray where = " FROM TBLBIDS WHERE bidid = " + QByteArray::number(key.toInteger());
     EXPECT_EQ(TestDb::count(m_db.get(), ("SELECT bidamount" + where).constData()), 5);
-    EXPECT_EQ(TestDb::count(m_db.get(), ("SELECT bidsendtoxbq" + where).constData()), 1);
     EXPECT_EQ(updated.changedRows.at(0).op, 'u');
 
-    const ApplyResult deleted = apply(1, {{'d', bidRow(key, 1, 1, 5, 110, true), {}}});
+    const ApplyResult deleted = apply(1, {{'d', updated.answerRows.at(0).toArray(), {}}});
     EXPECT_EQ(TestDb::count(m_db.get(), ("SELECT COUNT(*)" + where).constData()), 0);
     ASSERT_EQ(deleted.changedRows.size(), 1);
     EXPECT_EQ(deleted.changedRows.at(0).op, 'd');
     // The deleted row as it stood, for the filter of the broadcast.
     EXPECT_EQ(deleted.changedRows.at(0).row.values.at(0), key);
+
+    // Made definitive: the flag is written too.
+    const QCborArray next =
+        apply(1, {{'i', {}, bidRow(QCborValue(nullptr), 1, 1, 3, 100)}}).answerRows.at(0).toArray();
+    QCborArray sent = next;
+    sent[6] = true;
+    apply(1, {{'u', next, sent}});
+    EXPECT_EQ(
+        TestDb::count(m_db.get(), QByteArray("SELECT bidsendtoxbq FROM TBLBIDS WHERE bidid = " +
+                                             QByteArray::number(next.at(0).toInteger()))
+                                      .constData()),
+        1);
 }
 
 TEST_F(Apply, CommissionairWritesBidsForHisEndBuyers)
@@ -184,7 +211,7 @@ TEST_F(Apply, RefusedChangesLeaveTheDatabaseUnchanged)
          "andere gebruiker"},
         {"amount emptied on an update", 2, {{'u', placedForHim, nullAmount}}, "altijd een waarde"},
         {"text longer than declared", 1, {{'i', {}, tooLong}}, "te lang"},
-        {"lot that does not exist", 1, {{'i', {}, noLot}}, "FOREIGN KEY"},
+        {"lot that does not exist", 1, {{'i', {}, noLot}}, "aanvoerregel"},
         {"row shorter than the field list", 1, {{'i', {}, shortRow}}, "veldenlijst"},
         {"missing key", 1, {{'d', bidRow(QCborValue(nullptr), 1, 1, 1, 1), {}}}, "Sleutelveld"},
         {"key not there", 1, {{'d', bidRow(99999999, 1, 1, 1, 1), {}}}, "bestaat niet"},
@@ -193,7 +220,7 @@ TEST_F(Apply, RefusedChangesLeaveTheDatabaseUnchanged)
         {"negative amount", 1, {{'i', {}, withValue(4, -5)}}, "aantal"},
         {"absurd price", 1, {{'i', {}, withValue(5, 1e308)}}, "prijs"},
         {"negative price", 1, {{'i', {}, withValue(5, -1.0)}}, "prijs"},
-        {"endless price", 1, {{'i', {}, withValue(5, qInf())}}, "eindig"},
+        {"endless price", 1, {{'i', {}, withValue(5, qInf())}}, "minimumprijs"},
         {"text as amount", 1, {{'i', {}, withValue(4, QStringLiteral("veel"))}}, "geheel"},
         {"megabyte as price", 1, {{'i', {}, withValue(5, QByteArray(1 << 20, 'x'))}}, "getal"},
         {"number as Boolean", 1, {{'i', {}, withValue(6, 7)}}, "waar of onwaar"},

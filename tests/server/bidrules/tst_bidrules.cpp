@@ -1,0 +1,487 @@
+// The auction's rules on every bid write, tried as a client of one's own sends them to appserver
+// over TCP: each refused with the text the client shows for that rule, nothing stored.
+
+#include "server/wireclient.h"
+
+#include "core/database.h"
+#include "platform/net/applyrefusals.h"
+#include "platform/net/messages.h"
+#include "platform/rtl/datetime.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+
+namespace {
+
+using WireTest::Client;
+
+const QString Bids = QStringLiteral("dmXBQ.apBidsFilteredKoper");
+const QString Lots = QStringLiteral("dmXBQ.apSupplyFilteredKoper");
+
+// The fields the bid entry writes, bidid first, in its order; bidreason as the auction's.
+const char *const entryFields[] = {"bidid",
+                                   "bidsupplyid",
+                                   "bidproducerid",
+                                   "biduserid",
+                                   "bidamount",
+                                   "bidprice",
+                                   "bidifif",
+                                   "bidminamount",
+                                   "biddeliveryaddress",
+                                   "biddeliverypostcode",
+                                   "biddeliverycity",
+                                   "biddeliverytelnumber",
+                                   "bidprefered",
+                                   "bidsendtoxbq",
+                                   "bidcommissionair",
+                                   "bidactive",
+                                   "bidDateTime",
+                                   "bidRest",
+                                   "bidreason"};
+
+int fieldAt(const char *name)
+{
+    for (int i = 0; i < int(std::size(entryFields)); ++i) {
+        if (qstrcmp(entryFields[i], name) == 0)
+            return i;
+    }
+    return -1;
+}
+
+QCborMap applyOf(const QString &op, const QCborValue &oldRow, const QCborValue &newRow)
+{
+    QCborArray fields;
+    for (const char *name : entryFields)
+        fields.append(QString::fromLatin1(name));
+    return {{Net::Key::Type, Net::Msg::Apply},
+            {Net::Key::Provider, Bids},
+            {Net::Key::Fields, fields},
+            {Net::Key::Changes,
+             QCborArray{
+                 QCborMap{{Net::Key::Op, op}, {Net::Key::Old, oldRow}, {Net::Key::New, newRow}}}}};
+}
+
+QString errorOf(const std::function<void()> &call)
+{
+    try {
+        call();
+    } catch (const Net::ServerError &e) {
+        return QString::fromUtf8(e.what());
+    }
+    return {};
+}
+
+double today()
+{
+    return std::floor(Rtl::DateTime::now().days);
+}
+
+double dayOf(const QCborValue &value)
+{
+    const auto date = Net::toDateTime(value);
+    return date ? std::floor(date->days) : value.toDouble();
+}
+
+// A lot of the demo catalogue as the rules read it.
+struct Lot
+{
+    qint64 id = 0;
+    qint64 producer = 0;
+    qint64 boxes = 0;
+    qint64 content = 0;
+    double salePrice = 0;
+};
+
+class BidRules : public WireTest::Suite
+{
+protected:
+    // One session of koper for the suite: a second live one of the same user would be refused.
+    static void SetUpTestSuite()
+    {
+        startServer();
+        s_koper = std::make_unique<Client>(s_server->port(), QStringLiteral("koper"));
+    }
+    static void TearDownTestSuite()
+    {
+        s_koper.reset();
+        WireTest::Suite::TearDownTestSuite();
+    }
+
+    void SetUp() override
+    {
+        WireTest::Suite::SetUp();
+        ASSERT_TRUE(s_koper->verified());
+        m_koper = s_koper.get();
+        const CapturedDataset lots = m_koper->open(Lots, {});
+        for (int r = 0; r < lots.rows.size(); ++r) {
+            const auto v = [&](const char *name) {
+                return lots.value(r, QString::fromLatin1(name));
+            };
+            if (dayOf(v("splselldate")) != today() || v("splboxes").toInteger() < 3 ||
+                !v("splsendtoxbq").toBool())
+                continue;
+            const Lot lot{v("splid").toInteger(), v("splproducerid").toInteger(),
+                          v("splboxes").toInteger(), v("splboxcontent").toInteger(),
+                          v("splsaleprice").toDouble()};
+            const bool auction = v("splauction").toBool();
+            const bool select = v("splIsSelect").toBool();
+            if (auction && lot.salePrice > 0 && !m_auctionWithPrice.id)
+                m_auctionWithPrice = lot;
+            else if (auction && lot.salePrice == 0 && !m_auction.id)
+                m_auction = lot;
+            else if (!auction && !select && lot.boxes * lot.content >= 300 && !m_direct.id)
+                m_direct = lot;
+        }
+        ASSERT_TRUE(m_direct.id && m_auction.id && m_auctionWithPrice.id);
+        // A lot sold days ago: the past auction lots of the demo, bought by koper.
+        const CapturedDataset bought = m_koper->sql(
+            QStringLiteral("select * from vwTransactions with (nolock) where (traamount > 0) and "
+                           "trabuyerid = %1")
+                .arg(m_koper->userId()));
+        ASSERT_FALSE(bought.rows.isEmpty());
+        m_sold = bought.value(0, QStringLiteral("trasupplyid")).toInteger();
+    }
+
+    // A new bid as the bid entry writes it.
+    static QCborArray entryRow(const Lot &lot, qint64 buyer, qint64 placer, qint64 amount,
+                               double price, qint64 minimum)
+    {
+        return QCborArray{QCborValue(nullptr),
+                          lot.id,
+                          lot.producer,
+                          buyer,
+                          amount,
+                          price,
+                          false,
+                          minimum,
+                          QStringLiteral("LOSWAL 1"),
+                          QStringLiteral("2161AA"),
+                          QStringLiteral("LISSE"),
+                          QStringLiteral("0252123456"),
+                          false,
+                          false,
+                          placer,
+                          1,
+                          Net::dateTimeValue(Rtl::DateTime::now()),
+                          0,
+                          QCborValue(nullptr)};
+    }
+
+    // The buyer's bids as his client reads them back.
+    static QList<QCborArray> bidsOf(Client &client, qint64 buyer)
+    {
+        return client
+            .sql(QStringLiteral("SELECT * FROM VWALLBIDS WITH (NOLOCK) where biduserid = %1")
+                     .arg(buyer))
+            .rows;
+    }
+
+    // A stored bid in the fields above, as the client holds it.
+    static QCborArray storedRow(Client &client, qint64 bidId)
+    {
+        const CapturedDataset row =
+            client.sql(QStringLiteral("SELECT * FROM VWALLBIDS WITH (NOLOCK)\r\n Where bidid = %1")
+                           .arg(bidId));
+        EXPECT_EQ(row.rows.size(), 1);
+        QCborArray values;
+        for (const char *name : entryFields)
+            values.append(row.rows.isEmpty() ? QCborValue(nullptr)
+                                             : row.value(0, QString::fromLatin1(name)));
+        return values;
+    }
+
+    qint64 placeBid(Client &client, const QCborArray &row)
+    {
+        const QCborMap answer = client.request(applyOf(QStringLiteral("i"), nullptr, row));
+        return answer.value(Net::Key::Rows).toArray().at(0).toArray().at(0).toInteger();
+    }
+
+    static inline std::unique_ptr<Client> s_koper;
+    Client *m_koper = nullptr;
+    Lot m_direct;
+    Lot m_auction;
+    Lot m_auctionWithPrice;
+    qint64 m_sold = 0;
+};
+
+const QString PhaseNotActive =
+    QStringLiteral("BIED FASE IS NIET ACTIEF!\r\nENKEL BIEDINGEN OP XBQ-DIRECT KUNNEN MOMENTEEL "
+                   "WORDEN AANGEMAAKT!");
+const QString InvalidAmount =
+    QStringLiteral("AANTAL GEWENST IS ONGELDIG, OF GROTER DAN HET AANTAL BESCHIKBAAR!");
+const QString MinimumPrice =
+    QStringLiteral("Er geldt een algehele minimumprijs van 1 euro per 1000");
+
+TEST_F(BidRules, EachRuleOfANewBidIsRefusedWithItsMessageAndNothingIsStored)
+{
+    auto commissionair2 = logIn("commissionair2");
+    const qint64 koper = m_koper->userId();
+    const qint64 eindkoper6 = 20; // of commissionair2, a day limit of 300 euros
+    const Lot sold{m_sold, 0, 10, 100, 0};
+    struct Case
+    {
+        const char *what;
+        Client *client;
+        QCborArray row;
+        QString message;
+        const char *console = nullptr; // a console command before, undone after
+        const char *undo = nullptr;
+    };
+    const auto row = [](const Lot &lot, qint64 buyer, qint64 placer, qint64 amount, double price,
+                        qint64 minimum) {
+        return entryRow(lot, buyer, placer, amount, price, minimum);
+    };
+    const auto with = [](QCborArray r, const char *field, const QCborValue &value) {
+        r[fieldAt(field)] = value;
+        return r;
+    };
+    const QCborArray good = row(m_direct, koper, koper, 1, 50.0, 1);
+    const Case cases[] = {
+        {"an auction lot outside the bid entry phase", m_koper,
+         row(m_auction, koper, koper, 1, 50.0, 1), PhaseNotActive, "state 2", "state 1"},
+        {"an auction lot with the system off", m_koper, row(m_auction, koper, koper, 1, 50.0, 1),
+         PhaseNotActive, "system off", "system on"},
+        {"a lot sold days ago", m_koper, row(sold, koper, koper, 1, 50.0, 1),
+         QStringLiteral("Er is een probleem met de aanvoerregel")},
+        {"an auction lot's sale price not met", m_koper,
+         row(m_auctionWithPrice, koper, koper, 1, 1.0, 1),
+         QStringLiteral("DE INGEGEVEN BIEDPRIJS MOET GELIJK ZIJN AAN DE VERKOOPPRIJS!")},
+        {"no boxes wanted", m_koper, row(m_direct, koper, koper, 0, 50.0, 0), InvalidAmount},
+        {"more boxes than the lot has", m_koper,
+         row(m_direct, koper, koper, m_direct.boxes + 1, 50.0, 1), InvalidAmount},
+        {"a minimum of 0", m_koper, row(m_direct, koper, koper, 1, 50.0, 0),
+         QStringLiteral("EEN ONGELDIG MINIMUM GEWENST INGEGEVEN!")},
+        {"a minimum above the amount", m_koper, row(m_direct, koper, koper, 1, 50.0, 1000000),
+         QStringLiteral("HET MINIMUM GEWENST DIENT KLEINER OF GELIJK TE ZIJN AAN HET GEWENST "
+                        "AANTAL!")},
+        {"the end buyer's day limit", commissionair2.get(),
+         row(m_direct, eindkoper6, commissionair2->userId(), 1, 1000000.0, 1),
+         QStringLiteral("De limiet van de eindgebruiker is overschreden. U kunt geen nieuwe "
+                        "biedingen plaatsen")},
+        {"the buyer's own day limit", m_koper,
+         row(m_direct, koper, koper, m_direct.boxes, 1000000.0, 1),
+         QStringLiteral("Uw limiet is overschreden. U kunt geen nieuwe biedingen plaatsen")},
+        {"a price of 0.99", m_koper, row(m_direct, koper, koper, 1, 0.99, 1), MinimumPrice},
+        {"a price of 5e-324", m_koper, row(m_direct, koper, koper, 1, 5e-324, 1), MinimumPrice},
+        {"a price of -0.0", m_koper, row(m_direct, koper, koper, 1, -0.0, 1), MinimumPrice},
+        {"a price that is no number", m_koper,
+         row(m_direct, koper, koper, 1, std::numeric_limits<double>::quiet_NaN(), 1), MinimumPrice},
+        {"a bidid of its own", m_koper, with(good, "bidid", 999999),
+         QStringLiteral("Een nieuw bod krijgt zijn bidid van de server")},
+        {"the auction's reason", m_koper, with(good, "bidreason", QStringLiteral("OK")),
+         QStringLiteral("bidreason wordt alleen door de veiling geschreven")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const qint64 buyer = c.row.at(fieldAt("biduserid")).toInteger();
+        const qsizetype before = bidsOf(*c.client, buyer).size();
+        if (c.console)
+            s_server->command(QString::fromLatin1(c.console));
+        EXPECT_EQ(errorOf([&] { c.client->request(applyOf(QStringLiteral("i"), nullptr, c.row)); }),
+                  c.message);
+        if (c.undo)
+            s_server->command(QString::fromLatin1(c.undo));
+        EXPECT_EQ(bidsOf(*c.client, buyer).size(), before);
+    }
+    // The same bid within the rules is stored, with the server's time.
+    const double sentTime = good.at(fieldAt("bidDateTime")).taggedValue().toDouble();
+    const qint64 id = placeBid(
+        *m_koper, with(good, "bidDateTime", Net::dateTimeValue(Rtl::DateTime::fromDays(1000))));
+    const QCborArray stored = storedRow(*m_koper, id);
+    EXPECT_GE(stored.at(fieldAt("bidDateTime")).taggedValue().toDouble(), sentTime - 1);
+}
+
+TEST_F(BidRules, TheCommissionairPlacesAsHimselfAndOnlyForActiveLinks)
+{
+    auto commissionair = logIn("commissionair");
+    const qint64 self = commissionair->userId();
+    const qint64 endBuyer = 7; // eindkoper4
+    // The placer of a new bid is the session's own user, never his end buyer.
+    EXPECT_TRUE(errorOf([&] {
+                    commissionair->request(
+                        applyOf(QStringLiteral("i"), nullptr,
+                                entryRow(m_direct, endBuyer, endBuyer, 1, 50.0, 1)));
+                }).contains(QLatin1String("bidcommissionair")));
+    const qint64 placed = placeBid(*commissionair, entryRow(m_direct, endBuyer, self, 1, 50.0, 1));
+    ASSERT_GT(placed, 0);
+    const QCborArray stored = storedRow(*commissionair, placed);
+    // The end buyer's own demands reach the commissionair's demand overview while the link holds.
+    auto eindkoper = logIn("eindkoper4");
+    commissionair->request({{Net::Key::Type, Net::Msg::Register},
+                            {Net::Key::Provider, QStringLiteral("dmXBQ.apSupplyRequestUser")},
+                            {Net::Key::Filter, QStringLiteral("srquserid=%1").arg(endBuyer)}});
+    const auto demandOfEndBuyer = [&] {
+        eindkoper->request(
+            {{Net::Key::Type, Net::Msg::Apply},
+             {Net::Key::Provider, QStringLiteral("dmXBQ.apSupplyRequestUser")},
+             {Net::Key::Fields, QCborArray{QStringLiteral("srqid"), QStringLiteral("srquserid"),
+                                           QStringLiteral("srqcultivar"), QStringLiteral("srqsex"),
+                                           QStringLiteral("srqsize"), QStringLiteral("srqPrice"),
+                                           QStringLiteral("srqLocation")}},
+             {Net::Key::Changes,
+              QCborArray{QCborMap{
+                  {Net::Key::Op, QStringLiteral("i")},
+                  {Net::Key::Old, QCborValue(nullptr)},
+                  {Net::Key::New, QCborArray{QCborValue(nullptr), endBuyer, QStringLiteral("3"),
+                                             QStringLiteral("1"), QStringLiteral("6"), 120.0,
+                                             QStringLiteral("LOSWAL")}}}}}});
+        commissionair->broadcasts().clear();
+        // The broadcast goes out before the answer to any later request of his.
+        commissionair->sql(
+            QStringLiteral("SELECT TOP 1 * FROM TBLUSERS WITH (NOLOCK) where usrid = %1")
+                .arg(self));
+        return commissionair->broadcasts().size();
+    };
+    EXPECT_EQ(demandOfEndBuyer(), 1);
+
+    // The link made inactive by the auction's office, while the session stays logged in.
+    {
+        Server::Database office(s_server->databaseFile());
+        office.exec(
+            QStringLiteral("UPDATE TBLSUBNUMBERS SET snractive = 0 WHERE snruserid = %1 AND "
+                           "snrenduserid = %2")
+                .arg(self)
+                .arg(endBuyer));
+    }
+    // His next requests neither read nor write for that end buyer.
+    EXPECT_TRUE(errorOf([&] {
+                    commissionair->request(applyOf(QStringLiteral("i"), nullptr,
+                                                   entryRow(m_direct, endBuyer, self, 1, 50.0, 1)));
+                }).contains(QLatin1String("biduserid")));
+    EXPECT_FALSE(errorOf([&] {
+                     commissionair->request(applyOf(QStringLiteral("u"), stored, [&] {
+                         QCborArray r = stored;
+                         r[fieldAt("bidamount")] = 2;
+                         return r;
+                     }()));
+                 }).isEmpty());
+    EXPECT_FALSE(errorOf([&] { bidsOf(*commissionair, endBuyer); }).isEmpty());
+    EXPECT_FALSE(
+        errorOf([&] {
+            commissionair->sql(
+                QStringLiteral("SELECT TOP 1 * FROM TBLUSERS WITH (NOLOCK) where usrid = %1")
+                    .arg(endBuyer));
+        }).isEmpty());
+    const CapturedDataset own = commissionair->open(Bids, self);
+    for (int r = 0; r < own.rows.size(); ++r)
+        EXPECT_NE(own.value(r, QStringLiteral("biduserid")).toInteger(), endBuyer);
+    EXPECT_EQ(demandOfEndBuyer(), 0);
+    // The end buyer himself still finds his bid as it was.
+    EXPECT_EQ(storedRow(*eindkoper, placed), stored);
+    {
+        Server::Database office(s_server->databaseFile());
+        office.exec(
+            QStringLiteral("UPDATE TBLSUBNUMBERS SET snractive = 1 WHERE snruserid = %1 AND "
+                           "snrenduserid = %2")
+                .arg(self)
+                .arg(endBuyer));
+    }
+    EXPECT_EQ(storedRow(*commissionair, placed), stored);
+}
+
+TEST_F(BidRules, WhatTheAuctionDecidedOrWritesStaysAndAChangeMeanwhileIsNotOverwritten)
+{
+    const qint64 koper = m_koper->userId();
+    // koper's own bids of the demo: one refused (90), one not accepted (4).
+    qint64 refused = 0;
+    qint64 notAccepted = 0;
+    const CapturedDataset bids = m_koper->open(Bids, koper);
+    for (int r = 0; r < bids.rows.size(); ++r) {
+        const qint64 active = bids.value(r, QStringLiteral("bidactive")).toInteger();
+        if (active == 90 && !refused)
+            refused = bids.value(r, QStringLiteral("bidid")).toInteger();
+        if (active == 4 && !notAccepted)
+            notAccepted = bids.value(r, QStringLiteral("bidid")).toInteger();
+    }
+    ASSERT_TRUE(refused && notAccepted);
+    const qint64 unsent = placeBid(*m_koper, entryRow(m_direct, koper, koper, 2, 50.0, 1));
+    const qint64 sent = placeBid(*m_koper, entryRow(m_direct, koper, koper, 2, 50.0, 1));
+    {
+        const QCborArray old = storedRow(*m_koper, sent);
+        QCborArray now = old;
+        now[fieldAt("bidsendtoxbq")] = true;
+        m_koper->request(applyOf(QStringLiteral("u"), old, now));
+    }
+    const QString decided = QStringLiteral("OVER DEZE BIEDING HEEFT DE VEILING AL BESLIST");
+    const QString definitive = QStringLiteral("Deze bieding is al definitief");
+    struct Case
+    {
+        const char *what;
+        qint64 bid;
+        const char *field; // nullptr: a deletion
+        QCborValue value;
+        QString message;
+    };
+    const Case cases[] = {
+        {"a refused bid revived", refused, "bidactive", 1, decided},
+        {"a not accepted bid changed", notAccepted, "bidprice", 500.0, decided},
+        {"a refused bid deleted", refused, nullptr, {}, decided},
+        {"the sent flag taken back", sent, "bidsendtoxbq", false, definitive},
+        {"a definitive bid's amount", sent, "bidamount", 1, definitive},
+        {"a definitive bid deleted", sent, nullptr, {}, definitive},
+        {"a definitive bid's price lowered", sent, "bidprice", 40.0,
+         QStringLiteral("De minimum waarde is ingesteld op : 50")},
+        {"the auction's reason", unsent, "bidreason", QStringLiteral("OK"),
+         QStringLiteral("bidreason wordt alleen door de veiling geschreven")},
+        {"the bid's time", unsent, "bidDateTime", Net::dateTimeValue(Rtl::DateTime::fromDays(1000)),
+         QStringLiteral("bidDateTime wordt alleen door de veiling geschreven")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QCborArray old = storedRow(*m_koper, c.bid);
+        QCborArray now = old;
+        if (c.field)
+            now[fieldAt(c.field)] = c.value;
+        EXPECT_EQ(errorOf([&] {
+                      m_koper->request(c.field ? applyOf(QStringLiteral("u"), old, now)
+                                               : applyOf(QStringLiteral("d"), old, nullptr));
+                  }),
+                  c.message);
+        EXPECT_EQ(storedRow(*m_koper, c.bid), old);
+    }
+    // A definitive bid's price may still go up.
+    {
+        const QCborArray old = storedRow(*m_koper, sent);
+        QCborArray now = old;
+        now[fieldAt("bidprice")] = 55.0;
+        EXPECT_TRUE(
+            errorOf([&] { m_koper->request(applyOf(QStringLiteral("u"), old, now)); }).isEmpty());
+    }
+
+    // Two clients of one buyer (the second one's old row is the row as both read it): the later
+    // change of the same row is refused, not stored over the earlier one, and nothing of its
+    // apply is kept.
+    Client *second = m_koper;
+    const QCborArray read = storedRow(*m_koper, unsent);
+    QCborArray first = read;
+    first[fieldAt("bidamount")] = 3;
+    m_koper->request(applyOf(QStringLiteral("u"), read, first));
+    const QCborArray afterFirst = storedRow(*m_koper, unsent);
+    QCborArray late = read;
+    late[fieldAt("bidprice")] = 60.0;
+    const qsizetype count = bidsOf(*m_koper, koper).size();
+    QCborArray fields;
+    for (const char *name : entryFields)
+        fields.append(QString::fromLatin1(name));
+    const QCborMap both{
+        {Net::Key::Type, Net::Msg::Apply},
+        {Net::Key::Provider, Bids},
+        {Net::Key::Fields, fields},
+        {Net::Key::Changes,
+         QCborArray{QCborMap{{Net::Key::Op, QStringLiteral("i")},
+                             {Net::Key::Old, QCborValue(nullptr)},
+                             {Net::Key::New, entryRow(m_direct, koper, koper, 1, 50.0, 1)}},
+                    QCborMap{{Net::Key::Op, QStringLiteral("u")},
+                             {Net::Key::Old, read},
+                             {Net::Key::New, late}}}}};
+    EXPECT_EQ(errorOf([&] { second->request(both); }), QString(Net::ChangedMeanwhile));
+    EXPECT_EQ(errorOf([&] { second->request(applyOf(QStringLiteral("d"), read, nullptr)); }),
+              QString(Net::ChangedMeanwhile));
+    EXPECT_EQ(storedRow(*m_koper, unsent), afterFirst);
+    EXPECT_EQ(bidsOf(*m_koper, koper).size(), count);
+}
+
+} // namespace
