@@ -180,7 +180,8 @@ void checkBidWrite(sqlite3 *db, const AuctionPhase &phase, qint64 sessionUser,
     const double taken = before && before->buyer == after.buyer
                              ? valueOf(*before, lotOf(db, before->lot), phase.catalogDay)
                              : 0;
-    if (added > taken) {
+    // A price that is no number meets the minimum price below.
+    if (std::isfinite(added) && added > taken) {
         const std::optional<BuyerLimit> limit = buyerLimit(db, after.buyer, phase.catalogDay);
         if (limit && limit->allowed && limit->current - taken + added > *limit->allowed + 0.005)
             refuse(after.buyer == sessionUser ? OwnLimitExceeded : EndBuyerLimitExceeded);

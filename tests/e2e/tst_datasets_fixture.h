@@ -76,8 +76,13 @@ protected:
     {
         Db::ClientDataSet &lots = m.tblSupplyFilteredKoper();
         for (lots.first(); !lots.eof(); lots.next()) {
+            // The server takes a bid of a few boxes at 12.50 on it: no auction lot with a sale
+            // price.
             if (lots.fieldByName(u"splsendtoxbq").asBoolean() &&
                 lots.fieldByName(u"splstatus").asInteger() == 1 &&
+                lots.fieldByName(u"splboxes").asInteger() >= 4 &&
+                !(lots.fieldByName(u"splauction").asBoolean() &&
+                  lots.fieldByName(u"splsaleprice").asFloat() > 0) &&
                 lots.fieldByName(u"splselldate").asDateTime().wholeDays() >=
                     m.CatalogDate().wholeDays())
                 return lots.fieldByName(u"splid").asInteger();

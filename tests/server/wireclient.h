@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <optional>
 
@@ -101,6 +102,23 @@ private:
     qint64 m_userId = 0;
     QList<QCborMap> m_broadcasts;
 };
+
+// A direct lot of today's catalogue that takes a bid of a few boxes at any price of 1.00 or more.
+inline qint64 biddableLot(Client &client)
+{
+    const CapturedDataset lots = client.open(QStringLiteral("dmXBQ.apSupplyFilteredKoper"), {});
+    const double today = std::floor(Rtl::DateTime::now().days);
+    for (int r = 0; r < lots.rows.size(); ++r) {
+        const auto v = [&](const char *name) { return lots.value(r, QString::fromLatin1(name)); };
+        const auto day = Net::toDateTime(v("splselldate"));
+        if (day && std::floor(day->days) == today && !v("splauction").toBool() &&
+            !v("splIsSelect").toBool() && v("splsendtoxbq").toBool() &&
+            v("splboxes").toInteger() >= 3)
+            return v("splid").toInteger();
+    }
+    ADD_FAILURE() << "no direct lot today";
+    return 0;
+}
 
 // One server for a test suite: starting one fills its demo data, which takes seconds under the
 // sanitizers. Each test uses its own sessions and rows. A suite with other options calls

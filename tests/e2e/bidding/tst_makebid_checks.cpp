@@ -112,8 +112,9 @@ TEST_F(MakeBidTest, ChecksRefuseInTheirOrderWithTheirMessagesAndAPassedBidIsStor
          1, wanted},
         {"direct lot below its sale price, a second bid", 1, false, &Block::direct, "5", "1",
          "15", false, {true, true}, {Notice, Existing}, true, 1, wanted},
+        // The bid entry lets both through; the server holds the lot's boxes and a minimum of 1.
         {"more than the boxes, minimum 0 left elsewhere", 1, false, &Block::auctionB, "11", "0",
-         "15", false, {}, {}, true, 0, wanted},
+         "15", false, {}, {InsertFailed}, false, 0, nullptr},
         {"minimum 0 with the focus in the amount", 1, false, &Block::auctionC, "3", "0", "15",
          true, {}, {}, true, 1, wanted},
     };

@@ -314,6 +314,7 @@ TEST_F(BidRules, TheCommissionairPlacesAsHimselfAndOnlyForActiveLinks)
                             {Net::Key::Provider, QStringLiteral("dmXBQ.apSupplyRequestUser")},
                             {Net::Key::Filter, QStringLiteral("srquserid=%1").arg(endBuyer)}});
     const auto demandOfEndBuyer = [&] {
+        commissionair->broadcasts().clear();
         eindkoper->request(
             {{Net::Key::Type, Net::Msg::Apply},
              {Net::Key::Provider, QStringLiteral("dmXBQ.apSupplyRequestUser")},
@@ -328,7 +329,6 @@ TEST_F(BidRules, TheCommissionairPlacesAsHimselfAndOnlyForActiveLinks)
                   {Net::Key::New, QCborArray{QCborValue(nullptr), endBuyer, QStringLiteral("3"),
                                              QStringLiteral("1"), QStringLiteral("6"), 120.0,
                                              QStringLiteral("LOSWAL")}}}}}});
-        commissionair->broadcasts().clear();
         // The broadcast goes out before the answer to any later request of his.
         commissionair->sql(
             QStringLiteral("SELECT TOP 1 * FROM TBLUSERS WITH (NOLOCK) where usrid = %1")

@@ -199,8 +199,12 @@ TEST_F(Findings, EachIsRefusedOrSeesOnlyTheSessionsOwnRows)
              }
              // Another buyer's bid then never reaches this session.
              auto other = logIn("koper3");
-             const qint64 lot = koper->open(Lots, {}).value(0, QStringLiteral("splid")).toInteger();
-             other->request(applyBid(QCborArray{nullptr, lot, 8, 1, 50.0, false, 8, 1}));
+             QCborMap bid = applyBid(
+                 QCborArray{nullptr, WireTest::biddableLot(*koper), 8, 1, 50.0, false, 8, 1, 1});
+             QCborArray fields = bid.value(QStringLiteral("fields")).toArray();
+             fields.append(QStringLiteral("bidminamount"));
+             bid.insert(QStringLiteral("fields"), fields);
+             other->request(bid);
              koper->request(exec(QStringLiteral("spGetVersionInfo"), {}));
              EXPECT_TRUE(koper->broadcasts().isEmpty());
          }},

@@ -240,14 +240,14 @@ public:
             ids.append(QString::number(id));
         const QString in = ids.join(u',');
         for (qint64 id : column(db, QStringLiteral("SELECT bidid FROM TBLBIDS WHERE biduserid IN "
-                                                   "(%1) OR bidcommissionair IN (%1)")
+                                                   "(%1)")
                                         .arg(in)
                                         .toUtf8()
                                         .constData()))
             m_bids.insert(id);
         for (qint64 id :
              column(db, QStringLiteral("SELECT traid FROM vwTransactions WHERE trabuyerid IN "
-                                       "(%1) OR bidcommissionair IN (%1)")
+                                       "(%1)")
                             .arg(in)
                             .toUtf8()
                             .constData()))

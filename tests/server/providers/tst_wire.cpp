@@ -18,7 +18,7 @@ QCborArray bidFields()
 {
     QCborArray fields;
     for (const char *name : {"bidid", "bidsupplyid", "biduserid", "bidamount", "bidprice",
-                             "bidsendtoxbq", "bidcommissionair", "bidactive"})
+                             "bidsendtoxbq", "bidcommissionair", "bidactive", "bidminamount"})
         fields.append(QCborArray{QString::fromLatin1(name), QStringLiteral("integer"), 0, false});
     return fields;
 }
@@ -37,12 +37,6 @@ QCborMap applyBid(char op, const QCborArray &oldRow, const QCborArray &newRow)
 
 class Wire : public WireTest::Suite
 {
-protected:
-    qint64 someLot(Client &client)
-    {
-        const CapturedDataset lots = client.open(QStringLiteral("dmXBQ.apSupplyFilteredKoper"), {});
-        return lots.value(0, QStringLiteral("splid")).toInteger();
-    }
 };
 
 TEST_F(Wire, AnAppliedBidReachesEverySessionWhoseFilterMatches)
@@ -55,9 +49,9 @@ TEST_F(Wire, AnAppliedBidReachesEverySessionWhoseFilterMatches)
     commissionair->open(bids, commissionair->userId(),
                         QStringLiteral(" bidcommissionair=%1").arg(commissionair->userId()));
 
-    const qint64 lot = someLot(*koper);
+    const qint64 lot = WireTest::biddableLot(*koper);
     const QCborMap answer =
-        koper->request(applyBid('i', {}, QCborArray{nullptr, lot, k, 2, 120.0, false, k, 1}));
+        koper->request(applyBid('i', {}, QCborArray{nullptr, lot, k, 2, 120.0, false, k, 1, 1}));
     const QCborArray row = answer.value(QStringLiteral("rows")).toArray().at(0).toArray();
     const qint64 bidId = row.at(0).toInteger();
     EXPECT_GT(bidId, 0);
@@ -77,14 +71,14 @@ TEST_F(Wire, AnAppliedBidReachesEverySessionWhoseFilterMatches)
     // The commissionair's bid for an end buyer reaches him, not the koper.
     koper->broadcasts().clear();
     const qint64 c = commissionair->userId();
-    commissionair->request(applyBid('i', {}, QCborArray{nullptr, lot, 4, 1, 99.0, false, c, 1}));
+    commissionair->request(applyBid('i', {}, QCborArray{nullptr, lot, 4, 1, 99.0, false, c, 1, 1}));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !commissionair->broadcasts().isEmpty(); }, 5000));
     ASSERT_TRUE(roundTrip(koper->socket()));
     EXPECT_TRUE(koper->broadcasts().isEmpty());
 
     // A delete is broadcast too, with the row as it stood.
     koper->broadcasts().clear();
-    koper->request(applyBid('d', QCborArray{bidId, lot, k, 2, 120.0, false, k, 1}, {}));
+    koper->request(applyBid('d', QCborArray{bidId, lot, k, 2, 120.0, false, k, 1, 1}, {}));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !koper->broadcasts().isEmpty(); }, 5000));
     const QCborMap change =
         koper->broadcasts().first().value(QStringLiteral("changes")).toArray().at(0).toMap();
@@ -105,7 +99,8 @@ TEST_F(Wire, RefusedRequestsAnswerAnErrorAndChangeNothing)
                             before.value(0, QStringLiteral("bidprice")),
                             before.value(0, QStringLiteral("bidsendtoxbq")),
                             before.value(0, QStringLiteral("bidcommissionair")),
-                            before.value(0, QStringLiteral("bidactive"))};
+                            before.value(0, QStringLiteral("bidactive")),
+                            before.value(0, QStringLiteral("bidminamount"))};
     QCborArray changed = theirs;
     changed[3] = 99;
 
