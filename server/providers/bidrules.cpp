@@ -188,7 +188,7 @@ void checkBidWrite(sqlite3 *db, const AuctionPhase &phase, qint64 sessionUser,
     }
     if (writes(u"bidprice")) {
         // A direct Select lot's price is its sale price; the bid entry does not let it be typed.
-        if (!(after.price >= 1.0) && !(lot->select && !lot->auction))
+        if (!std::isfinite(after.price) || (after.price < 1.0 && !(lot->select && !lot->auction)))
             refuse(GeneralMinimumPrice);
         if (before && before->sent && after.price < before->price)
             refuse(MinimumValue + QString::number(before->price, 'g', 15));

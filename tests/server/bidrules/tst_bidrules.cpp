@@ -2,6 +2,7 @@
 // over TCP: each refused with the text the client shows for that rule, nothing stored.
 
 #include "server/wireclient.h"
+#include "support/roundtrip.h"
 
 #include "core/database.h"
 #include "platform/net/applyrefusals.h"
@@ -310,9 +311,8 @@ TEST_F(BidRules, TheCommissionairPlacesAsHimselfAndOnlyForActiveLinks)
     const QCborArray stored = storedRow(*commissionair, placed);
     // The end buyer's own demands reach the commissionair's demand overview while the link holds.
     auto eindkoper = logIn("eindkoper4");
-    commissionair->request({{Net::Key::Type, Net::Msg::Register},
-                            {Net::Key::Provider, QStringLiteral("dmXBQ.apSupplyRequestUser")},
-                            {Net::Key::Filter, QStringLiteral("srquserid=%1").arg(endBuyer)}});
+    commissionair->open(QStringLiteral("dmXBQ.apSupplyRequestUser"), endBuyer,
+                        QStringLiteral("srquserid=%1").arg(endBuyer));
     const auto demandOfEndBuyer = [&] {
         commissionair->broadcasts().clear();
         eindkoper->request(
@@ -329,10 +329,8 @@ TEST_F(BidRules, TheCommissionairPlacesAsHimselfAndOnlyForActiveLinks)
                   {Net::Key::New, QCborArray{QCborValue(nullptr), endBuyer, QStringLiteral("3"),
                                              QStringLiteral("1"), QStringLiteral("6"), 120.0,
                                              QStringLiteral("LOSWAL")}}}}}});
-        // The broadcast goes out before the answer to any later request of his.
-        commissionair->sql(
-            QStringLiteral("SELECT TOP 1 * FROM TBLUSERS WITH (NOLOCK) where usrid = %1")
-                .arg(self));
+        // What the server sent before its answer to a later request of his has then arrived.
+        EXPECT_TRUE(roundTrip(commissionair->socket()));
         return commissionair->broadcasts().size();
     };
     EXPECT_EQ(demandOfEndBuyer(), 1);
