@@ -110,13 +110,14 @@ TEST_F(MakeBidTest, ChecksRefuseInTheirOrderWithTheirMessagesAndAPassedBidIsStor
          true, 1, wanted},
         {"bid requested", 1, false, &Block::bidRequested, "3", "1", "7.25", false, {}, {}, true,
          1, wanted},
+        // Before the direct lot's questions, after which the focus is not handed back.
+        {"minimum 0 with the focus in the amount", 1, false, &Block::auctionC, "3", "0", "15",
+         true, {}, {}, true, 1, wanted},
         {"direct lot below its sale price, a second bid", 1, false, &Block::direct, "5", "1",
          "15", false, {true, true}, {Notice, Existing}, true, 1, wanted},
         // The bid entry lets both through; the server holds the lot's boxes and a minimum of 1.
         {"more than the boxes, minimum 0 left elsewhere", 1, false, &Block::auctionB, "11", "0",
          "15", false, {}, {InsertFailed}, false, 0, nullptr},
-        {"minimum 0 with the focus in the amount", 1, false, &Block::auctionC, "3", "0", "15",
-         true, {}, {}, true, 1, wanted},
     };
     // clang-format on
     startAs("koper");
@@ -188,14 +189,15 @@ TEST_F(MakeBidTest, ChecksRefuseInTheirOrderWithTheirMessagesAndAPassedBidIsStor
     }
     // Each stored bid is in the bids dataset once, under the key the server gave it.
     Db::ClientDataSet &bids = dm().tblBidsFilteredKoper();
-    for (qint64 lot : {m_block.direct, m_block.auctionB}) {
+    for (qint64 lot : {m_block.direct, m_block.auctionB, m_block.auctionC}) {
         int rows = 0;
         for (bids.first(); !bids.eof(); bids.next())
             rows += bids.fieldByName(u"bidsupplyid").asInteger() == lot;
         EXPECT_EQ(rows, storedBids(lot).size()) << lot;
     }
     // The own amounts mark the lots: not yet sent, so negative.
-    EXPECT_EQ(w.OwnBidAmount(int(m_block.auctionB)), -11);
+    EXPECT_EQ(w.OwnBidAmount(int(m_block.auctionC)), -3);
+    EXPECT_EQ(w.OwnBidAmount(int(m_block.auctionB)), 0); // the server took none
     EXPECT_EQ(w.OwnBidAmount(int(m_block.direct)), -10);
     EXPECT_EQ(w.OwnBidAmount(int(m_block.auction)), 0);
 }

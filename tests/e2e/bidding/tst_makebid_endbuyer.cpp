@@ -158,8 +158,9 @@ TEST_F(MakeBidEndBuyerTest, AnEndBuyersLimitStopsTheBidAndWithoutEndBuyerThereIs
 
     pressKey(w, Qt::Key_F8, "302");
     ASSERT_EQ(selected().UserID(), 20);
-    // 10 boxes of 250 at 200 per 1000: 500 euros, within the limit before it is placed.
-    typeBid(w, m_block.auction, "10", "200");
+    // 10 boxes of 250 at 120 per 1000: 300 euros, the whole limit; the server takes no bid past
+    // it.
+    typeBid(w, m_block.auction, "10", "120");
     EXPECT_EQ(pressF1(w), Messages{});
     ASSERT_EQ(storedBids(m_block.auction).size(), 1);
     typeBid(w, m_block.auctionB);
