@@ -24,6 +24,7 @@ namespace Server {
 class ConnectionPool;
 class Database;
 class LoginGuard;
+class ReadScheduler;
 class Session;
 
 // A request handler writes the answer's fields into `answer`, which already holds "t" and "id"
@@ -151,6 +152,7 @@ private:
     Limits m_limits;
     QTcpServer m_tcpServer;
     QTimer m_expiryTimer;
+    QTimer m_trimTimer;
     std::unique_ptr<ConnectionPool> m_readConnections;
     std::unique_ptr<LoginGuard> m_loginGuard;
     // Logins admitted and waiting for a password check, and the checks running.
@@ -162,7 +164,7 @@ private:
     };
     QQueue<PendingLogin> m_pendingLoginChecks;
     int m_loginChecksRunning = 0;
-    QThreadPool m_readThreads;
+    std::unique_ptr<ReadScheduler> m_readScheduler;
     QThreadPool m_writerThread;
     qint64 m_nextSessionNumber = 1;
     QList<Session *> m_sessions;

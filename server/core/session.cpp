@@ -16,8 +16,17 @@ Session::Session(QTcpSocket *socket, AppServer &server, qint64 number)
 {
     m_info.number = number;
     m_socket->setParent(this);
+    // Unread input stays in the system's buffers while the session's output is full.
+    m_socket->setReadBufferSize(ReadChunkBytes);
     m_lastActivity.start();
     connect(m_socket, &QTcpSocket::readyRead, this, &Session::handleReadyRead);
+    connect(m_socket, &QTcpSocket::bytesWritten, this, [this] {
+        if (!m_closing && !outputFull()) {
+            startNext();
+            if (m_readPaused)
+                handleReadyRead();
+        }
+    });
     connect(m_socket, &QTcpSocket::disconnected, this, [this] {
         m_closing = true;
         m_server.forgetSession(this);
@@ -136,9 +145,14 @@ void Session::enqueue(const QCborMap &message)
     startNext();
 }
 
+bool Session::outputFull() const
+{
+    return m_socket->bytesToWrite() > m_server.limits().outputPauseBytes;
+}
+
 void Session::startNext()
 {
-    if (m_busy || m_closing || m_waiting.isEmpty())
+    if (m_busy || m_closing || m_waiting.isEmpty() || outputFull())
         return;
     m_busy = true;
     m_server.startRequest(*this, m_waiting.dequeue());
@@ -152,6 +166,9 @@ void Session::finishRequest()
 
 void Session::handleReadyRead()
 {
+    m_readPaused = outputFull();
+    if (m_readPaused && !m_closing)
+        return;
     const QByteArray bytes = m_socket->readAll();
     if (m_closing)
         return;

@@ -88,6 +88,9 @@ private:
     void enqueue(const QCborMap &message);
     void finishRequest();
     void startNext();
+    // More unread output than the session may have before its next request starts.
+    bool outputFull() const;
+    static constexpr qint64 ReadChunkBytes = 256 * 1024;
 
     QTcpSocket *m_socket; // owned (child)
     AppServer &m_server;
@@ -97,6 +100,7 @@ private:
     QElapsedTimer m_partialFrame; // running while a frame is incomplete
     bool m_closing = false;
     bool m_busy = false;
+    bool m_readPaused = false;
     QQueue<QCborMap> m_waiting;
     QHash<QString, QString> m_providerFilters;
 };
