@@ -52,19 +52,32 @@ double loginMs(quint16 port)
     return t.nsecsElapsed() / 1e6;
 }
 
-} // namespace
-
-int runHeavy(const QString &db, int lots, int ms)
+// Fills the demo database (once per file), lets its users log in more than once and starts the
+// server on it; null when it did not start.
+std::unique_ptr<AppServerProcess> demoServer(const QString &db, int lots,
+                                             std::vector<DemoUser> &users)
 {
     {
         const AppServerProcess fill(serverOptions(db, lots));
         if (!started(fill))
-            return 1;
+            return nullptr;
     }
-    const std::vector<DemoUser> users = allowMultiLogin(db);
-    const AppServerProcess server(serverOptions(db, lots));
-    if (!started(server))
+    users = allowMultiLogin(db);
+    auto server = std::make_unique<AppServerProcess>(serverOptions(db, lots));
+    if (!started(*server))
+        return nullptr;
+    return server;
+}
+
+} // namespace
+
+int runHeavy(const QString &db, int lots, int ms)
+{
+    std::vector<DemoUser> users;
+    const auto running = demoServer(db, lots, users);
+    if (!running)
         return 1;
+    const AppServerProcess &server = *running;
     const quint16 port = server.port();
     Connection witness(port);
     witness.send(loginMessage());
@@ -142,15 +155,11 @@ int runHeavy(const QString &db, int lots, int ms)
 
 int runUnread(const QString &db, int lots)
 {
-    {
-        const AppServerProcess fill(serverOptions(db, lots));
-        if (!started(fill))
-            return 1;
-    }
-    const std::vector<DemoUser> users = allowMultiLogin(db);
-    const AppServerProcess server(serverOptions(db, lots));
-    if (!started(server))
+    std::vector<DemoUser> users;
+    const auto running = demoServer(db, lots, users);
+    if (!running)
         return 1;
+    const AppServerProcess &server = *running;
     const quint16 port = server.port();
     const qint64 pid = server.processId();
     {

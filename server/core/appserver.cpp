@@ -472,7 +472,7 @@ void AppServer::startRequest(Session &session, const QCborMap &message)
     if (access == Access::Write)
         m_writerThread.start(job);
     else
-        m_readScheduler->start(info.number, job);
+        m_readScheduler->start(info.number, ReadScheduler::Use::Counts, job);
 }
 
 void AppServer::finish(Session *session, const std::shared_ptr<Outcome> &outcome)
@@ -547,7 +547,7 @@ void AppServer::runLogin(Session &session, const QCborMap &message)
     ++m_loginChecksRunning;
     const QPointer<Session> guard(&session);
     const QString address = session.peerAddress();
-    m_readScheduler->start(session.number(), [this, guard, message, address] {
+    auto job = [this, guard, message, address] {
         const QString user = message.value(Net::Key::User).toString();
         LoginCheck check;
         try {
@@ -568,7 +568,9 @@ void AppServer::runLogin(Session &session, const QCborMap &message)
                 startLoginChecks();
             },
             Qt::QueuedConnection);
-    });
+    };
+    // A password check is slow on purpose: it does not count as the session's use.
+    m_readScheduler->start(session.number(), ReadScheduler::Use::Free, job);
 }
 
 void AppServer::finishLogin(Session &session, const QCborMap &message, const LoginCheck &found)

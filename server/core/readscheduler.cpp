@@ -17,12 +17,12 @@ ReadScheduler::~ReadScheduler()
     stop();
 }
 
-void ReadScheduler::start(qint64 session, std::function<void()> job)
+void ReadScheduler::start(qint64 session, Use use, std::function<void()> job)
 {
     QMutexLocker lock(&m_mutex);
     if (m_stopped)
         return;
-    m_queues[session].jobs.push_back(std::move(job));
+    m_queues[session].jobs.emplace_back(std::move(job), use == Use::Counts);
     dispatch();
 }
 
@@ -77,7 +77,8 @@ void ReadScheduler::dispatch()
         if (!found)
             return;
         Queue &queue = m_queues[chosen];
-        std::function<void()> job = std::move(queue.jobs.front());
+        std::function<void()> job = std::move(queue.jobs.front().first);
+        const bool counts = queue.jobs.front().second;
         queue.jobs.pop_front();
         queue.running = true;
         const bool heavy = least >= HeavyMs;
@@ -85,14 +86,14 @@ void ReadScheduler::dispatch()
         if (heavy)
             ++m_heavyRunning;
         const qint64 startedAt = m_clock.elapsed();
-        m_pool.start([this, chosen, heavy, startedAt, job = std::move(job)] {
+        m_pool.start([this, chosen, heavy, counts, startedAt, job = std::move(job)] {
             job();
-            finished(chosen, heavy, startedAt);
+            finished(chosen, heavy, counts, startedAt);
         });
     }
 }
 
-void ReadScheduler::finished(qint64 session, bool heavy, qint64 startedAt)
+void ReadScheduler::finished(qint64 session, bool heavy, bool counts, qint64 startedAt)
 {
     QMutexLocker lock(&m_mutex);
     --m_running;
@@ -100,8 +101,10 @@ void ReadScheduler::finished(qint64 session, bool heavy, qint64 startedAt)
         --m_heavyRunning;
     const auto it = m_queues.find(session);
     if (it != m_queues.end()) {
-        it->usedMs = recentUse(*it) + double(m_clock.elapsed() - startedAt);
-        it->usedAt = m_clock.elapsed();
+        if (counts) {
+            it->usedMs = recentUse(*it) + double(m_clock.elapsed() - startedAt);
+            it->usedAt = m_clock.elapsed();
+        }
         it->running = false;
         if (it->forgotten && it->jobs.empty())
             m_queues.erase(it);

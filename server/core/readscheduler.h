@@ -23,8 +23,11 @@ public:
     ReadScheduler &operator=(const ReadScheduler &) = delete;
     ~ReadScheduler();
 
-    // Queues `job` of the session with this number; any thread may call this.
-    void start(qint64 session, std::function<void()> job);
+    // Queues `job` of the session with this number; any thread may call this. A job that does
+    // not count (a password check, slow on purpose and bounded by the login guard) leaves the
+    // session's recent use as it was.
+    enum class Use { Counts, Free };
+    void start(qint64 session, Use use, std::function<void()> job);
     // Forgets a closed session once its queued jobs ran.
     void forget(qint64 session);
     // Drops the jobs not yet started and waits for the running ones.
@@ -38,8 +41,8 @@ public:
 private:
     struct Queue
     {
-        std::deque<std::function<void()>> jobs;
-        double usedMs = 0; // decayed to usedAt
+        std::deque<std::pair<std::function<void()>, bool>> jobs; // with whether it counts
+        double usedMs = 0;                                       // decayed to usedAt
         qint64 usedAt = 0;
         bool running = false;
         bool forgotten = false;
@@ -48,7 +51,7 @@ private:
     double recentUse(const Queue &queue) const;
     // Hands jobs to free threads; m_mutex is held.
     void dispatch();
-    void finished(qint64 session, bool heavy, qint64 startedAt);
+    void finished(qint64 session, bool heavy, bool counts, qint64 startedAt);
 
     const int m_threads;
     QThreadPool m_pool;

@@ -21,6 +21,8 @@ Session::Session(QTcpSocket *socket, AppServer &server, qint64 number)
     m_lastActivity.start();
     connect(m_socket, &QTcpSocket::readyRead, this, &Session::handleReadyRead);
     connect(m_socket, &QTcpSocket::bytesWritten, this, [this] {
+        if (m_readPaused)
+            m_lastTaken.start();
         if (!m_closing && !outputFull()) {
             startNext();
             if (m_readPaused)
@@ -111,6 +113,13 @@ void Session::abort()
     m_closing = true;
     m_waiting.clear();
     m_socket->abort();
+}
+
+qint64 Session::idleMs() const
+{
+    // Its keep-alives wait unread while it reads a large answer.
+    const qint64 sent = m_lastActivity.elapsed();
+    return m_readPaused && m_lastTaken.isValid() ? std::min(sent, m_lastTaken.elapsed()) : sent;
 }
 
 qint64 Session::partialFrameMs() const
