@@ -7,6 +7,7 @@
 #include "core/readscheduler.h"
 #include "core/servererror.h"
 #include "core/session.h"
+#include "core/statementcache.h"
 #include "platform/net/frame.h"
 #include "platform/net/messages.h"
 #include "platform/net/values.h"
@@ -452,6 +453,7 @@ void AppServer::startRequest(Session &session, const QCborMap &message)
         };
         try {
             if (access == Access::Write) {
+                StatementCache statements(m_writer.handle());
                 answer(m_writer);
             } else {
                 ConnectionPool::Lease db = m_readConnections->acquire();
