@@ -151,6 +151,15 @@ public:
     qint64 lastFrameAt() const { return m_lastFrameAt; }
     // The compressed size of the last whole message and of its parts: an error answer is small.
     qint64 lastAnswerBytes() const { return m_lastAnswerBytes; }
+    // The error text of the last whole message; empty when it is none.
+    QString lastError() const
+    {
+        if (m_lastPayload.isEmpty())
+            return {};
+        return Net::decodeMessage(Net::inflateBytes(m_lastPayload))
+            .value(Net::Key::Error)
+            .toString();
+    }
     void startClock(const QElapsedTimer *clock) { m_clock = clock; }
     QTcpSocket &socket() { return m_socket; }
 
@@ -163,6 +172,8 @@ private:
             if (m_buffer.size() < 4 + qsizetype(length))
                 break;
             const bool part = isPart(m_buffer.constData() + 4, length);
+            if (!part)
+                m_lastPayload = length < 4096 ? m_buffer.mid(4, length) : QByteArray();
             m_buffer.remove(0, 4 + qsizetype(length));
             m_answerBytes += length;
             if (part)
@@ -180,6 +191,7 @@ private:
     qint64 m_lastFrameAt = 0; // microseconds on the shared clock
     qint64 m_answerBytes = 0;
     qint64 m_lastAnswerBytes = 0;
+    QByteArray m_lastPayload; // of a small last message
     const QElapsedTimer *m_clock = nullptr;
 };
 

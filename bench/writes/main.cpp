@@ -26,7 +26,6 @@ namespace {
 
 using namespace Bench;
 
-constexpr int CommissionairId = 2;
 const QString BidsProvider = QStringLiteral("dmXBQ.apBidsFilteredKoper");
 
 QCborArray insertFields()
@@ -158,6 +157,12 @@ int main(int argc, char **argv)
             return 1;
     }
     const std::vector<qint64> offered = openLots(db);
+    const std::vector<DemoUser> users = allowMultiLogin(db);
+    const auto commissionair = std::find_if(users.begin(), users.end(), [](const DemoUser &u) {
+        return u.login == QLatin1String("commissionair");
+    });
+    if (commissionair == users.end())
+        return 1;
     const AppServerProcess server(serverOptions(db, lots));
     if (!started(server))
         return 1;
@@ -208,7 +213,7 @@ int main(int argc, char **argv)
     Connection big(server.port());
     big.send(loginMessage());
     Connection other(server.port());
-    other.send(loginMessage({CommissionairId, QStringLiteral("commissionair")}));
+    other.send(loginMessage(*commissionair));
     waitForEvents([&] { return big.frames() >= 1 && other.frames() >= 1; }, 30000);
     QElapsedTimer clock;
     clock.start();
@@ -218,13 +223,16 @@ int main(int argc, char **argv)
     big.socket().flush();
     waitForEvents([] { return false; }, 50);
     const qint64 sentAt = clock.nsecsElapsed() / 1000;
-    other.send(applyMessage(fields, insertsOn({offered.front()}, CommissionairId), 1));
+    other.send(applyMessage(fields, insertsOn({offered.front()}, commissionair->id), 1));
     other.socket().flush();
     waitForEvents([&] { return big.frames() >= 2 && other.frames() >= 2; }, 600000);
-    std::printf("largest accepted apply (%zu bids): %.0f ms; another user's bid sent 50 ms into "
-                "it waited %.0f ms (goal < 1000 ms); answers %lld and %lld bytes\n",
-                largest.size(), big.lastFrameAt() / 1000.0, (other.lastFrameAt() - sentAt) / 1000.0,
-                big.lastAnswerBytes(), other.lastAnswerBytes());
+    std::printf(
+        "largest accepted apply (%zu bids): %.0f ms%s; another user's bid sent 50 ms "
+        "into it waited %.0f ms (goal < 1000 ms)%s\n",
+        largest.size(), big.lastFrameAt() / 1000.0,
+        qPrintable(big.lastError().isEmpty() ? QString() : " refused: " + big.lastError()),
+        (other.lastFrameAt() - sentAt) / 1000.0,
+        qPrintable(other.lastError().isEmpty() ? QString() : " refused: " + other.lastError()));
 
     QCborArray tooMany = insertsOn(largest, KoperId);
     tooMany.append(tooMany.at(0));
