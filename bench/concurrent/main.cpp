@@ -9,10 +9,14 @@
 //                                         database is filled once and reused)
 //   bench_concurrent --start [lots]      only the start: connect to catalogue answer, 2000 lots
 //   bench_concurrent --heavy [lots] [database]
-//                                        only the heaviest client SQL: eight sessions send it
-//                                        without pause while another times its own requests,
-//                                        2000 lots (goal: median < 100 ms, worst < 1 s, server
-//                                        memory < 300 MB)
+//                                        only the heaviest client SQL: 36 sessions send it
+//                                        without pause while another times its own requests and
+//                                        fresh logins, 2000 lots (goal: median < 100 ms, worst
+//                                        < 1 s, login < 1 s, server memory < 300 MB)
+//   bench_concurrent --unread [lots] [database]
+//                                        36 sessions pipeline the heaviest client SQL and never
+//                                        read: server memory before, at the peak (< 300 MB) and
+//                                        after they close (within 50 MB of before in 10 s)
 //
 // The clients log in as the demo users in turn, never more than two to a name: the server lets
 // only a few logins of one name run or wait at once and refuses the rest.
@@ -21,6 +25,9 @@
 
 // Shared with the server's tests: the same hostile frames.
 #include "../../tests/server/hostileframes.h"
+
+#include "benchclient.h"
+#include "fairness.h"
 
 #include "data/unclientdatamodule.h"
 #include "platform/net/clientsocket.h"
@@ -51,170 +58,7 @@
 
 namespace {
 
-constexpr int KoperId = 1;
-
-QString loadAverage()
-{
-    QFile f(QStringLiteral("/proc/loadavg"));
-    if (!f.open(QIODevice::ReadOnly))
-        return QStringLiteral("?");
-    return QString::fromLatin1(f.readAll()).section(QLatin1Char(' '), 0, 2);
-}
-
-// Peak resident memory of a process, from /proc.
-qint64 peakResidentKb(qint64 pid)
-{
-    QFile f(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : f.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
-    }
-    return -1;
-}
-
-// The server under test; APPSERVER may name another build of it (an optimised one) than this
-// bench's.
-AppServerProcess::Options serverOptions(const QString &db, int lots)
-{
-    return {.databaseFile = db,
-            .demo = true,
-            .lots = lots,
-            .extraArguments = {QStringLiteral("--frame-ms"), QStringLiteral("1000"),
-                               QStringLiteral("--login-timeout-ms"), QStringLiteral("3000")},
-            .startTimeoutMs = 900000,
-            .echoLog = false,
-            .program = qEnvironmentVariable("APPSERVER")};
-}
-
-bool started(const AppServerProcess &server)
-{
-    if (server.port() != 0)
-        return true;
-    std::fprintf(stderr, "%s\n", qPrintable(server.startError()));
-    return false;
-}
-
-// A demo user who can log in; the demo's password is the login name.
-struct DemoUser
-{
-    qint64 id;
-    QString login;
-};
-
-// Lets every demo user log in more than once, and gives the users who can log in. The clients
-// take them in turn: the server lets a few password checks per name run or wait at once, so many
-// clients of one name would be refused rather than measured.
-std::vector<DemoUser> allowMultiLogin(const QString &db)
-{
-    std::vector<DemoUser> users;
-    sqlite3 *handle = nullptr;
-    if (sqlite3_open(db.toUtf8().constData(), &handle) == SQLITE_OK) {
-        sqlite3_exec(handle, "UPDATE TBLUSERS SET usrmultilogin = 1", nullptr, nullptr, nullptr);
-        sqlite3_exec(handle, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
-        sqlite3_stmt *st = nullptr;
-        sqlite3_prepare_v2(handle,
-                           "SELECT usrid, usrloginname FROM TBLUSERS WHERE usrstatus = 0 AND "
-                           "usractive = 1 AND usrVervallen = 0 ORDER BY usrid",
-                           -1, &st, nullptr);
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            users.push_back(
-                {sqlite3_column_int64(st, 0),
-                 QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 1)))});
-        }
-        sqlite3_finalize(st);
-    }
-    sqlite3_close(handle);
-    if (users.empty())
-        users.push_back({KoperId, QStringLiteral("koper")});
-    return users;
-}
-
-// Whether a frame's payload is a part of an answer (docs/protocol.md): only the first bytes are
-// inflated, so that telling costs the bench next to nothing.
-bool isPart(const char *payload, quint32 length)
-{
-    static const QByteArray partHead = QByteArray::fromHex("bf617464") + "part";
-    char head[16];
-    z_stream zs{};
-    inflateInit(&zs);
-    zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(payload));
-    zs.avail_in = length;
-    zs.next_out = reinterpret_cast<Bytef *>(head);
-    zs.avail_out = sizeof head;
-    inflate(&zs, Z_SYNC_FLUSH);
-    const qsizetype got = qsizetype(sizeof head - zs.avail_out);
-    inflateEnd(&zs);
-    return QByteArrayView(head, got).startsWith(partHead);
-}
-
-// One raw connection: sends frames, collects whole messages (the parts of an answer count as
-// one with its last message) as they arrive and when.
-class Connection
-{
-public:
-    explicit Connection(quint16 port)
-    {
-        m_socket.connectToHost(QHostAddress::LocalHost, port);
-        m_socket.waitForConnected(5000);
-        m_socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
-        QObject::connect(&m_socket, &QTcpSocket::readyRead, [this] { read(); });
-    }
-    void send(const QCborMap &message) { m_socket.write(Net::encodeFrame(message)); }
-    int frames() const { return m_frames; }
-    qint64 lastFrameAt() const { return m_lastFrameAt; }
-    // The compressed size of the last whole message and of its parts: an error answer is small.
-    qint64 lastAnswerBytes() const { return m_lastAnswerBytes; }
-    void startClock(const QElapsedTimer *clock) { m_clock = clock; }
-    QTcpSocket &socket() { return m_socket; }
-
-private:
-    void read()
-    {
-        m_buffer += m_socket.readAll();
-        while (m_buffer.size() >= 4) {
-            const quint32 length = qFromBigEndian<quint32>(m_buffer.constData());
-            if (m_buffer.size() < 4 + qsizetype(length))
-                break;
-            const bool part = isPart(m_buffer.constData() + 4, length);
-            m_buffer.remove(0, 4 + qsizetype(length));
-            m_answerBytes += length;
-            if (part)
-                continue;
-            m_lastAnswerBytes = std::exchange(m_answerBytes, 0);
-            ++m_frames;
-            if (m_clock)
-                m_lastFrameAt = m_clock->nsecsElapsed() / 1000;
-        }
-    }
-
-    QTcpSocket m_socket;
-    QByteArray m_buffer;
-    int m_frames = 0;
-    qint64 m_lastFrameAt = 0; // microseconds on the shared clock
-    qint64 m_answerBytes = 0;
-    qint64 m_lastAnswerBytes = 0;
-    const QElapsedTimer *m_clock = nullptr;
-};
-
-QCborMap loginMessage(const DemoUser &user = {KoperId, QStringLiteral("koper")})
-{
-    return {{Net::Key::Type, Net::Msg::Login},
-            {Net::Key::User, user.login},
-            {Net::Key::Password, user.login}};
-}
-
-// The client's lot query, as `user` sends it.
-QCborMap catalogueRequest(qint64 id, qint64 user = KoperId)
-{
-    QCborMap m;
-    m.insert(Net::Key::Type, Net::Msg::Open);
-    m.insert(Net::Key::Id, id);
-    m.insert(Net::Key::Provider, QLatin1String("dmXBQ.apSupplyFilteredKoper"));
-    m.insert(Net::Key::Sql, TdmXBQClient::SupplyQuery(user));
-    return m;
-}
+using namespace Bench;
 
 struct Round
 {
@@ -262,83 +106,6 @@ Round fetchAtOnce(quint16 port, int clients, const std::vector<DemoUser> &users)
             ++r.errors;
     }
     return r;
-}
-
-QCborMap sqlRequest(qint64 id, const QString &sql)
-{
-    return {{Net::Key::Type, Net::Msg::Sql}, {Net::Key::Id, id}, {Net::Key::Sql, sql}};
-}
-
-// The heaviest statement the server's grammar of client SQL accepts: every lot with the remark,
-// the most comparisons allowed on columns without an index, sorted on one.
-QString heaviestClientSql(qint64 user)
-{
-    QString sql = QStringLiteral("select *, dbo.fnGetHandHeldRemark(%1, vwSUPPLY.splid) "
-                                 "HandHeldRemark from vwSUPPLY with (nolock) where splremark <> "
-                                 "'x'")
-                      .arg(user);
-    for (int i = 1; i < 32; ++i)
-        sql += QStringLiteral(" or (splremark <> 'x%1' and not spltotalamount = %1)").arg(i);
-    return sql + QStringLiteral(" order by splremark desc, splcultivar");
-}
-
-// Eight sessions send the heaviest statement again as soon as each answer is in, for `ms`; a ninth
-// sends its own user record meanwhile, one request at a time: the times of its answers.
-std::vector<double> latencyUnderHeavySql(quint16 port, int ms, const std::vector<DemoUser> &users)
-{
-    std::vector<std::unique_ptr<Connection>> heavy;
-    for (int i = 0; i < 8; ++i) {
-        heavy.push_back(std::make_unique<Connection>(port));
-        heavy.back()->send(loginMessage(users[size_t(i + 1) % users.size()]));
-    }
-    Connection witness(port);
-    witness.send(loginMessage());
-    waitForEvents([&] { return witness.frames() >= 1; }, 60000);
-    std::vector<QString> statements;
-    for (size_t i = 0; i < heavy.size(); ++i)
-        statements.push_back(heaviestClientSql(users[(i + 1) % users.size()].id));
-    std::vector<int> sent(heavy.size(), 0);
-    const auto keepBusy = [&] {
-        for (size_t i = 0; i < heavy.size(); ++i) {
-            if (heavy[i]->frames() > sent[i]) {
-                heavy[i]->send(sqlRequest(++sent[i], statements[i]));
-                heavy[i]->socket().flush();
-            }
-        }
-    };
-    waitForEvents(
-        [&] {
-            keepBusy();
-            return false;
-        },
-        1000); // all eight are at work
-    const QString own =
-        QStringLiteral("SELECT TOP 1 * FROM TBLUSERS WITH (NOLOCK) where usrid = %1").arg(KoperId);
-    std::vector<double> times;
-    QElapsedTimer total;
-    total.start();
-    while (total.elapsed() < ms) {
-        const int before = witness.frames();
-        QElapsedTimer t;
-        t.start();
-        witness.send(sqlRequest(before, own));
-        witness.socket().flush();
-        waitForEvents(
-            [&] {
-                keepBusy();
-                return witness.frames() > before;
-            },
-            30000);
-        times.push_back(t.nsecsElapsed() / 1e6);
-        waitForEvents(
-            [&] {
-                keepBusy();
-                return false;
-            },
-            20);
-    }
-    std::sort(times.begin(), times.end());
-    return times;
 }
 
 // The client's own start: connect, log in, open the catalogue with its lot query.
@@ -448,11 +215,13 @@ int main(int argc, char **argv)
     const QStringList args = QCoreApplication::arguments().mid(1);
     const bool startOnly = args.value(0) == QLatin1String("--start");
     const bool heavyOnly = args.value(0) == QLatin1String("--heavy");
-    const int lots = startOnly || heavyOnly ? args.value(1, QStringLiteral("2000")).toInt()
-                                            : args.value(0, QStringLiteral("50000")).toInt();
+    const bool unreadOnly = args.value(0) == QLatin1String("--unread");
+    const bool mode = startOnly || heavyOnly || unreadOnly;
+    const int lots = mode ? args.value(1, QStringLiteral("2000")).toInt()
+                          : args.value(0, QStringLiteral("50000")).toInt();
     QTemporaryDir dir;
-    // A database file after the lots: the second argument, the third after --heavy.
-    const qsizetype dbArgument = heavyOnly ? 2 : 1;
+    // A database file after the lots: the second argument, the third after --heavy or --unread.
+    const qsizetype dbArgument = heavyOnly || unreadOnly ? 2 : 1;
     const QString db = !startOnly && args.size() > dbArgument
                            ? args.at(dbArgument)
                            : dir.filePath(QStringLiteral("server.db"));
@@ -471,24 +240,10 @@ int main(int argc, char **argv)
                     lots, times[times.size() / 2], times.front(), times.back());
         return 0;
     }
-    if (heavyOnly) {
-        {
-            const AppServerProcess fill(serverOptions(db, lots));
-            if (!started(fill))
-                return 1;
-        }
-        const std::vector<DemoUser> users = allowMultiLogin(db);
-        const AppServerProcess server(serverOptions(db, lots));
-        if (!started(server))
-            return 1;
-        const std::vector<double> times = latencyUnderHeavySql(server.port(), 20000, users);
-        std::printf("own request while 8 sessions send the heaviest client SQL, %d lots: median "
-                    "%.1f ms, worst %.1f ms of %zu (goal < 100 / < 1000 ms)\n",
-                    lots, times[times.size() / 2], times.back(), times.size());
-        std::printf("server peak memory: %lld MB (goal < 300 MB); load average after: %s\n",
-                    peakResidentKb(server.processId()) / 1024, qPrintable(loadAverage()));
-        return 0;
-    }
+    if (heavyOnly)
+        return runHeavy(db, lots, 20000);
+    if (unreadOnly)
+        return runUnread(db, lots);
 
     {
         std::printf("filling %d lots (once per database file)...\n", lots);

@@ -5,8 +5,10 @@
 #include "core/links.h"
 #include "core/loginguard.h"
 #include "core/passwordhash.h"
+#include "core/readscheduler.h"
 #include "core/servererror.h"
 #include "core/session.h"
+#include "core/statementcache.h"
 #include "platform/net/frame.h"
 #include "platform/net/messages.h"
 #include "platform/net/values.h"
@@ -19,6 +21,10 @@
 
 #include <atomic>
 #include <exception>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace Server {
 
@@ -194,14 +200,22 @@ AppServer::AppServer(Database &writer, ServerState state, Limits limits,
     , m_readConnections(
           std::make_unique<ConnectionPool>(writer.fileName(), std::move(setupConnection)))
     , m_loginGuard(std::make_unique<LoginGuard>(m_limits))
+    , m_readScheduler(std::make_unique<ReadScheduler>(
+          m_limits.readThreads > 0 ? m_limits.readThreads : QThread::idealThreadCount()))
 {
-    m_readThreads.setMaxThreadCount(m_limits.readThreads > 0 ? m_limits.readThreads
-                                                             : QThread::idealThreadCount());
-    m_readThreads.setObjectName(QStringLiteral("appserver-read"));
     m_writerThread.setMaxThreadCount(1);
     m_writerThread.setObjectName(QStringLiteral("appserver-write"));
     connect(&m_tcpServer, &QTcpServer::newConnection, this, &AppServer::handleNewConnection);
     connect(&m_expiryTimer, &QTimer::timeout, this, &AppServer::expireIdleSessions);
+    // The allocator keeps what a closed session's buffers and answers freed (in each thread's
+    // arena) unless asked to hand it back.
+    m_trimTimer.setSingleShot(true);
+    m_trimTimer.setInterval(1000);
+    connect(&m_trimTimer, &QTimer::timeout, this, [] {
+#ifdef __GLIBC__
+        malloc_trim(0);
+#endif
+    });
     setKeepAliveTimeoutMs(m_limits.keepAliveTimeoutMs);
     m_expiryTimer.start();
 }
@@ -210,9 +224,8 @@ AppServer::~AppServer()
 {
     m_tcpServer.close();
     // Answers still being made are dropped: their sessions go with us.
-    m_readThreads.clear();
     m_writerThread.clear();
-    m_readThreads.waitForDone();
+    m_readScheduler->stop();
     m_writerThread.waitForDone();
     // Sessions are children; they go with us, without calling back.
     for (Session *s : std::as_const(m_sessions))
@@ -340,6 +353,9 @@ void AppServer::forgetSession(Session *session)
 {
     if (m_sessions.removeOne(session)) {
         qInfo("sessie %lld: gesloten", session->number());
+        m_readScheduler->forget(session->number());
+        if (!m_trimTimer.isActive())
+            m_trimTimer.start();
         emit sessionClosed(session);
     }
 }
@@ -437,6 +453,7 @@ void AppServer::startRequest(Session &session, const QCborMap &message)
         };
         try {
             if (access == Access::Write) {
+                StatementCache statements(m_writer.handle());
                 answer(m_writer);
             } else {
                 ConnectionPool::Lease db = m_readConnections->acquire();
@@ -454,7 +471,10 @@ void AppServer::startRequest(Session &session, const QCborMap &message)
         QMetaObject::invokeMethod(
             this, [this, guard, outcome] { finish(guard.data(), outcome); }, Qt::QueuedConnection);
     };
-    (access == Access::Write ? m_writerThread : m_readThreads).start(job);
+    if (access == Access::Write)
+        m_writerThread.start(job);
+    else
+        m_readScheduler->start(info.number, ReadScheduler::Use::Counts, job);
 }
 
 void AppServer::finish(Session *session, const std::shared_ptr<Outcome> &outcome)
@@ -532,7 +552,7 @@ void AppServer::runLogin(Session &session, const QCborMap &message)
     ++m_loginChecksRunning;
     const QPointer<Session> guard(&session);
     const QString address = session.peerAddress();
-    m_readThreads.start([this, guard, message, address] {
+    auto job = [this, guard, message, address] {
         const QString user = message.value(Net::Key::User).toString();
         LoginCheck check;
         try {
@@ -553,7 +573,9 @@ void AppServer::runLogin(Session &session, const QCborMap &message)
                 startLoginChecks();
             },
             Qt::QueuedConnection);
-    });
+    };
+    // A password check is slow on purpose: it does not count as the session's use.
+    m_readScheduler->start(session.number(), ReadScheduler::Use::Free, job);
 }
 
 void AppServer::finishLogin(Session &session, const QCborMap &message, const LoginCheck &found)

@@ -24,6 +24,7 @@ namespace Server {
 class ConnectionPool;
 class Database;
 class LoginGuard;
+class ReadScheduler;
 class Session;
 
 // A request handler writes the answer's fields into `answer`, which already holds "t" and "id"
@@ -47,11 +48,11 @@ using AccessOf = std::function<Access(const QCborMap &request)>;
 // sends broadcasts and coded messages.
 //
 // Threads: sockets, sessions, the state and broadcasts live on the server's thread (see
-// ServerHost); every function here is to be called there. Logins and reads run on a pool of
-// read threads, one read connection each (WAL lets them read while the writer writes); requests
-// that change data run one at a time on the writer thread with the writer connection. A
-// session's requests are answered in order, one at a time; each answer is sent as soon as it is
-// ready, whatever other sessions wait for.
+// ServerHost); every function here is to be called there. Logins and reads run on read threads
+// shared fairly between sessions (ReadScheduler), one read connection each (WAL lets them read
+// while the writer writes); requests that change data run one at a time on the writer thread
+// with the writer connection. A session's requests are answered in order, one at a time; each
+// answer is sent as soon as it is ready, whatever other sessions wait for.
 //
 // Handled here: "login", "coded" (3 and 100 are accepted). A logged-in session that sends
 // nothing for keepAliveTimeoutMs is closed, so that a crashed client does not keep its user
@@ -151,6 +152,7 @@ private:
     Limits m_limits;
     QTcpServer m_tcpServer;
     QTimer m_expiryTimer;
+    QTimer m_trimTimer;
     std::unique_ptr<ConnectionPool> m_readConnections;
     std::unique_ptr<LoginGuard> m_loginGuard;
     // Logins admitted and waiting for a password check, and the checks running.
@@ -162,7 +164,7 @@ private:
     };
     QQueue<PendingLogin> m_pendingLoginChecks;
     int m_loginChecksRunning = 0;
-    QThreadPool m_readThreads;
+    std::unique_ptr<ReadScheduler> m_readScheduler;
     QThreadPool m_writerThread;
     qint64 m_nextSessionNumber = 1;
     QList<Session *> m_sessions;

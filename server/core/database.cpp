@@ -1,5 +1,7 @@
 #include "core/database.h"
 
+#include "core/statementcache.h"
+
 #include "platform/rtl/datetime.h"
 
 #include <sqlite3.h>
@@ -61,6 +63,12 @@ Statement::Statement(sqlite3 *db, const QString &sql)
     if (!db)
         throw DatabaseError(QStringLiteral("Database is niet geopend"));
     const QByteArray utf8 = sql.toUtf8();
+    StatementCache *cache = StatementCache::current(db);
+    if (cache && (m_stmt = cache->take(utf8))) {
+        m_cache = cache;
+        m_sql = utf8;
+        return;
+    }
     const char *tail = nullptr;
     const int rc = sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()) + 1, &m_stmt, &tail);
     if (rc != SQLITE_OK)
@@ -76,26 +84,43 @@ Statement::Statement(sqlite3 *db, const QString &sql)
         m_stmt = nullptr;
         throw DatabaseError(QStringLiteral("Meer dan een SQL-opdracht"));
     }
+    if (cache) {
+        m_cache = cache;
+        m_sql = utf8;
+    }
 }
 
 Statement::Statement(Statement &&other) noexcept
     : m_db(std::exchange(other.m_db, nullptr))
     , m_stmt(std::exchange(other.m_stmt, nullptr))
+    , m_cache(std::exchange(other.m_cache, nullptr))
+    , m_sql(std::move(other.m_sql))
 {}
 
 Statement &Statement::operator=(Statement &&other) noexcept
 {
     if (this != &other) {
-        sqlite3_finalize(m_stmt);
+        release();
         m_db = std::exchange(other.m_db, nullptr);
         m_stmt = std::exchange(other.m_stmt, nullptr);
+        m_cache = std::exchange(other.m_cache, nullptr);
+        m_sql = std::move(other.m_sql);
     }
     return *this;
 }
 
 Statement::~Statement()
 {
-    sqlite3_finalize(m_stmt);
+    release();
+}
+
+void Statement::release()
+{
+    if (m_cache && m_stmt)
+        m_cache->giveBack(m_sql, m_stmt);
+    else
+        sqlite3_finalize(m_stmt);
+    m_stmt = nullptr;
 }
 
 void Statement::check(int rc) const

@@ -25,8 +25,11 @@ public:
 // added where the code alone does not say what failed (SQL errors and constraints).
 QString describeSqliteError(sqlite3 *db, int rc);
 
+class StatementCache;
+
 // One prepared statement. Parameters are numbered from 1 (as "?" or "?NNN" in the SQL) or looked up
-// by name (":name", "@name"); columns from 0. Every failure throws DatabaseError.
+// by name (":name", "@name"); columns from 0. Every failure throws DatabaseError. Made while a
+// StatementCache lives for its connection on this thread, it is taken from and given back to it.
 class Statement
 {
 public:
@@ -77,9 +80,13 @@ public:
 
 private:
     void check(int rc) const;
+    // Finalizes the statement, or gives it back to the cache it came from.
+    void release();
 
     sqlite3 *m_db = nullptr;
     sqlite3_stmt *m_stmt = nullptr;
+    StatementCache *m_cache = nullptr;
+    QByteArray m_sql; // the cache's key
 };
 
 // One SQLite connection to a database file, opened for reading and writing (created when

@@ -20,10 +20,16 @@ struct Limits
     // Inflated size of one request after login; applies have their own bound.
     qint64 requestBytes = 1 * MiB;
     qint64 applyBytes = 32 * MiB;
+    // Changes in one apply: the writer holds every other user's write while one runs. The most a
+    // client sends is the bids overview making every bid of a full catalogue definitive.
+    int applyRows = 2000;
     // A frame that has begun must be complete within this time.
     int frameMs = 10000;
     // Answers and broadcasts waiting for a client to read them; past this the connection closes.
     qint64 queuedBytes = 64 * MiB;
+    // Past this much unread output a session's next request waits and nothing more is read from
+    // it, so a client that does not read its answers holds about this much and one answer.
+    qint64 outputPauseBytes = 1 * MiB;
     // Requests a session may have waiting behind the one being answered.
     int queuedRequests = 64;
     // A logged-in session silent this long is closed (the client's keep-alive is every 5 s).

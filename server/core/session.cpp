@@ -16,8 +16,19 @@ Session::Session(QTcpSocket *socket, AppServer &server, qint64 number)
 {
     m_info.number = number;
     m_socket->setParent(this);
+    // Unread input stays in the system's buffers while the session's output is full.
+    m_socket->setReadBufferSize(ReadChunkBytes);
     m_lastActivity.start();
     connect(m_socket, &QTcpSocket::readyRead, this, &Session::handleReadyRead);
+    connect(m_socket, &QTcpSocket::bytesWritten, this, [this] {
+        if (m_readPaused)
+            m_lastTaken.start();
+        if (!m_closing && !outputFull()) {
+            startNext();
+            if (m_readPaused)
+                handleReadyRead();
+        }
+    });
     connect(m_socket, &QTcpSocket::disconnected, this, [this] {
         m_closing = true;
         m_server.forgetSession(this);
@@ -104,6 +115,13 @@ void Session::abort()
     m_socket->abort();
 }
 
+qint64 Session::idleMs() const
+{
+    // Its keep-alives wait unread while it reads a large answer.
+    const qint64 sent = m_lastActivity.elapsed();
+    return m_readPaused && m_lastTaken.isValid() ? std::min(sent, m_lastTaken.elapsed()) : sent;
+}
+
 qint64 Session::partialFrameMs() const
 {
     return m_partialFrame.isValid() ? m_partialFrame.elapsed() : -1;
@@ -136,9 +154,14 @@ void Session::enqueue(const QCborMap &message)
     startNext();
 }
 
+bool Session::outputFull() const
+{
+    return m_socket->bytesToWrite() > m_server.limits().outputPauseBytes;
+}
+
 void Session::startNext()
 {
-    if (m_busy || m_closing || m_waiting.isEmpty())
+    if (m_busy || m_closing || m_waiting.isEmpty() || outputFull())
         return;
     m_busy = true;
     m_server.startRequest(*this, m_waiting.dequeue());
@@ -152,6 +175,9 @@ void Session::finishRequest()
 
 void Session::handleReadyRead()
 {
+    m_readPaused = outputFull();
+    if (m_readPaused && !m_closing)
+        return;
     const QByteArray bytes = m_socket->readAll();
     if (m_closing)
         return;

@@ -71,8 +71,9 @@ public:
     // Closes the connection; the session is deleted later.
     void close();
     bool isClosing() const { return m_closing; }
-    // Milliseconds since the client last sent a whole message.
-    qint64 idleMs() const { return m_lastActivity.elapsed(); }
+    // Milliseconds since the client last sent a whole message or, while its output is full (and
+    // nothing of it read), took some of its output.
+    qint64 idleMs() const;
     // Milliseconds since a frame began that is still incomplete; -1 when none is.
     qint64 partialFrameMs() const;
 
@@ -88,15 +89,20 @@ private:
     void enqueue(const QCborMap &message);
     void finishRequest();
     void startNext();
+    // More unread output than the session may have before its next request starts.
+    bool outputFull() const;
+    static constexpr qint64 ReadChunkBytes = 256 * 1024;
 
     QTcpSocket *m_socket; // owned (child)
     AppServer &m_server;
     SessionInfo m_info;
     Net::FrameReader m_reader;
     QElapsedTimer m_lastActivity;
+    QElapsedTimer m_lastTaken;    // output the client took while it was full
     QElapsedTimer m_partialFrame; // running while a frame is incomplete
     bool m_closing = false;
     bool m_busy = false;
+    bool m_readPaused = false;
     QQueue<QCborMap> m_waiting;
     QHash<QString, QString> m_providerFilters;
 };

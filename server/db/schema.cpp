@@ -334,6 +334,35 @@ CREATE INDEX IF NOT EXISTS ixBidsSupply ON TBLBIDS(bidsupplyid);
 CREATE INDEX IF NOT EXISTS ixBidsCommissionair ON TBLBIDS(bidcommissionair);
 CREATE INDEX IF NOT EXISTS ixBidsUser ON TBLBIDS(biduserid);
 
+-- The boxes of the open bids (bidactive 1) per lot, kept by the triggers below, so that a block's
+-- total costs the same however many bids the table holds (summing the bids of a block for every
+-- bid written made each bid dearer than the one before).
+CREATE TABLE IF NOT EXISTS TBLSUPPLYBIDBOXES (
+    sbbsupplyid INTEGER PRIMARY KEY,
+    sbbboxes INTEGER NOT NULL DEFAULT 0
+);
+CREATE TRIGGER IF NOT EXISTS trBidsInsertBoxes AFTER INSERT ON TBLBIDS WHEN NEW.bidactive = 1
+BEGIN
+    INSERT INTO TBLSUPPLYBIDBOXES (sbbsupplyid, sbbboxes)
+        VALUES (NEW.bidsupplyid, IFNULL(NEW.bidamount, 0))
+        ON CONFLICT (sbbsupplyid) DO UPDATE SET sbbboxes = sbbboxes + excluded.sbbboxes;
+END;
+CREATE TRIGGER IF NOT EXISTS trBidsDeleteBoxes AFTER DELETE ON TBLBIDS WHEN OLD.bidactive = 1
+BEGIN
+    UPDATE TBLSUPPLYBIDBOXES SET sbbboxes = sbbboxes - IFNULL(OLD.bidamount, 0)
+        WHERE sbbsupplyid = OLD.bidsupplyid;
+END;
+CREATE TRIGGER IF NOT EXISTS trBidsUpdateBoxes
+    AFTER UPDATE OF bidsupplyid, bidamount, bidactive ON TBLBIDS
+    WHEN OLD.bidactive = 1 OR NEW.bidactive = 1
+BEGIN
+    UPDATE TBLSUPPLYBIDBOXES SET sbbboxes = sbbboxes - IFNULL(OLD.bidamount, 0)
+        WHERE OLD.bidactive = 1 AND sbbsupplyid = OLD.bidsupplyid;
+    INSERT INTO TBLSUPPLYBIDBOXES (sbbsupplyid, sbbboxes)
+        SELECT NEW.bidsupplyid, IFNULL(NEW.bidamount, 0) WHERE NEW.bidactive = 1
+        ON CONFLICT (sbbsupplyid) DO UPDATE SET sbbboxes = sbbboxes + excluded.sbbboxes;
+END;
+
 CREATE TABLE IF NOT EXISTS TBLTRANSACTIONS (
     traid INTEGER PRIMARY KEY,
     trasupplyid INTEGER NOT NULL REFERENCES TBLSUPPLY(splid),
@@ -462,12 +491,11 @@ SELECT b.bidid AS bidid, b.bidsupplyid AS bidsupplyid, b.bidproducerid AS bidpro
          WHERE k.splsex = s.splsex AND k.spldivision = s.spldivision
            AND k.splcultivar = s.splcultivar AND k.splcondition = s.splcondition
            AND k.splsize = s.splsize AND k.splselldate = s.splselldate) AS TotalBoxesBlok,
-       (SELECT IFNULL(SUM(kb.bidamount), 0) FROM TBLSUPPLY k JOIN TBLBIDS kb
-             ON kb.bidsupplyid = k.splid
+       (SELECT IFNULL(SUM(kb.sbbboxes), 0) FROM TBLSUPPLY k JOIN TBLSUPPLYBIDBOXES kb
+             ON kb.sbbsupplyid = k.splid
          WHERE k.splsex = s.splsex AND k.spldivision = s.spldivision
            AND k.splcultivar = s.splcultivar AND k.splcondition = s.splcondition
-           AND k.splsize = s.splsize AND k.splselldate = s.splselldate
-           AND kb.bidactive = 1) AS TotalBoxesBids,
+           AND k.splsize = s.splsize AND k.splselldate = s.splselldate) AS TotalBoxesBids,
        b.bidififGroup AS bidififGroup, s.splBlind AS splBlind, b.bidDateTime AS bidDateTime,
        b.bidRest AS bidRest, s.splIsSelect AS IsSelect
 FROM TBLBIDS b
@@ -571,11 +599,21 @@ void execSql(sqlite3 *db, const char *sql)
         throw Server::DatabaseError(Server::describeSqliteError(db, rc));
 }
 
-bool hasSchema(sqlite3 *db)
+namespace {
+
+bool tableExists(sqlite3 *db, const char *name)
 {
     Server::Statement st(db, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND "
-                                            "name = 'TBLSUPPLY'"));
+                                            "name = ?1"));
+    st.bindText(1, QString::fromLatin1(name));
     return st.step();
+}
+
+} // namespace
+
+bool hasSchema(sqlite3 *db)
+{
+    return tableExists(db, "TBLSUPPLY");
 }
 
 void createSchema(sqlite3 *db)
@@ -584,7 +622,15 @@ void createSchema(sqlite3 *db)
     Server::Transaction transaction(db);
     execSql(db, usersTableSql);
     addMissingUserColumns(db);
+    // A database from before the per-lot bid boxes: its bids view sums the bids themselves.
+    const bool withoutBidBoxes = hasSchema(db) && !tableExists(db, "TBLSUPPLYBIDBOXES");
+    if (withoutBidBoxes)
+        execSql(db, "DROP VIEW IF EXISTS VWALLBIDS");
     execSql(db, schemaScript().c_str());
+    if (withoutBidBoxes)
+        execSql(db, "INSERT INTO TBLSUPPLYBIDBOXES (sbbsupplyid, sbbboxes) "
+                    "SELECT bidsupplyid, SUM(IFNULL(bidamount, 0)) FROM TBLBIDS "
+                    "WHERE bidactive = 1 GROUP BY bidsupplyid");
     transaction.commit();
 }
 

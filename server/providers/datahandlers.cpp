@@ -168,8 +168,14 @@ void handleApply(Request &request, Net::MessageWriter &answer)
     const QCborMap &message = request.message();
     const ProviderDef &provider = providerOf(message);
     const QStringList fieldNames = fieldNamesOf(message.value(Net::Key::Fields));
+    const QCborArray sent = message.value(Net::Key::Changes).toArray();
+    if (sent.size() > request.limits().applyRows)
+        throw ServerError(QStringLiteral("Te veel wijzigingen in één keer: %1, hoogstens %2. "
+                                         "Sla ze in delen op.")
+                              .arg(sent.size())
+                              .arg(request.limits().applyRows));
     QList<Change> changes;
-    for (const QCborValue &c : message.value(Net::Key::Changes).toArray()) {
+    for (const QCborValue &c : sent) {
         const QCborMap map = c.toMap();
         const QString op = map.value(Net::Key::Op).toString();
         if (op.size() != 1 || !QStringLiteral("iud").contains(op))

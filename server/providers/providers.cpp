@@ -92,12 +92,11 @@ QList<ProviderDef> buildProviders()
     list.append({QStringLiteral("apBiedPercentage"),
                  &Declared::biedPercentage(),
                  QStringLiteral(
-                     "SELECT IFNULL(SUM(b.amount), 0) AS TotalBoxesBids, "
+                     "SELECT IFNULL(SUM(b.sbbboxes), 0) AS TotalBoxesBids, "
                      "IFNULL(SUM(s.splboxes), 0) AS TotalBoxesSupply, s.splsex AS splsex, "
                      "s.spldivision AS spldivision, s.splcultivar AS splcultivar, "
                      "s.splcondition AS splcondition, s.splsize AS splsize FROM TBLSUPPLY s "
-                     "LEFT JOIN (SELECT bidsupplyid, SUM(bidamount) AS amount FROM TBLBIDS "
-                     "WHERE bidactive = 1 GROUP BY bidsupplyid) b ON b.bidsupplyid = s.splid "
+                     "LEFT JOIN TBLSUPPLYBIDBOXES b ON b.sbbsupplyid = s.splid "
                      "WHERE s.splselldate >= :catalogdate AND s.splsendtoxbq = 1 "
                      "GROUP BY s.splsex, s.spldivision, s.splcultivar, s.splcondition, s.splsize"),
                  false,

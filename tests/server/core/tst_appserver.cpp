@@ -259,3 +259,66 @@ TEST(AppServer, AClientThatStopsReadingMidAnswerIsClosedAndTheAnswerStops)
     ASSERT_TRUE(other.logIn());
     EXPECT_EQ(other.loginResult(), 0);
 }
+
+TEST(AppServer, AClientThatDoesNotReadWaitsForItsAnswersWithoutStallingOthers)
+{
+    QTemporaryDir dir;
+    const QString db = dir.filePath(QStringLiteral("u.db"));
+    TestServer::createUsers(db);
+    Server::StartOptions options;
+    options.databaseFile = db;
+    options.limits.queuedBytes = 4 * 1024 * 1024;
+    options.limits.outputPauseBytes = 64 * 1024;
+    options.limits.readThreads = 2;
+    auto host = std::make_unique<Server::ServerHost>(options);
+    host->start(0, false, true);
+    // 1 MiB answers that do not compress, far more of them than the system's socket buffers and
+    // the bound on unread output take: made all at once, they would close the connection.
+    constexpr int Requests = 32;
+    host->run([](Server::AppServer &s) {
+        s.addHandler(QStringLiteral("big"), [](Server::Request &, Net::MessageWriter &w) {
+            QList<quint32> noise(256 * 1024);
+            QRandomGenerator(7).fillRange(noise.data(), noise.size());
+            w.add(QStringLiteral("noise"),
+                  QByteArray(reinterpret_cast<const char *>(noise.constData()), noise.size() * 4));
+        });
+        s.addHandler(QStringLiteral("echo"), [](Server::Request &, Net::MessageWriter &) {});
+    });
+
+    QTcpSocket raw;
+    raw.setReadBufferSize(4096);
+    raw.connectToHost(QHostAddress::LocalHost, host->port());
+    ASSERT_TRUE(raw.waitForConnected(5000));
+    raw.write(Net::encodeFrame(QCborMap{{QLatin1String("t"), QLatin1String("login")},
+                                        {QLatin1String("user"), QLatin1String("piet")},
+                                        {QLatin1String("password"), QLatin1String("Geheim1")}}));
+    for (int id = 1; id <= Requests; ++id)
+        raw.write(Net::encodeFrame(
+            QCborMap{{QLatin1String("t"), QLatin1String("big")}, {QLatin1String("id"), id}}));
+
+    RecordingClient other(host->port(), QStringLiteral("kees"), QStringLiteral("Geheim2"));
+    ASSERT_TRUE(other.logIn());
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NO_THROW(other.socket.request({{QLatin1String("t"), QLatin1String("echo")}}));
+
+    // Once it reads, every answer comes, in order.
+    raw.setReadBufferSize(0);
+    Net::FrameReader reader;
+    qint64 lastId = 0;
+    int answers = 0;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            reader.readFrom(raw);
+            while (auto payload = reader.next()) {
+                const QCborMap m = Net::decodeMessage(Net::inflateBytes(*payload));
+                if (m.value(QLatin1String("t")).toString() != QLatin1String("answer"))
+                    continue;
+                EXPECT_EQ(m.value(QLatin1String("id")).toInteger(), lastId + 1);
+                lastId = m.value(QLatin1String("id")).toInteger();
+                ++answers;
+            }
+            return answers == Requests || raw.state() == QAbstractSocket::UnconnectedState;
+        },
+        60000));
+    EXPECT_EQ(answers, Requests) << "the connection of a client that did not read was closed";
+}

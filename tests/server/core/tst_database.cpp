@@ -1,5 +1,6 @@
 #include "core/database.h"
 #include "core/passwordhash.h"
+#include "core/statementcache.h"
 
 #include <gtest/gtest.h>
 
@@ -72,6 +73,31 @@ TEST(Database, TransactionsCommitOrRollBackAsAWhole)
         tx.commit();
     }
     EXPECT_EQ(count(), 1);
+}
+
+TEST(Database, AStatementCacheHandsBackItsStatementsResetAndUnbound)
+{
+    Database db(QStringLiteral(":memory:"));
+    db.exec(QStringLiteral("CREATE TABLE t (a INTEGER); INSERT INTO t VALUES (1), (2)"));
+    const QString sql = QStringLiteral("SELECT a FROM t WHERE a = ?1 OR ?1 IS NULL ORDER BY a");
+    StatementCache cache(db.handle());
+    sqlite3_stmt *first = nullptr;
+    {
+        Statement st = db.prepare(sql);
+        first = st.handle();
+        st.bindInteger(1, 2);
+        ASSERT_TRUE(st.step()); // left in the middle of its rows
+        // The same text while it is in use: a statement of its own.
+        Statement other = db.prepare(sql);
+        EXPECT_NE(other.handle(), first);
+    }
+    Statement again[] = {db.prepare(sql), db.prepare(sql)};
+    EXPECT_TRUE(again[0].handle() == first || again[1].handle() == first);
+    // Each from the start, without the binding of its last use.
+    for (Statement &st : again) {
+        ASSERT_TRUE(st.step());
+        EXPECT_EQ(st.columnInteger(0), 1);
+    }
 }
 
 TEST(PasswordHash, VerifiesOnlyTheRightPasswordAndWellFormedHashes)

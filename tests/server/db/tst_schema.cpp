@@ -75,6 +75,47 @@ TEST(Schema, AnOlderUserTableGetsTheMissingColumns)
     EXPECT_EQ(TestDb::count(db.get(), "SELECT COUNT(*) FROM VWALLBIDS"), 0);
 }
 
+// The per-lot boxes of open bids, kept by triggers, must stay what summing the bids gives.
+TEST(Schema, BidBoxesPerLotFollowEveryChangeOfTheBids)
+{
+    TestDb::DbPtr db = TestDb::demoCopy();
+    const char *const drift =
+        "SELECT COUNT(*) FROM (SELECT splid, IFNULL((SELECT SUM(bidamount) FROM TBLBIDS "
+        "WHERE bidsupplyid = splid AND bidactive = 1), 0) AS summed, IFNULL((SELECT sbbboxes "
+        "FROM TBLSUPPLYBIDBOXES WHERE sbbsupplyid = splid), 0) AS kept FROM TBLSUPPLY) "
+        "WHERE summed <> kept";
+    ASSERT_GT(TestDb::count(db.get(), "SELECT COUNT(*) FROM TBLBIDS WHERE bidactive = 1"), 0);
+    EXPECT_EQ(TestDb::count(db.get(), drift), 0) << "the demo's bids";
+    const struct
+    {
+        const char *what;
+        const char *sql;
+    } changes[] = {
+        {"insert open and closed",
+         "INSERT INTO TBLBIDS (bidid, bidsupplyid, biduserid, bidcommissionair, bidamount, "
+         "bidactive) VALUES (9001, 3, 1, 1, 7, 1), (9002, 3, 1, 1, 5, 0), (9003, 4, 1, 1, 2, 1)"},
+        {"amount changed", "UPDATE TBLBIDS SET bidamount = 11 WHERE bidid = 9001"},
+        {"closed and reopened", "UPDATE TBLBIDS SET bidactive = 6 WHERE bidid = 9001; "
+                                "UPDATE TBLBIDS SET bidactive = 1 WHERE bidid = 9002"},
+        {"moved to another lot with a new amount",
+         "UPDATE TBLBIDS SET bidsupplyid = 5, bidamount = 4 WHERE bidid = 9003"},
+        {"a column that does not count", "UPDATE TBLBIDS SET bidprice = 1 WHERE bidid = 9002"},
+        {"deleted", "DELETE FROM TBLBIDS WHERE bidid IN (9002, 9003)"},
+    };
+    for (const auto &c : changes) {
+        ServerDb::execSql(db.get(), c.sql);
+        EXPECT_EQ(TestDb::count(db.get(), drift), 0) << c.what;
+    }
+
+    // A database from before the per-lot boxes gets them from its bids.
+    ServerDb::execSql(db.get(), "DROP TABLE TBLSUPPLYBIDBOXES; DROP TRIGGER trBidsInsertBoxes; "
+                                "DROP TRIGGER trBidsDeleteBoxes; DROP TRIGGER trBidsUpdateBoxes");
+    ServerDb::createSchema(db.get());
+    EXPECT_EQ(TestDb::count(db.get(), drift), 0) << "an older database";
+    EXPECT_GT(TestDb::count(db.get(), "SELECT COUNT(*) FROM VWALLBIDS WHERE TotalBoxesBids > 0"),
+              0);
+}
+
 TEST(Schema, HandHeldRemarkJoinsTheUsersRemarksOfTheLot)
 {
     TestDb::DbPtr db = TestDb::demoCopy();

@@ -151,6 +151,30 @@ TEST_F(Wire, RefusedRequestsAnswerAnErrorAndChangeNothing)
     EXPECT_TRUE(commissionair->broadcasts().isEmpty());
 }
 
+TEST_F(Wire, AnApplyOfMoreChangesThanAClientSendsIsRefusedWhole)
+{
+    auto koper = logIn("koper");
+    const QString bids = QStringLiteral("dmXBQ.apBidsFilteredKoper");
+    const qint64 k = koper->userId();
+    const qsizetype before = koper->open(bids, k).rows.size();
+    const qint64 lot = someLot(*koper);
+    QCborMap apply = applyBid('i', {}, QCborArray{nullptr, lot, k, 1, 120.0, false, k, 1});
+    const QCborValue bid = apply.value(QStringLiteral("changes")).toArray().at(0);
+    QCborArray changes;
+    for (int i = 0; i < 2001; ++i) // every one of them a bid that would be stored
+        changes.append(bid);
+    apply.insert(QStringLiteral("changes"), changes);
+    try {
+        koper->request(apply);
+        ADD_FAILURE() << "2001 changes accepted";
+    } catch (const Net::ServerError &e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()),
+                  QStringLiteral("Te veel wijzigingen in één keer: 2001, hoogstens 2000. Sla ze "
+                                 "in delen op."));
+    }
+    EXPECT_EQ(koper->open(bids, k).rows.size(), before);
+}
+
 TEST_F(Wire, SqlTextsAndBlobFetchAnswerTheClientsRowsOnly)
 {
     auto koper = logIn("koper");
