@@ -28,6 +28,7 @@
 #include "platform/net/messages.h"
 #include "support/appserverprocess.h"
 #include "support/eventwait.h"
+#include "support/loadaverage.h"
 
 #include <QCborMap>
 #include <QCoreApplication>
@@ -52,14 +53,6 @@
 namespace {
 
 constexpr int KoperId = 1;
-
-QString loadAverage()
-{
-    QFile f(QStringLiteral("/proc/loadavg"));
-    if (!f.open(QIODevice::ReadOnly))
-        return QStringLiteral("?");
-    return QString::fromLatin1(f.readAll()).section(QLatin1Char(' '), 0, 2);
-}
 
 // Peak resident memory of a process, from /proc.
 qint64 peakResidentKb(qint64 pid)

@@ -2,14 +2,16 @@
 // for a minute, against a fresh server, and counts what it gets: guesses checked (answered with
 // an unknown name or a wrong password), refused without a check, still waiting at the end.
 // Meanwhile, every 5 s, right logins are timed from send to answer: another user from a guessing
-// address, and the guessed name's owner (or, for the spray, a user who logged in before it and
-// one who did not) from another address of the same machine. Floods:
+// address, and the guessed name's owner from other addresses of the machine (where he logged in
+// before the flood and where not; for the spray, a user who logged in from the network before
+// and one who did not). Floods:
 //   one name from one address; one name from 50 addresses of 127.0.0.0/8; 200 names (the demo's
 //   and unknown ones) from 50 addresses (spraying).
 // APPSERVER=path runs that appserver instead of the one built beside the bench.
 
 #include "support/appserverprocess.h"
 #include "support/eventwait.h"
+#include "support/loadaverage.h"
 #include "support/loginprobe.h"
 
 #include <QCoreApplication>
@@ -29,17 +31,14 @@ constexpr int FloodMs = 60000;
 constexpr int GuessEveryMs = 60; // 1,000 a minute
 constexpr int RightLoginEveryMs = 5000;
 
-QString loadAverage()
-{
-    QFile f(QStringLiteral("/proc/loadavg"));
-    if (!f.open(QIODevice::ReadOnly))
-        return QStringLiteral("?");
-    return QString::fromLatin1(f.readAll()).section(QLatin1Char(' '), 0, 2);
-}
-
 // A right login timed every few seconds during a flood.
 struct RightLogin
 {
+    RightLogin(const char *label, const char *address, const QString &user)
+        : label(label)
+        , address(QString::fromLatin1(address))
+        , user(user)
+    {}
     const char *label;
     QString address;
     QString user;
@@ -54,7 +53,7 @@ struct Flood
     QStringList names;     // guessed in turn
     QStringList addresses; // guessed from in turn
     QList<RightLogin> rightLogins;
-    QString knownBefore; // logs in before the flood
+    QList<std::pair<QString, QString>> knownBefore; // user and address: logs in before the flood
 };
 
 QString summary(QList<qint64> ms)
@@ -84,9 +83,9 @@ void run(Flood &flood)
         std::fprintf(stderr, "%s\n", qPrintable(server.startError()));
         return;
     }
-    if (!flood.knownBefore.isEmpty()) {
-        LoginProbe before(server.port(), QStringLiteral("127.0.0.1"));
-        before.send(flood.knownBefore, flood.knownBefore);
+    for (const auto &[user, address] : flood.knownBefore) {
+        LoginProbe before(server.port(), address);
+        before.send(user, user);
         waitForEvents([&] { return !before.results().isEmpty(); }, 30000);
     }
 
@@ -191,29 +190,29 @@ int main(int argc, char **argv)
                          QStringLiteral("koper4"), QStringLiteral("abonnee")};
     for (int i = 0; spray.size() < 200; ++i)
         spray.append(QStringLiteral("naam%1").arg(i));
+    const auto known = [](const char *user, const char *address) {
+        return std::pair{QString::fromLatin1(user), QString::fromLatin1(address)};
+    };
     QList<Flood> floods = {
         {"one name from one address",
          {guessed},
          {QStringLiteral("127.0.0.1")},
-         {{"another user from the guessing address", QStringLiteral("127.0.0.1"),
-           QStringLiteral("koper")},
-          {"the owner from another address", QStringLiteral("127.0.0.2"), guessed}},
+         {{"another user from the guessing address", "127.0.0.1", QStringLiteral("koper")},
+          {"the owner from another address", "127.0.0.2", guessed}},
          {}},
         {"one name from many addresses of the network",
          {guessed},
          addresses(50),
-         {{"another user from a guessing address", QStringLiteral("127.0.1.1"),
-           QStringLiteral("koper")},
-          {"the owner from another address", QStringLiteral("127.0.0.2"), guessed}},
-         {}},
+         {{"another user from a guessing address", "127.0.1.1", QStringLiteral("koper")},
+          {"the owner from where he logged in before", "127.0.0.2", guessed},
+          {"the owner from a new address", "127.0.0.3", guessed}},
+         {known("koper3", "127.0.0.2")}},
         {"spraying names from many addresses of the network",
          spray,
          addresses(50),
-         {{"a user who logged in from here before", QStringLiteral("127.0.1.1"),
-           QStringLiteral("koper")},
-          {"a user new to this network", QStringLiteral("127.0.0.2"),
-           QStringLiteral("groothandel")}},
-         QStringLiteral("koper")},
+         {{"a user who logged in from this network before", "127.0.1.1", QStringLiteral("koper")},
+          {"a user new to this network", "127.0.0.2", QStringLiteral("groothandel")}},
+         {known("koper", "127.0.0.1")}},
     };
     std::printf("login floods: 1,000 guesses a minute for %d s each; right logins every %d s\n",
                 FloodMs / 1000, RightLoginEveryMs / 1000);

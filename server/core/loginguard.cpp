@@ -3,6 +3,7 @@
 #include <QHostAddress>
 
 #include <algorithm>
+#include <tuple>
 
 namespace Server {
 
@@ -72,7 +73,7 @@ int LoginGuard::load(const QString &key, qint64 nowMs)
 bool LoginGuard::hasRoom(const Attempt &attempt, qint64 nowMs)
 {
     for (int s = 0; s < Scopes; ++s) {
-        if (s == Network && attempt.knownNetwork)
+        if ((s == Network && attempt.knownNetwork) || (s == NameAndNetwork && attempt.knownAddress))
             continue;
         if (load(attempt.keys[s], nowMs) >= limitOf(Scope(s)))
             return false;
@@ -95,7 +96,8 @@ bool LoginGuard::admit(const QString &loginName, const QString &address,
     if (std::count_if(m_waiting.cbegin(), m_waiting.cend(), samePlace) >=
         m_limits.waitingLoginsPerAddress)
         return false;
-    attempt.knownNetwork = m_knownNetworks.contains(attempt.keys[NameAndNetwork]);
+    attempt.knownAddress = m_known.contains(attempt.keys[NameAndAddress]);
+    attempt.knownNetwork = m_known.contains(attempt.keys[NameAndNetwork]);
     attempt.order = m_nextOrder++;
     attempt.check = std::move(check);
     m_waiting.push_back(std::move(attempt));
@@ -113,8 +115,10 @@ void LoginGuard::finished(const QString &loginName, const QString &address, Outc
         if (outcome == Outcome::Failed)
             counts.failures.push_back(now);
     }
-    if (outcome == Outcome::Succeeded)
-        m_knownNetworks.insert(keys[NameAndNetwork]);
+    if (outcome == Outcome::Succeeded) {
+        m_known.insert(keys[NameAndAddress]);
+        m_known.insert(keys[NameAndNetwork]);
+    }
     startWaiting();
 }
 
@@ -127,22 +131,26 @@ int LoginGuard::waiting(const QString &loginName) const
 void LoginGuard::startWaiting()
 {
     const qint64 now = m_clock.elapsed();
-    // Fair turns: the address that used the fewest checks of the name first, then the oldest.
-    std::vector<std::pair<std::pair<int, qint64>, size_t>> turns;
+    // Fair turns: known addresses first, then the address that used the fewest checks of the
+    // name, then the oldest.
+    std::vector<std::tuple<bool, int, qint64, size_t>> turns;
     turns.reserve(m_waiting.size());
-    for (size_t i = 0; i < m_waiting.size(); ++i)
-        turns.push_back({{load(m_waiting[i].keys[NameAndAddress], now), m_waiting[i].order}, i});
+    for (size_t i = 0; i < m_waiting.size(); ++i) {
+        const Attempt &a = m_waiting[i];
+        turns.emplace_back(!a.knownAddress, load(a.keys[NameAndAddress], now), a.order, i);
+    }
     std::sort(turns.begin(), turns.end());
     std::vector<std::function<void()>> ready;
     std::vector<bool> started(m_waiting.size(), false);
     for (const auto &turn : turns) {
-        Attempt &attempt = m_waiting[turn.second];
+        const size_t i = std::get<3>(turn);
+        Attempt &attempt = m_waiting[i];
         if (!hasRoom(attempt, now))
             continue;
         for (const QString &key : attempt.keys)
             ++m_counts[key].running;
         ready.push_back(std::move(attempt.check));
-        started[turn.second] = true;
+        started[i] = true;
     }
     size_t kept = 0;
     for (size_t i = 0; i < m_waiting.size(); ++i) {

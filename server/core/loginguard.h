@@ -26,7 +26,8 @@ namespace Server {
 //   addresses of one network gets no more than from one address. A name that logged in from a
 //   network before is not held up by this one.
 // An attempt that would pass a limit waits (it is answered later), never holding a thread; when
-// checks free up, the attempts from the addresses that used the fewest go first. Only beyond
+// checks free up, the attempts from known addresses go first, then those from the addresses that
+// used the fewest. Only beyond
 // Limits::waitingLoginsPerAddress waiting attempts of one name and address is an attempt refused.
 // Not thread-safe: the server's thread.
 class LoginGuard
@@ -59,7 +60,8 @@ private:
     {
         QString loginName;
         Keys keys;
-        bool knownNetwork = false;
+        bool knownAddress = false; // the name logged in from the address before
+        bool knownNetwork = false; // ... from the network
         qint64 order = 0;
         std::function<void()> check;
     };
@@ -78,7 +80,7 @@ private:
     qint64 m_nextOrder = 0;
     QHash<QString, Counts> m_counts; // by scope key
     std::vector<Attempt> m_waiting;
-    QSet<QString> m_knownNetworks; // name and network of a right password
+    QSet<QString> m_known; // keys of the name and address, name and network of right passwords
 };
 
 } // namespace Server

@@ -46,6 +46,11 @@ public:
     {
         m_guard.finished(QString::fromLatin1(name), QString::fromLatin1(address), Outcome::Failed);
     }
+    void succeed(const char *name, const char *address = "10.0.0.1")
+    {
+        m_guard.finished(QString::fromLatin1(name), QString::fromLatin1(address),
+                         Outcome::Succeeded);
+    }
 
 private:
     LoginGuard &m_guard;
@@ -53,11 +58,16 @@ private:
     QList<int> m_started;
 };
 
-TEST(LoginGuard, AFloodFromOneAddressLeavesTheNameToOthersAndOtherNamesAlone)
+class LoginGuardTest : public ::testing::Test
 {
-    const Limits l = limits();
-    LoginGuard guard(l);
-    Attempts attempts(guard);
+protected:
+    Limits l = limits();
+    LoginGuard guard{l};
+    Attempts attempts{guard};
+};
+
+TEST_F(LoginGuardTest, AFloodFromOneAddressLeavesTheNameToOthersAndOtherNamesAlone)
+{
     for (int i = 0; i < 6; ++i)
         ASSERT_GE(attempts.admit("koper"), 0) << i;
     // Three checks at once from the address, three wait their turn; more are refused.
@@ -74,11 +84,8 @@ TEST(LoginGuard, AFloodFromOneAddressLeavesTheNameToOthersAndOtherNamesAlone)
     EXPECT_TRUE(attempts.started(attempts.admit("abonnee", "10.0.0.1")));
 }
 
-TEST(LoginGuard, ANameGetsItsChecksWhateverTheAddressesAndTheLeastServedGoFirst)
+TEST_F(LoginGuardTest, ANameGetsItsChecksWhateverTheAddressesAndTheLeastServedGoFirst)
 {
-    const Limits l = limits();
-    LoginGuard guard(l);
-    Attempts attempts(guard);
     for (const char *address : {"10.1.0.1", "10.2.0.1"}) {
         for (int i = 0; i < 4; ++i)
             attempts.admit("koper", address);
@@ -88,19 +95,29 @@ TEST(LoginGuard, ANameGetsItsChecksWhateverTheAddressesAndTheLeastServedGoFirst)
     // fewest checks goes first, before the older ones of busier addresses.
     const int owner = attempts.admit("koper", "172.16.0.9");
     EXPECT_FALSE(attempts.started(owner));
-    guard.finished(QStringLiteral("koper"), QStringLiteral("10.1.0.1"), Outcome::Succeeded);
+    attempts.succeed("koper", "10.1.0.1");
     EXPECT_TRUE(attempts.started(owner));
     EXPECT_EQ(attempts.startedCount(), 6);
 }
 
-TEST(LoginGuard, SprayingNamesFromOneNetworkGetsTheChecksOfOneAddress)
+TEST_F(LoginGuardTest, AnAddressTheNameLoggedInFromBeforeIsNotHeldUpByItsNetwork)
 {
-    const Limits l = limits();
-    LoginGuard guard(l);
-    Attempts attempts(guard);
+    attempts.admit("koper", "127.0.0.2");
+    attempts.succeed("koper", "127.0.0.2");
+    for (const char *address : {"127.0.0.3", "127.0.0.4"}) {
+        for (int i = 0; i < 3; ++i)
+            attempts.admit("koper", address);
+    }
+    EXPECT_EQ(attempts.startedCount(), 1 + l.loginChecksPerNameAndNetwork);
+    EXPECT_FALSE(attempts.started(attempts.admit("koper", "127.0.0.5")));
+    EXPECT_TRUE(attempts.started(attempts.admit("koper", "127.0.0.2")));
+}
+
+TEST_F(LoginGuardTest, SprayingNamesFromOneNetworkGetsTheChecksOfOneAddress)
+{
     // A right password from the network first: that name is known there.
     attempts.admit("koper", "127.0.0.1");
-    guard.finished(QStringLiteral("koper"), QStringLiteral("127.0.0.1"), Outcome::Succeeded);
+    attempts.succeed("koper", "127.0.0.1");
     for (int i = 0; i < 40; ++i)
         attempts.admit(QStringLiteral("naam%1").arg(i),
                        QStringLiteral("127.0.%1.%2").arg(i).arg(i));
@@ -110,23 +127,17 @@ TEST(LoginGuard, SprayingNamesFromOneNetworkGetsTheChecksOfOneAddress)
     EXPECT_TRUE(attempts.started(attempts.admit("abonnee", "10.0.0.1")));
 }
 
-TEST(LoginGuard, RightPasswordsDoNotCount)
+TEST_F(LoginGuardTest, RightPasswordsDoNotCount)
 {
-    const Limits l = limits();
-    LoginGuard guard(l);
-    Attempts attempts(guard);
     for (int i = 0; i < 20; ++i) {
         ASSERT_TRUE(attempts.started(attempts.admit("koper")));
-        guard.finished(QStringLiteral("koper"), QStringLiteral("10.0.0.1"), Outcome::Succeeded);
+        attempts.succeed("koper");
     }
 }
 
-TEST(LoginGuard, FailuresCountForTheirWindow)
+TEST_F(LoginGuardTest, FailuresCountForTheirWindow)
 {
-    Limits l = limits();
     l.loginWindowMs = 300;
-    LoginGuard guard(l);
-    Attempts attempts(guard);
     for (int i = 0; i < 3; ++i) {
         attempts.admit("koper");
         attempts.fail("koper");

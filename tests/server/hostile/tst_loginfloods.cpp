@@ -81,6 +81,8 @@ TEST_F(LoginFloods, AGuessedNameKeepsItsOwnerAndTheGuessingAddressItsOtherUsers)
         QTest::qWaitFor([&] { return s_server->log().count("wacht op zijn beurt") == 12; }, 15000))
         << "ten from the first address and two from others wait";
     EXPECT_EQ(logIn("127.0.0.1", "groothandel", "groothandel"), 0);
+    // The name's last check of the minute is left to its owner where he logged in before.
+    EXPECT_EQ(logIn("127.0.0.2", "koper3", "koper3"), 0);
     EXPECT_EQ(count(guesses, 2), 4);
     EXPECT_EQ(answered(guesses), 11);
 }
