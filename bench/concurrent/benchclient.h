@@ -18,6 +18,8 @@
 #include <sqlite3.h>
 #include <zlib.h>
 
+#include "support/loadaverage.h"
+
 #include <cstdio>
 #include <utility>
 #include <vector>
@@ -25,14 +27,6 @@
 namespace Bench {
 
 inline constexpr int KoperId = 1;
-
-inline QString loadAverage()
-{
-    QFile f(QStringLiteral("/proc/loadavg"));
-    if (!f.open(QIODevice::ReadOnly))
-        return QStringLiteral("?");
-    return QString::fromLatin1(f.readAll()).section(QLatin1Char(' '), 0, 2);
-}
 
 // A process's memory figure from /proc/PID/status, in KiB: "VmHWM" the peak resident memory,
 // "VmRSS" the resident memory now.

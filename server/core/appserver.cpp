@@ -40,6 +40,19 @@ enum LoginResult {
     GeneralError
 };
 
+LoginGuard::Outcome outcomeOf(int result)
+{
+    switch (result) {
+    case LoginOk:
+        return LoginGuard::Outcome::Succeeded;
+    case UnknownUser:
+    case WrongPassword:
+        return LoginGuard::Outcome::Failed;
+    default:
+        return LoginGuard::Outcome::NotChecked;
+    }
+}
+
 QString broadcastDate(Rtl::DateTime value)
 {
     return value.date().toString(QStringLiteral("dd/MM/yyyy"));
@@ -516,7 +529,7 @@ void AppServer::startLogin(Session &session, const QCborMap &message)
             if (guard && !guard->isClosing())
                 queueLoginCheck(*guard, message);
             else
-                m_loginGuard->finished(user, address, false);
+                m_loginGuard->finished(user, address, LoginGuard::Outcome::NotChecked);
         });
     if (!admitted) {
         qWarning("sessie %lld: aanmelding '%s' van %s geweigerd: te veel pogingen",
@@ -543,7 +556,7 @@ void AppServer::startLoginChecks()
             runLogin(*next.session, next.message);
         else
             m_loginGuard->finished(next.message.value(Net::Key::User).toString(), next.address,
-                                   false);
+                                   LoginGuard::Outcome::NotChecked);
     }
 }
 
@@ -566,8 +579,7 @@ void AppServer::runLogin(Session &session, const QCborMap &message)
             this,
             [this, guard, message, check, user, address] {
                 --m_loginChecksRunning;
-                m_loginGuard->finished(
-                    user, address, check.result == UnknownUser || check.result == WrongPassword);
+                m_loginGuard->finished(user, address, outcomeOf(check.result));
                 if (guard && !guard->isClosing())
                     finishLogin(*guard, message, check);
                 startLoginChecks();

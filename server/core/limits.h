@@ -36,15 +36,17 @@ struct Limits
     int keepAliveTimeoutMs = 30000;
     // A connection without an accepted login: the user may sit in the login dialog a while.
     int loginTimeoutMs = 15 * 60 * 1000;
-    // Password checks per login name: at most freeLoginFailures running or failed within
-    // loginWindowMs (5 a minute), whatever the number of connections; further attempts wait, at
-    // most maxWaitingLogins per name, beyond which they are refused (result 6) without a check.
-    // Per address over all names: addressLoginChecks in the same window. A right password stops
-    // counting when its check ends. See LoginGuard.
-    int freeLoginFailures = 5;
+    // Password checks (see LoginGuard), each counted while it runs and, when it failed, for
+    // loginWindowMs: per login name over all addresses (5 a minute), per name from one network and
+    // from one address (fewer, leaving checks of the name to other places), per network over all
+    // names. Attempts beyond wait; more than waitingLoginsPerAddress waiting of one name and
+    // address are refused (result 6) without a check.
     int loginWindowMs = 60000;
-    int maxWaitingLogins = 10;
-    int addressLoginChecks = 100;
+    int loginChecksPerName = 5;
+    int loginChecksPerNameAndNetwork = 4;
+    int loginChecksPerNameAndAddress = 3;
+    int loginChecksPerNetwork = 30;
+    int waitingLoginsPerAddress = 10;
     // Password checks running at once (each costs CPU); further logins wait their turn without
     // holding a read thread.
     int loginChecksAtOnce = 2;

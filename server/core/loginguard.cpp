@@ -1,9 +1,9 @@
 #include "core/loginguard.h"
 
-#include <QStringList>
+#include <QHostAddress>
 
 #include <algorithm>
-#include <vector>
+#include <tuple>
 
 namespace Server {
 
@@ -12,13 +12,73 @@ LoginGuard::LoginGuard(const Limits &limits)
 {
     m_clock.start();
     m_timer.setInterval(250);
-    QObject::connect(&m_timer, &QTimer::timeout, [this] { startAllWaiting(); });
+    QObject::connect(&m_timer, &QTimer::timeout, [this] { startWaiting(); });
 }
 
-void LoginGuard::forgetOld(Counts &counts, qint64 nowMs) const
+QString LoginGuard::networkOf(const QString &address)
 {
-    while (!counts.failures.empty() && nowMs - counts.failures.front() >= m_limits.loginWindowMs)
-        counts.failures.pop_front();
+    const QHostAddress host(address);
+    if (host.isLoopback())
+        return QStringLiteral("loopback");
+    bool v4 = false;
+    const quint32 ip = host.toIPv4Address(&v4); // also an IPv4-mapped IPv6 address
+    if (v4)
+        return QHostAddress(ip & 0xFFFFFF00u).toString() + QStringLiteral("/24");
+    if (host.protocol() == QAbstractSocket::IPv6Protocol) {
+        Q_IPV6ADDR bytes = host.toIPv6Address();
+        std::fill(bytes.c + 8, bytes.c + 16, quint8(0));
+        return QHostAddress(bytes).toString() + QStringLiteral("/64");
+    }
+    return address;
+}
+
+LoginGuard::Keys LoginGuard::keysOf(const QString &loginName, const QString &address)
+{
+    // Separated by a character no name holds, so that no two pairs share a key.
+    const QString network = networkOf(address);
+    const QChar sep(0x1F);
+    return {QStringLiteral("n") + sep + loginName,
+            QStringLiteral("m") + sep + loginName + sep + network,
+            QStringLiteral("a") + sep + loginName + sep + address,
+            QStringLiteral("w") + sep + network};
+}
+
+int LoginGuard::limitOf(Scope scope) const
+{
+    switch (scope) {
+    case Name:
+        return m_limits.loginChecksPerName;
+    case NameAndNetwork:
+        return m_limits.loginChecksPerNameAndNetwork;
+    case NameAndAddress:
+        return m_limits.loginChecksPerNameAndAddress;
+    case Network:
+    case Scopes:
+        break;
+    }
+    return m_limits.loginChecksPerNetwork;
+}
+
+int LoginGuard::load(const QString &key, qint64 nowMs)
+{
+    const auto it = m_counts.find(key);
+    if (it == m_counts.end())
+        return 0;
+    auto &failures = it->failures;
+    while (!failures.empty() && nowMs - failures.front() >= m_limits.loginWindowMs)
+        failures.pop_front();
+    return it->running + int(failures.size());
+}
+
+bool LoginGuard::hasRoom(const Attempt &attempt, qint64 nowMs)
+{
+    for (int s = 0; s < Scopes; ++s) {
+        if ((s == Network && attempt.knownNetwork) || (s == NameAndNetwork && attempt.knownAddress))
+            continue;
+        if (load(attempt.keys[s], nowMs) >= limitOf(Scope(s)))
+            return false;
+    }
+    return true;
 }
 
 bool LoginGuard::admit(const QString &loginName, const QString &address,
@@ -27,80 +87,99 @@ bool LoginGuard::admit(const QString &loginName, const QString &address,
     const qint64 now = m_clock.elapsed();
     if (now - m_lastSweepMs >= m_limits.loginWindowMs)
         sweep(now);
-    Counts &from = m_byAddress[address];
-    forgetOld(from, now);
-    if (from.running + qsizetype(from.failures.size()) >= m_limits.addressLoginChecks)
+    Attempt attempt;
+    attempt.loginName = loginName;
+    attempt.keys = keysOf(loginName, address);
+    const auto samePlace = [&](const Attempt &a) {
+        return a.keys[NameAndAddress] == attempt.keys[NameAndAddress];
+    };
+    if (std::count_if(m_waiting.cbegin(), m_waiting.cend(), samePlace) >=
+        m_limits.waitingLoginsPerAddress)
         return false;
-    Counts &name = m_byName[loginName];
-    if (qsizetype(name.waiting.size()) >= m_limits.maxWaitingLogins)
-        return false;
-    ++from.running;
-    name.waiting.push_back(std::move(check));
-    startWaiting(loginName);
+    attempt.knownAddress = m_known.contains(attempt.keys[NameAndAddress]);
+    attempt.knownNetwork = m_known.contains(attempt.keys[NameAndNetwork]);
+    attempt.order = m_nextOrder++;
+    attempt.check = std::move(check);
+    m_waiting.push_back(std::move(attempt));
+    startWaiting();
     return true;
 }
 
-void LoginGuard::finished(const QString &loginName, const QString &address, bool failed)
+void LoginGuard::finished(const QString &loginName, const QString &address, Outcome outcome)
 {
     const qint64 now = m_clock.elapsed();
-    for (Counts *counts : {&m_byName[loginName], &m_byAddress[address]}) {
-        counts->running = std::max(0, counts->running - 1);
-        if (failed)
-            counts->failures.push_back(now);
+    const Keys keys = keysOf(loginName, address);
+    for (const QString &key : keys) {
+        Counts &counts = m_counts[key];
+        counts.running = std::max(0, counts.running - 1);
+        if (outcome == Outcome::Failed)
+            counts.failures.push_back(now);
     }
-    startWaiting(loginName);
+    if (outcome == Outcome::Succeeded) {
+        m_known.insert(keys[NameAndAddress]);
+        m_known.insert(keys[NameAndNetwork]);
+    }
+    startWaiting();
 }
 
 int LoginGuard::waiting(const QString &loginName) const
 {
-    const auto it = m_byName.constFind(loginName);
-    return it == m_byName.cend() ? 0 : int(it->waiting.size());
+    return int(std::count_if(m_waiting.cbegin(), m_waiting.cend(),
+                             [&](const Attempt &a) { return a.loginName == loginName; }));
 }
 
-void LoginGuard::startWaiting(const QString &loginName)
+void LoginGuard::startWaiting()
 {
-    const auto it = m_byName.find(loginName);
-    if (it == m_byName.end())
-        return;
-    Counts &name = *it;
-    forgetOld(name, m_clock.elapsed());
-    std::vector<std::function<void()>> ready;
-    while (!name.waiting.empty() &&
-           name.running + qsizetype(name.failures.size()) < m_limits.freeLoginFailures) {
-        ++name.running;
-        ready.push_back(std::move(name.waiting.front()));
-        name.waiting.pop_front();
+    const qint64 now = m_clock.elapsed();
+    // Fair turns: known addresses first, then the address that used the fewest checks of the
+    // name, then the oldest.
+    std::vector<std::tuple<bool, int, qint64, size_t>> turns;
+    turns.reserve(m_waiting.size());
+    for (size_t i = 0; i < m_waiting.size(); ++i) {
+        const Attempt &a = m_waiting[i];
+        turns.emplace_back(!a.knownAddress, load(a.keys[NameAndAddress], now), a.order, i);
     }
-    if (name.waiting.empty() && name.running == 0 && name.failures.empty())
-        m_byName.erase(it);
-    const bool anyWaiting = std::any_of(m_byName.cbegin(), m_byName.cend(),
-                                        [](const Counts &c) { return !c.waiting.empty(); });
-    if (anyWaiting && !m_timer.isActive())
-        m_timer.start();
-    else if (!anyWaiting)
+    std::sort(turns.begin(), turns.end());
+    std::vector<std::function<void()>> ready;
+    std::vector<bool> started(m_waiting.size(), false);
+    for (const auto &turn : turns) {
+        const size_t i = std::get<3>(turn);
+        Attempt &attempt = m_waiting[i];
+        if (!hasRoom(attempt, now))
+            continue;
+        for (const QString &key : attempt.keys)
+            ++m_counts[key].running;
+        ready.push_back(std::move(attempt.check));
+        started[i] = true;
+    }
+    size_t kept = 0;
+    for (size_t i = 0; i < m_waiting.size(); ++i) {
+        if (started[i])
+            continue;
+        if (kept != i)
+            m_waiting[kept] = std::move(m_waiting[i]);
+        ++kept;
+    }
+    m_waiting.resize(kept);
+    if (m_waiting.empty())
         m_timer.stop();
+    else if (!m_timer.isActive())
+        m_timer.start();
     // Last: a check may call back into the guard.
     for (auto &check : ready)
         check();
 }
 
-void LoginGuard::startAllWaiting()
-{
-    const QStringList names = m_byName.keys();
-    for (const QString &name : names)
-        startWaiting(name);
-}
-
-// Names and addresses with nothing running, waiting or failed within the window are forgotten.
+// Scopes with nothing running or failed within the window are forgotten.
 void LoginGuard::sweep(qint64 nowMs)
 {
     m_lastSweepMs = nowMs;
-    for (auto *counts : {&m_byName, &m_byAddress}) {
-        counts->removeIf([&](QHash<QString, Counts>::iterator it) {
-            forgetOld(*it, nowMs);
-            return it->running == 0 && it->waiting.empty() && it->failures.empty();
-        });
-    }
+    m_counts.removeIf([&](QHash<QString, Counts>::iterator it) {
+        auto &failures = it->failures;
+        while (!failures.empty() && nowMs - failures.front() >= m_limits.loginWindowMs)
+            failures.pop_front();
+        return it->running == 0 && failures.empty();
+    });
 }
 
 } // namespace Server

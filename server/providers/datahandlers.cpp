@@ -5,6 +5,7 @@
 #include "core/servererror.h"
 #include "core/session.h"
 
+#include "providers/applyrequest.h"
 #include "providers/applyupdates.h"
 #include "providers/blocktotals.h"
 #include "providers/broadcasts.h"
@@ -150,48 +151,23 @@ void handleRegister(Request &request, Net::MessageWriter &)
         [name, filter](AppServer &, Session &session) { session.setProviderFilter(name, filter); });
 }
 
-QStringList fieldNamesOf(const QCborValue &fields)
-{
-    QStringList names;
-    for (const QCborValue &f : fields.toArray()) {
-        // A field definition [name, type, size, key], or just the name.
-        const QCborValue name = f.isArray() ? f.toArray().at(0) : f;
-        if (!name.isString())
-            throw ServerError(QStringLiteral("Onleesbare veldenlijst"));
-        names.append(name.toString());
-    }
-    return names;
-}
-
 void handleApply(Request &request, Net::MessageWriter &answer)
 {
     const QCborMap &message = request.message();
     const ProviderDef &provider = providerOf(message);
-    const QStringList fieldNames = fieldNamesOf(message.value(Net::Key::Fields));
-    const QCborArray sent = message.value(Net::Key::Changes).toArray();
-    if (sent.size() > request.limits().applyRows)
+    const qsizetype sent = message.value(Net::Key::Changes).toArray().size();
+    if (sent > request.limits().applyRows)
         throw ServerError(QStringLiteral("Te veel wijzigingen in één keer: %1, hoogstens %2. "
                                          "Sla ze in delen op.")
-                              .arg(sent.size())
+                              .arg(sent)
                               .arg(request.limits().applyRows));
-    QList<Change> changes;
-    for (const QCborValue &c : sent) {
-        const QCborMap map = c.toMap();
-        const QString op = map.value(Net::Key::Op).toString();
-        if (op.size() != 1 || !QStringLiteral("iud").contains(op))
-            throw ServerError(QStringLiteral("Onbekende wijziging \"%1\"").arg(op.left(20)));
-        Change change;
-        change.op = op.at(0).toLatin1();
-        change.oldRow = map.value(Net::Key::Old).toArray();
-        change.newRow = map.value(Net::Key::New).toArray();
-        changes.append(change);
-    }
+    const ApplyRequest decoded = decodeApplyRequest(message);
     ApplySession applySession;
     applySession.context = contextOf(request);
     applySession.users = request.session().users;
     applySession.phase = phaseOf(request.state());
-    const ApplyResult result =
-        applyChanges(request.db().handle(), provider, applySession, fieldNames, changes);
+    const ApplyResult result = applyChanges(request.db().handle(), provider, applySession,
+                                            decoded.fieldNames, decoded.changes);
 
     QCborArray rows;
     for (const QCborValue &row : result.answerRows)

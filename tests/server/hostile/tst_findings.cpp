@@ -282,8 +282,9 @@ TEST_F(Findings, EachIsRefusedOrSeesOnlyTheSessionsOwnRows)
              }
              // An unknown name costs a password check too.
              EXPECT_GE(unknown * 3, wrong) << unknown << " ms against " << wrong << " ms";
-             // Five failed checks for the name within --login-window-ms (3 s here); the next
-             // attempt waits until the first of them is that old, the right password as well.
+             // Three failed checks for the name from this address within --login-window-ms (3 s
+             // here); the next attempt waits until the first of them is that old, the right
+             // password from this address as well.
              EXPECT_EQ(client.logIn(QStringLiteral("koper3"), QStringLiteral("fout")), 2);
              EXPECT_EQ(client.logIn(QStringLiteral("koper3"), QStringLiteral("fout")), 2);
              t.start();
@@ -509,8 +510,8 @@ protected:
 
 TEST_F(TightLimits, PasswordChecksPerNameAreLimitedByRateNotByAttempt)
 {
-    // Twenty connections guess at once: five are checked, ten wait their turn as the failures
-    // age past the window, five more are refused at once without a check.
+    // Twenty connections from one address guess at once: three are checked, ten wait their turn
+    // as the failures age past the window, seven more are refused at once without a check.
     QElapsedTimer clock;
     clock.start();
     std::vector<std::unique_ptr<Net::ClientSocket>> guesses;
@@ -538,11 +539,11 @@ TEST_F(TightLimits, PasswordChecksPerNameAreLimitedByRateNotByAttempt)
             checked.append(at);
         refused += result == 6 ? 1 : 0;
     }
-    EXPECT_EQ(refused, 5);
-    ASSERT_EQ(checked.size(), 15);
+    EXPECT_EQ(refused, 7);
+    ASSERT_EQ(checked.size(), 13);
     std::sort(checked.begin(), checked.end());
-    for (int k = 5; k < checked.size(); ++k)
-        EXPECT_GE(checked.at(k), (k / 5) * loginWindowMs * 9 / 10) << "check " << k;
+    for (int k = 3; k < checked.size(); ++k)
+        EXPECT_GE(checked.at(k), (k / 3) * loginWindowMs * 9 / 10) << "check " << k;
 
     // Failures for another name from this address do not hold up a right password.
     Client guesser(s_server->port(), QStringLiteral("groothandel"), QStringLiteral("fout"));
