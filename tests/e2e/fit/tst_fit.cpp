@@ -329,14 +329,10 @@ TEST_F(FitTest, EveryWindowFitsTheScreenWithReadableHeadersLotNumbersAndToolBars
     const bool wide = QGuiApplication::primaryScreen()->availableGeometry().width() >= 1280;
     visitWindows([&](const WindowCase &c, const QString &name, QWidget &window) {
         const QStringList faults = windowFaults(window, wide && c.wholeHeaders);
-                                qPrintable(x->objectName()),
-                                qPrintable(x->parentWidget()->objectName()),
-                                x->minimumSizeHint().width());
-        }
         EXPECT_TRUE(faults.isEmpty())
             << name.toStdString() << " on " << screenName().toStdString() << ":\n  "
             << faults.join(QStringLiteral("\n  ")).toStdString();
-});
+    });
 }
 
 // Every window as it shows on the run's screen: fit-<width>x<height>-<window>.png.
