@@ -118,8 +118,11 @@ void makeReadable(ToolBar *bar)
             : bar->color();
     const QColor text = Palette::textColorFor(background);
     QPalette palette = bar->palette();
-    palette.setColor(QPalette::ButtonText, text);
-    palette.setColor(QPalette::WindowText, text);
+    // A command that is not usable keeps the style's dimmed text.
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::ButtonText, text);
+        palette.setColor(group, QPalette::WindowText, text);
+    }
     bar->setPalette(palette);
 }
 

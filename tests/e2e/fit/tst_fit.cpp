@@ -307,6 +307,8 @@ protected:
                 ClearTerminateRequest();
             }
         }
+        // The kept picker reads the data module that goes with this start.
+        FreeCultivarSelection();
     }
 
     // What the dialogs return.

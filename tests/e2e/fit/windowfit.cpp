@@ -144,7 +144,8 @@ void toolBarFaults(QWidget &window, QStringList &faults)
         for (const QWidget *item : items) {
             const bool hasText =
                 qobject_cast<const QAbstractButton *>(item) || qobject_cast<const QLabel *>(item);
-            if (!hasText || !item->isVisible())
+            // A control that is not usable shows dimmed text on purpose.
+            if (!hasText || !item->isVisible() || !item->isEnabled())
                 continue;
             // The bar as it shows just inside the control's corner, where no text or image is.
             const QColor background = picture.pixelColor(item->geometry().topLeft() + QPoint(1, 1));
