@@ -156,6 +156,8 @@ public:
     QVariant value(int sourceRow, const QString &fieldName) const;
     double summaryValue(int column) const;
     QString footerText(int column) const;
+    QString shownFooterText(int column) const; // as the footer shows it at the column's width
+    bool footerVisible() const { return m_footerVisible; }
 
     // Focus.
     GridRowRef focusedRow() const;

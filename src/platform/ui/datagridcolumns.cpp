@@ -112,6 +112,10 @@ QList<int> DataGrid::readableWidths(const QList<int> &columns, bool tight) const
             shown = shown.left(start) + QChar(0x2026);
         int width =
             shown.isEmpty() ? 0 : hfm.horizontalAdvance(shown) + header->decorationWidth(c) + 1;
+        // A footer's total is never cut either.
+        if (m_footerVisible && column.summary.kind != GridSummary::Kind::None)
+            width = qMax(width, m_footer->fontMetrics().horizontalAdvance(footerText(c)) +
+                                    GridFooter::TextLeft + GridFooter::TextRight + 1);
         if (column.keepWhole) {
             int text = 0;
             const QVector<int> &order = m_viewModel->order();
@@ -233,6 +237,11 @@ void DataGrid::computeSummaries()
 double DataGrid::summaryValue(int column) const
 {
     return m_summaries.value(column);
+}
+
+QString DataGrid::shownFooterText(int column) const
+{
+    return m_footer->shownText(column);
 }
 
 QString DataGrid::footerText(int column) const

@@ -117,6 +117,13 @@ void gridFaults(QWidget &window, bool wholeHeaders, QStringList &faults)
                                       .arg(shown, captionShowing.value(shown));
             captionShowing.insert(shown, caption);
         }
+        for (int c = 0; c < grid->columnCount() && grid->footerVisible(); ++c) {
+            const QString total = grid->footerText(c);
+            if (grid->isColumnVisible(c) && grid->shownFooterText(c) != total)
+                faults << QStringLiteral("%1 footer %2 of \"%3\" shows as \"%4\"")
+                              .arg(describe(grid), total, grid->column(c).caption,
+                                   grid->shownFooterText(c));
+        }
         if (lotColumn < 0)
             continue;
         for (int r = 0; r < grid->displayRowCount() && r < kRowsLooked; ++r) {
