@@ -1,5 +1,5 @@
 #include "e2e/fit/windowfit.h"
-#include "e2e/start/tst_start_fixture.h"
+#include "e2e/overviews/tst_overviews_fixture.h"
 
 #include "app/unEindGebruikers.h"
 #include "bidding/unBidsInvalid.h"
@@ -12,7 +12,6 @@
 #include "common/unHelp.h"
 #include "common/unInputBox.h"
 #include "common/unInputBoxFloat.h"
-#include "data/unDataSetRoutines.h"
 #include "overviews/unCommissionairTotal.h"
 #include "overviews/unCultivarSelection.h"
 #include "overviews/unDagStaatAankoop.h"
@@ -32,7 +31,6 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QScreen>
-#include <QToolButton>
 
 namespace {
 
@@ -67,7 +65,7 @@ std::function<void(const Look &)> modal(const char *name, std::function<void()> 
 
 // Every window opened on the screen the run has (ctest runs this at 1024x768 and at 1280x1024,
 // the offscreen platform's screen set through QT_QPA_PLATFORM).
-class FitTest : public StartTest
+class FitTest : public OverviewsTest
 {
 protected:
     static void SetUpTestSuite()
@@ -76,21 +74,6 @@ protected:
         s_demo = std::make_unique<DemoServer>(2000);
         s_server = &s_demo->process();
         newsletterOff();
-    }
-
-    QVariant serverValue(const QString &sql)
-    {
-        sqlite3 *db = nullptr;
-        sqlite3_open(s_server->databaseFile().toUtf8().constData(), &db);
-        sqlite3_busy_timeout(db, 5000);
-        sqlite3_stmt *stmt = nullptr;
-        QVariant value;
-        if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &stmt, nullptr) == SQLITE_OK &&
-            sqlite3_step(stmt) == SQLITE_ROW)
-            value = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)));
-        sqlite3_finalize(stmt);
-        sqlite3_close(db);
-        return value;
     }
 
     // Focuses an open lot of today's catalogue, as the catalogue does before the bid entry.
@@ -110,19 +93,16 @@ protected:
 
     QList<WindowCase> windowCases()
     {
-        const int photoLot =
+        const int photoLot = int(
             serverValue(QStringLiteral("SELECT pftSupplyID FROM TBLSUPPLYPHOTOS WHERE pftImage1 "
-                                       "IS NOT NULL ORDER BY pftSupplyID LIMIT 1"))
-                .toInt();
+                                       "IS NOT NULL ORDER BY pftSupplyID LIMIT 1")));
         const int cultivar =
-            serverValue(QStringLiteral("SELECT sphcultivar FROM TBLSALEPRICEHISTORY ORDER BY "
-                                       "sphcultivar, sphsize LIMIT 1"))
-                .toInt();
-        const int size = serverValue(QStringLiteral("SELECT sphsize FROM TBLSALEPRICEHISTORY "
-                                                    "WHERE sphcultivar = '%1' ORDER BY sphsize "
-                                                    "LIMIT 1")
-                                         .arg(cultivar))
-                             .toInt();
+            int(serverValue(QStringLiteral("SELECT sphcultivar FROM TBLSALEPRICEHISTORY ORDER BY "
+                                           "sphcultivar, sphsize LIMIT 1")));
+        const int size = int(serverValue(QStringLiteral("SELECT sphsize FROM TBLSALEPRICEHISTORY "
+                                                        "WHERE sphcultivar = '%1' ORDER BY sphsize "
+                                                        "LIMIT 1")
+                                             .arg(cultivar)));
         const Rtl::DateTime from = Rtl::DateTime::fromDate(QDate::currentDate().addDays(-7));
         const Rtl::DateTime to = Rtl::DateTime::fromDate(QDate::currentDate());
         return {
