@@ -31,6 +31,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QScreen>
+#include <QToolButton>
 
 namespace {
 
