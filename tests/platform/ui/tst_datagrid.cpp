@@ -508,17 +508,19 @@ TEST(DataGrid, FitToWidthKeepsHeadersReadableAndLotNumbersWhole)
                 continue;
             const QString caption = w.grid->column(col).caption;
             const QString text = w.grid->shownCaption(col);
-            if (c.whole)
+            if (c.whole) {
                 EXPECT_EQ(text, caption);
+            }
             EXPECT_TRUE(text.size() >= qMin(4, int(caption.size()))) << text.toStdString();
             EXPECT_FALSE(shown.contains(text)) << text.toStdString();
             shown << text;
         }
         EXPECT_EQ(w.grid->view()->horizontalScrollBar()->maximum() > 0, c.scrolls);
         for (int r = 0; r < w.grid->displayRowCount(); ++r) {
-            if (w.grid->displayRow(r).isData())
+            if (w.grid->displayRow(r).isData()) {
                 EXPECT_EQ(w.grid->shownCellText(r, w.col("splid")),
                           w.grid->cellText(r, w.col("splid")));
+            }
         }
     }
     // Where the headers take less than the width, it goes to the columns in proportion.
