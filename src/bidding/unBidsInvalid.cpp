@@ -107,6 +107,7 @@ void TfrmInvalidBids::buildControls()
                                {QStringLiteral("ID"), QStringLiteral("bidid"), 50},
                                {QStringLiteral("BLIND"), QStringLiteral("splBlind"), 50},
                            });
+    cxGrid->setColumnKeepWhole(cxGrid->columnByField(QStringLiteral("bidsupplyid")), true);
     cxGrid->setColumnVisible(cxGrid->columnByField(QStringLiteral("bidid")), false);
     cxGrid->setColumnVisible(cxGrid->columnByField(QStringLiteral("splBlind")), false);
     cxGrid->setFitToWidth(true);

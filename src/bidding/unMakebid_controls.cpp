@@ -156,6 +156,7 @@ void TfrmMakeBid::buildControls()
                        {QStringLiteral("VERKOOP PRIJS"), QStringLiteral("splsaleprice"), 80,
                         GridColumn::DisplayKind::Currency},
                    });
+    cxGridSupply->setColumnKeepWhole(cxGridSupply->columnByField(QStringLiteral("splid")), true);
     GridColumn grower; // no filter: its list would name the growers of blind lots
     grower.caption = QStringLiteral("KWEKER");
     grower.fieldName = QStringLiteral("Kweker2");
@@ -325,6 +326,10 @@ QWidget *TfrmMakeBid::buildBidPanel()
     form->addLayout(price, 2, 1, Qt::AlignRight);
     lblAantalEenheden = prompt(QStringLiteral("FUST INHOUD x FUSTEN = "), pnlInsertBid);
     lblTotaalPrijs = prompt(QStringLiteral("TOTAAL BEDRAG = "), pnlInsertBid);
+    // The totals, the address fields and the right panel's prompts give way on a narrow screen
+    // (1024 px): the texts wrap and the fields narrow, so the three panels fit side by side.
+    for (QLabel *label : {lblAantalEenheden, lblTotaalPrijs})
+        label->setWordWrap(true);
     form->addWidget(lblAantalEenheden, 0, 2);
     form->addWidget(lblTotaalPrijs, 2, 2);
     form->setColumnStretch(2, 1);
@@ -335,6 +340,7 @@ QWidget *TfrmMakeBid::buildBidPanel()
         pnlInsertBid);
     lblAmountError->setFont(Palette::arial(Palette::FieldPixels, true));
     lblAmountError->setStyleSheet(QStringLiteral("color: %1").arg(Palette::cssColor(Palette::Red)));
+    lblAmountError->setWordWrap(true); // on a narrow screen it takes two lines
     lblAmountError->hide();
     column->addWidget(lblAmountError);
 
@@ -346,6 +352,10 @@ QWidget *TfrmMakeBid::buildBidPanel()
     rzePlaats = entryField(pnlInsertBid, kAddressWidth);
     rzeTelNr = entryField(pnlInsertBid);
     rzeTelNr->setMaxLength(kTelNumberLength);
+    for (QLineEdit *edit : {rzeAdres, rzePlaats}) {
+        edit->setMinimumWidth(kFieldWidth);
+        edit->setMaximumWidth(kAddressWidth);
+    }
     address->addWidget(prompt(QStringLiteral("ADRES"), pnlInsertBid), 0, 0);
     address->addWidget(rzeAdres, 0, 1);
     address->addWidget(prompt(QStringLiteral("POSTCODE"), pnlInsertBid), 0, 2);
@@ -377,13 +387,18 @@ QWidget *TfrmMakeBid::buildInfoPanel()
     lblBidPrice = valueLabel(panel);
     for (QCheckBox *box : {cbBiedPercentage, cbGevraagd})
         box->setFocusPolicy(Qt::NoFocus);
-    form->addWidget(prompt(QStringLiteral("BIED PERCENTAGE BINNEN BLOK :"), panel), 0, 0);
+    const auto wrapping = [panel](const char *text) {
+        QLabel *label = prompt(QString::fromLatin1(text), panel);
+        label->setWordWrap(true);
+        return label;
+    };
+    form->addWidget(wrapping("BIED PERCENTAGE BINNEN BLOK :"), 0, 0);
     form->addWidget(rzlBiedPercentage, 0, 1);
     form->addWidget(cbBiedPercentage, 0, 2);
-    form->addWidget(prompt(QStringLiteral("TOTAAL GEVRAAGD ACTIEVE PARTIJ :"), panel), 1, 0);
+    form->addWidget(wrapping("TOTAAL GEVRAAGD ACTIEVE PARTIJ :"), 1, 0);
     form->addWidget(lblBidAmount, 1, 1);
     form->addWidget(cbGevraagd, 1, 2);
-    form->addWidget(prompt(QStringLiteral("GEMIDDELDE BIEDPRIJS ACTIEVE PARTIJ :"), panel), 2, 0);
+    form->addWidget(wrapping("GEMIDDELDE BIEDPRIJS ACTIEVE PARTIJ :"), 2, 0);
     form->addWidget(lblBidPrice, 2, 1);
     form->setColumnStretch(3, 1);
     column->addLayout(form);

@@ -119,6 +119,7 @@ void TfrmViewBids::buildControls()
              GridColumn::DisplayKind::Currency},
             {QStringLiteral("FUST"), QStringLiteral("emballagename"), 70},
         });
+    cxGridBids->setColumnKeepWhole(cxGridBids->columnByField(QStringLiteral("splid")), true);
     GridColumn eitherOr;
     eitherOr.name = QStringLiteral("bidifif");
     eitherOr.caption = QStringLiteral("OF");

@@ -146,7 +146,7 @@ void TfrmViewSupply::buildGrid()
         column.visible = visible;
         return grid->addColumn(column);
     };
-    add("PARTIJ", "splid", 55);
+    grid->setColumnKeepWhole(add("PARTIJ", "splid", 55), true);
     add("CULTIVAR", "cultivarname", 130);
     add("GROEP", "sexname", 70);
     add("INDELING", "divisionname", 70);

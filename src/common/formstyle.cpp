@@ -4,6 +4,7 @@
 #include "data/runlogged.h"
 #include "platform/rtl/colors.h"
 #include "platform/ui/panel.h"
+#include "platform/ui/toolbar.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -105,6 +106,26 @@ void stylePanel(QWidget *panel)
     }
 }
 
+// The tool bar's captions in the colour that reads on the background it paints, which the style
+// may have changed (a themed bar on a navy frame shows the frame's colour).
+void makeReadable(ToolBar *bar)
+{
+    const QColor background =
+        bar->hasGradient()
+            ? QColor::fromRgbF((bar->gradientTop().redF() + bar->gradientBottom().redF()) / 2,
+                               (bar->gradientTop().greenF() + bar->gradientBottom().greenF()) / 2,
+                               (bar->gradientTop().blueF() + bar->gradientBottom().blueF()) / 2)
+            : bar->color();
+    const QColor text = Palette::textColorFor(background);
+    QPalette palette = bar->palette();
+    // A command that is not usable keeps the style's dimmed text.
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::ButtonText, text);
+        palette.setColor(group, QPalette::WindowText, text);
+    }
+    bar->setPalette(palette);
+}
+
 } // namespace
 
 void ApplyFormStyle(QWidget *form)
@@ -147,6 +168,9 @@ void ApplyFormStyle(QWidget *form)
                 qobject_cast<QLabel *>(widget))
                 Palette::setArial(widget);
         }
+        const auto bars = form->findChildren<ToolBar *>();
+        for (ToolBar *bar : bars)
+            makeReadable(bar);
     });
 }
 

@@ -88,6 +88,12 @@ constexpr int FieldPixels = 11;      // prompts and edit fields
 constexpr int HeaderPoints = 14;     // the main window's header, in points
 
 QColor color(int windowsColorNumber);
+// How far apart two colours are to the eye: the contrast ratio of their relative luminances, from
+// 1 (alike) to 21 (black on white); text reads well from 4.5.
+double contrastRatio(const QColor &a, const QColor &b);
+// Black or white, whichever reads better on the background: the one colour rule for text on a
+// background a window does not choose its text colour for (a tool bar on a coloured frame).
+QColor textColorFor(const QColor &background);
 // A CSS colour "rgb(r,g,b)" for style sheets.
 QString cssColor(int windowsColorNumber);
 QFont arial(int pixels, bool bold = false);

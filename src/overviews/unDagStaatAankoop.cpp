@@ -71,6 +71,7 @@ void TfrmDagStaatAankoop::buildControls()
                     {QStringLiteral("PRIJS1000"), QStringLiteral("PRIJS1000"), 77, Kind::Currency},
                     {QStringLiteral("BEDRAG"), QStringLiteral("BEDRAG"), 69},
                 });
+    cxGrid->setColumnKeepWhole(cxGrid->columnByField(QStringLiteral("PARTIJ")), true);
     cxGrid->setColumnSummary(7, {GridSummary::Kind::Sum, QStringLiteral("0")});
     cxGrid->setColumnSummary(Bedrag, {GridSummary::Kind::Sum, QString()});
     for (const int column : {Prijs1000, Bedrag})

@@ -37,6 +37,7 @@ namespace {
 enum Column {
     SellDate,
     Auction,
+    Lot,
     Grower = 4,
     Cultivar = 7,
     SalePrice = 9,
@@ -156,13 +157,19 @@ void TfrmViewTransactions::buildGrid()
             hidden(QStringLiteral("splblind")),
             hidden(QStringLiteral("IsSelect")),
         });
+    cxGridTransactions->setColumnKeepWhole(Lot, true);
     for (const int column : {1, 3, 11, 14, 15, 21, 22})
         cxGridTransactions->setColumnVisible(column, false);
     cxGridTransactions->setColumnSummary(16, {GridSummary::Kind::Sum, QString()});
-    cxGridTransactions->setColumnSummary(Total, {GridSummary::Kind::Sum, QStringLiteral("#.00")});
-    cxGridTransactions->setColumnDisplayText(Price, [this](int row, const QString &) {
-        return PaddedPrice(cxGridTransactions->value(row, Price));
-    });
+    // Amounts show two decimals throughout, the sale price as the price, and a total of no rows
+    // as 0.00 (a footer pattern "#.00" would show ".00").
+    cxGridTransactions->setColumnSummary(Total, {GridSummary::Kind::Sum, QStringLiteral("0.00")});
+    for (const int column : {SalePrice, Price}) {
+        cxGridTransactions->setColumnAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
+        cxGridTransactions->setColumnDisplayText(column, [this, column](int row, const QString &) {
+            return PaddedPrice(cxGridTransactions->value(row, column));
+        });
+    }
     cxGridTransactions->setColumnDisplayText(Total, [this](int row, const QString &) {
         return TwoDecimals(cxGridTransactions->value(row, Total));
     });

@@ -298,6 +298,14 @@ void DataGrid::setColumnAlignment(int column, Qt::Alignment alignment)
     m_footer->update();
 }
 
+void DataGrid::setColumnKeepWhole(int column, bool keepWhole)
+{
+    if (column < 0 || column >= columnCount())
+        return;
+    m_cells.column(column).keepWhole = keepWhole;
+    applyWidths();
+}
+
 void DataGrid::setColumnImages(int column, const QHash<QString, QPixmap> &images)
 {
     if (column < 0 || column >= columnCount())
@@ -348,7 +356,8 @@ void DataGrid::moveColumn(int column, int position)
 void DataGrid::setFitToWidth(bool fit)
 {
     m_fitToWidth = fit;
-    m_view->setHorizontalScrollBarPolicy(fit ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    // Fitted columns scroll only when their readable widths do not fit.
+    m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     applyWidths();
 }
 
@@ -599,6 +608,19 @@ GridRowRef DataGrid::displayRow(int displayRow) const
 QString DataGrid::cellText(int displayRow, int column) const
 {
     return m_viewModel->indexOfDisplayRow(displayRow, column).data().toString();
+}
+
+QString DataGrid::shownCellText(int displayRow, int column) const
+{
+    const QModelIndex index = m_viewModel->indexOfDisplayRow(displayRow, column);
+    return m_view->fontMetrics().elidedText(
+        cellText(displayRow, column), Qt::ElideRight,
+        GridDelegate::textRect(m_view->visualRect(index)).width());
+}
+
+QString DataGrid::shownCaption(int column) const
+{
+    return m_view->gridHeader()->shownCaption(column);
 }
 
 GridCellStyle DataGrid::cellStyle(int displayRow, int column) const

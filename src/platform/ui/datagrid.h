@@ -87,6 +87,7 @@ public:
     int columnWidth(int column) const;          // as shown
     bool isColumnVisible(int column) const;
     void setColumnAlignment(int column, Qt::Alignment alignment);
+    void setColumnKeepWhole(int column, bool keepWhole); // see GridColumn::keepWhole
     void setColumnDisplayText(int column, GridColumn::DisplayTextHandler handler);
     // Makes the column an image column with these pictures (see GridColumn::images).
     void setColumnImages(int column, const QHash<QString, QPixmap> &images);
@@ -148,10 +149,15 @@ public:
     QString cellText(int displayRow, int column) const; // display text; group rows: column 0
     GridCellStyle cellStyle(int displayRow, int column) const;
     QString displayText(int sourceRow, int column) const;
+    // What a cell and a header show at the column's width now: cut with "…" where it does not fit.
+    QString shownCellText(int displayRow, int column) const;
+    QString shownCaption(int column) const;
     QVariant value(int sourceRow, int column) const;
     QVariant value(int sourceRow, const QString &fieldName) const;
     double summaryValue(int column) const;
     QString footerText(int column) const;
+    QString shownFooterText(int column) const; // as the footer shows it at the column's width
+    bool footerVisible() const { return m_footerVisible; }
 
     // Focus.
     GridRowRef focusedRow() const;
@@ -211,6 +217,7 @@ private:
     void syncHeader();
     void applyWidths();
     int contentWidth(int column) const;
+    QList<int> readableWidths(const QList<int> &columns, bool tight) const;
     void onSectionResized(int logical, int oldSize, int newSize);
     void onSectionMoved(int logical);
     void onCurrentChanged();

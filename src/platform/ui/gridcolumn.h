@@ -30,6 +30,8 @@ struct GridColumn
     QString fieldName; // the model column whose header text equals it (any case); empty: no field
     int width = 0;     // pixels; 0 sizes the column to its content
     bool visible = true;
+    // Fitting the columns to the grid's width never cuts this column's texts (a lot number).
+    bool keepWhole = false;
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
     DisplayKind kind = DisplayKind::Text;
     QString displayFormat; // number pattern for numeric values ("0.00;-0.00", ",0"); empty: none

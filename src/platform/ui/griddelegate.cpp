@@ -35,7 +35,7 @@ void GridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
     painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
 
     const GridColumn &column = m_grid->column(index.column());
-    const QRect content = option.rect.adjusted(3, 0, -4, 0);
+    const QRect content = textRect(option.rect);
     if (column.kind == GridColumn::DisplayKind::Image) {
         const QPixmap pixmap =
             column.images.value(m_grid->value(info.sourceRow, info.column).toString());

@@ -16,6 +16,11 @@ public:
                const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
+    // Where a cell's text goes within the cell.
+    static constexpr int TextLeft = 3;  // pixels
+    static constexpr int TextRight = 4; // pixels
+    static QRect textRect(const QRect &cell) { return cell.adjusted(TextLeft, 0, -TextRight, 0); }
+
 private:
     const DataGrid *m_grid;
 };

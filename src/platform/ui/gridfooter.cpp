@@ -27,6 +27,15 @@ QSize GridFooter::sizeHint() const
     return QSize(100, fontMetrics().height() + 8);
 }
 
+QString GridFooter::shownText(int logicalIndex) const
+{
+    if (!m_text)
+        return QString();
+    return fontMetrics().elidedText(
+        m_text(logicalIndex), Qt::ElideRight,
+        qMax(0, m_header->sectionSize(logicalIndex) - TextLeft - TextRight));
+}
+
 void GridFooter::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -51,8 +60,7 @@ void GridFooter::paintEvent(QPaintEvent *)
         const Qt::Alignment h =
             m_alignment ? (m_alignment(logical) & Qt::AlignHorizontal_Mask) : Qt::AlignLeft;
         painter.setPen(palette().color(QPalette::ButtonText));
-        const QRect textRect = cell.adjusted(4, 0, -5, 0);
-        painter.drawText(textRect, h | Qt::AlignVCenter,
-                         fontMetrics().elidedText(text, Qt::ElideRight, textRect.width()));
+        const QRect textRect = cell.adjusted(TextLeft, 0, -TextRight, 0);
+        painter.drawText(textRect, h | Qt::AlignVCenter, shownText(logical));
     }
 }

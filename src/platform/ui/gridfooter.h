@@ -18,6 +18,12 @@ public:
 
     void setProviders(TextProvider text, AlignmentProvider alignment);
     QSize sizeHint() const override;
+    // The column's text as its cell shows it at the column's width: cut with "…" when it does not
+    // fit.
+    QString shownText(int logicalIndex) const;
+
+    static constexpr int TextLeft = 4;  // pixels between a cell's edge and its text
+    static constexpr int TextRight = 5; // pixels
 
 protected:
     void paintEvent(QPaintEvent *event) override;

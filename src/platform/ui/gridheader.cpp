@@ -11,6 +11,8 @@
 namespace {
 constexpr int filterButtonWidth = 14; // pixels
 constexpr int sortMarkWidth = 12;     // pixels
+constexpr int captionLeft = 4;        // pixels before the caption
+constexpr int captionRight = 4;       // pixels after it when nothing follows it
 } // namespace
 
 GridHeader::GridHeader(QWidget *parent)
@@ -35,6 +37,25 @@ QRect GridHeader::filterButtonRect(int logicalIndex) const
     return QRect(x, 2, filterButtonWidth, height() - 4);
 }
 
+QString GridHeader::caption(int logicalIndex) const
+{
+    return model() ? model()->headerData(logicalIndex, Qt::Horizontal).toString() : QString();
+}
+
+int GridHeader::decorationWidth(int logicalIndex) const
+{
+    const SectionInfo si = info(logicalIndex);
+    return captionLeft + (si.filterButton ? filterButtonWidth + 2 : captionRight) +
+           (si.sortIndex >= 0 ? sortMarkWidth : 0);
+}
+
+QString GridHeader::shownCaption(int logicalIndex) const
+{
+    return fontMetrics().elidedText(
+        caption(logicalIndex), Qt::ElideRight,
+        qMax(0, sectionSize(logicalIndex) - decorationWidth(logicalIndex)));
+}
+
 void GridHeader::paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const
 {
     const SectionInfo si = info(logicalIndex);
@@ -46,7 +67,6 @@ void GridHeader::paintSection(QPainter *painter, const QRect &rect, int logicalI
     painter->save();
     style()->drawControl(QStyle::CE_HeaderSection, &opt, painter, this);
 
-    int right = rect.right() - 3;
     if (si.filterButton) {
         const QRect button(rect.right() - filterButtonWidth - 1, rect.top() + 2, filterButtonWidth,
                            rect.height() - 4);
@@ -61,10 +81,10 @@ void GridHeader::paintSection(QPainter *painter, const QRect &rect, int logicalI
         painter->setPen(Qt::NoPen);
         painter->setBrush(si.filterActive ? QColor(Qt::white) : palette().color(QPalette::Dark));
         painter->drawPolygon(arrow);
-        right = button.left() - 1;
     }
+    const int textWidth = qMax(0, rect.width() - decorationWidth(logicalIndex));
     if (si.sortIndex >= 0) {
-        const int cx = right - sortMarkWidth / 2;
+        const int cx = rect.left() + captionLeft + textWidth + sortMarkWidth / 2;
         const int cy = rect.center().y();
         QPolygon tri =
             si.descending
@@ -73,16 +93,12 @@ void GridHeader::paintSection(QPainter *painter, const QRect &rect, int logicalI
         painter->setPen(Qt::NoPen);
         painter->setBrush(palette().color(QPalette::Dark));
         painter->drawPolygon(tri);
-        right -= sortMarkWidth;
     }
-    const QRect textRect(rect.left() + 4, rect.top(), qMax(0, right - rect.left() - 4),
-                         rect.height());
+    const QRect textRect(rect.left() + captionLeft, rect.top(), textWidth, rect.height());
     painter->setPen(palette().color(QPalette::ButtonText));
     painter->setFont(font());
-    const QString caption =
-        model() ? model()->headerData(logicalIndex, Qt::Horizontal).toString() : QString();
     painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter,
-                      fontMetrics().elidedText(caption, Qt::ElideRight, textRect.width()));
+                      fontMetrics().elidedText(caption(logicalIndex), Qt::ElideRight, textWidth));
     painter->restore();
 }
 

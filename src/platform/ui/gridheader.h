@@ -28,6 +28,10 @@ public:
     void setInfoProvider(InfoProvider provider) { m_info = std::move(provider); }
     void setContextAction(QAction *action) { m_contextAction = action; }
     QRect filterButtonRect(int logicalIndex) const; // in header coordinates
+    // The pixels of a section that its buttons and marks take, so not its caption.
+    int decorationWidth(int logicalIndex) const;
+    // The caption as the section shows it at its width: cut with "…" when it does not fit.
+    QString shownCaption(int logicalIndex) const;
 
 signals:
     void filterButtonClicked(int logicalIndex);
@@ -44,6 +48,7 @@ protected:
 
 private:
     SectionInfo info(int logicalIndex) const;
+    QString caption(int logicalIndex) const;
     bool nearSectionEdge(const QPoint &pos) const;
 
     InfoProvider m_info;

@@ -2,7 +2,18 @@
 
 #include "platform/ui/actionbutton.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
+
+namespace {
+
+// What a button's image adds to its width beside the caption (QToolButton's spacing).
+int imageWidth(const QToolButton *button)
+{
+    return button->icon().isNull() ? 0 : button->iconSize().width() + 4;
+}
+
+} // namespace
 
 ToolBar::ToolBar(QWidget *parent)
     : Panel(parent)
@@ -12,6 +23,8 @@ ToolBar::ToolBar(QWidget *parent)
     m_layout->setContentsMargins(2, 1, 2, 1);
     m_layout->setSpacing(0);
     m_layout->addStretch(1);
+    // The bar's least width is that of its captions alone (minimumSizeHint), not the layout's.
+    m_layout->setSizeConstraint(QLayout::SetNoConstraint);
 }
 
 ActionButton *ToolBar::addButton(Action *action)
@@ -43,4 +56,55 @@ void ToolBar::insertWidget(int index, QWidget *widget)
 int ToolBar::indexOf(QWidget *widget) const
 {
     return m_layout->indexOf(widget);
+}
+
+int ToolBar::itemsWidth(bool withImages) const
+{
+    const QMargins margins = m_layout->contentsMargins() + contentsMargins();
+    int width = margins.left() + margins.right();
+    for (int i = 0; i < m_layout->count(); ++i) {
+        QLayoutItem *item = m_layout->itemAt(i);
+        QWidget *widget = item->widget();
+        if (widget && widget->isHidden())
+            continue;
+        int w = item->sizeHint().width();
+        if (auto *button = qobject_cast<ActionButton *>(widget)) {
+            const bool shown = button->toolButtonStyle() != Qt::ToolButtonTextOnly;
+            if (shown != withImages)
+                w += withImages ? imageWidth(button) : -imageWidth(button);
+        }
+        width += w;
+    }
+    return width;
+}
+
+QSize ToolBar::minimumSizeHint() const
+{
+    return QSize(itemsWidth(false), Panel::minimumSizeHint().height());
+}
+
+void ToolBar::fitButtons()
+{
+    const Qt::ToolButtonStyle style =
+        width() < itemsWidth(true) ? Qt::ToolButtonTextOnly : Qt::ToolButtonTextBesideIcon;
+    const auto buttons = findChildren<ActionButton *>(Qt::FindDirectChildrenOnly);
+    for (ActionButton *button : buttons) {
+        if (button->toolButtonStyle() != style)
+            button->setToolButtonStyle(style);
+    }
+}
+
+bool ToolBar::event(QEvent *event)
+{
+    const bool handled = Panel::event(event);
+    // A button shown, hidden or captioned anew.
+    if (event->type() == QEvent::LayoutRequest)
+        fitButtons();
+    return handled;
+}
+
+void ToolBar::resizeEvent(QResizeEvent *event)
+{
+    Panel::resizeEvent(event);
+    fitButtons();
 }

@@ -7,7 +7,8 @@ class ActionButton;
 class QHBoxLayout;
 
 // A tool bar: a gradient panel holding, from the left, buttons bound to commands (captions right
-// of their images) and spacers between them.
+// of their images) and spacers between them. A bar narrower than its buttons with their images
+// shows the captions only, so that a window on a small screen keeps its commands in view.
 class ToolBar : public Panel
 {
     Q_OBJECT
@@ -25,6 +26,16 @@ public:
     // when it is not one of them.
     int indexOf(QWidget *widget) const;
 
+    QSize minimumSizeHint() const override;
+
+protected:
+    bool event(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
+    // The width the items take, with the buttons' images or without.
+    int itemsWidth(bool withImages) const;
+    void fitButtons();
+
     QHBoxLayout *m_layout = nullptr;
 };

@@ -146,6 +146,7 @@ TEST_F(TransactionsTest, PriceAndTotalTextsAndTheBlindGrower)
     DataGrid &grid = *window->cxGridTransactions;
     ASSERT_GT(grid.dataRowCount(), 0);
     const int price = grid.columnByField(QStringLiteral("traprice"));
+    const int salePrice = grid.columnByField(QStringLiteral("Verkoopprijs"));
     const int total = grid.columnByField(QStringLiteral("TOTAALBEDRAG"));
     const int grower = grid.columnByField(QStringLiteral("Kweker"));
     const int blind = grid.columnByField(QStringLiteral("splblind"));
@@ -153,14 +154,17 @@ TEST_F(TransactionsTest, PriceAndTotalTextsAndTheBlindGrower)
     int blindRows = 0;
     for (int row = 0; row < grid.dataRowCount(); ++row) {
         const GridRowRef ref = grid.displayRow(row);
-        const QVariant value = grid.value(ref.sourceRow, price);
-        const QString text = grid.displayText(ref.sourceRow, price);
-        if (value.isNull()) {
-            ++nullPrices;
-            EXPECT_TRUE(text.isEmpty());
-        } else {
-            EXPECT_GE(text.size(), 5);
-            EXPECT_EQ(text.trimmed(), QLocale().toString(value.toDouble(), 'f', 2));
+        // The sale price shows as the price does.
+        for (const int column : {price, salePrice}) {
+            const QVariant value = grid.value(ref.sourceRow, column);
+            const QString text = grid.displayText(ref.sourceRow, column);
+            if (value.isNull()) {
+                nullPrices += column == price ? 1 : 0;
+                EXPECT_TRUE(text.isEmpty());
+            } else {
+                EXPECT_GE(text.size(), 5);
+                EXPECT_EQ(text.trimmed(), QLocale().toString(value.toDouble(), 'f', 2));
+            }
         }
         EXPECT_TRUE(QRegularExpression(QStringLiteral("^-?\\d+[.,]\\d\\d$"))
                         .match(grid.displayText(ref.sourceRow, total))
@@ -172,6 +176,11 @@ TEST_F(TransactionsTest, PriceAndTotalTextsAndTheBlindGrower)
     }
     EXPECT_EQ(nullPrices, 1);
     EXPECT_GT(blindRows, 0) << "the demo buyer has bought blind lots";
+
+    // A day without purchases totals as the rows' amounts show, not ".00".
+    window->dtSellDate->setDate(Rtl::DateTime::fromDate(QDate(2099, 1, 1)));
+    ASSERT_EQ(grid.dataRowCount(), 0);
+    EXPECT_EQ(grid.footerText(total), QStringLiteral("0.00"));
 }
 
 TEST_F(TransactionsTest, ASubscriberHasNoExcelButtonAndTheExportRefusesHim)

@@ -1,4 +1,5 @@
 #include "platform/ui/actionbutton.h"
+#include "platform/ui/actionlist.h"
 #include "platform/ui/balloonhint.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/imageview.h"
@@ -8,6 +9,7 @@
 
 #include <QMenu>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTest>
 #include <QTreeView>
 
@@ -128,6 +130,38 @@ TEST(ToolBar, DropDownMenuButtons)
     EXPECT_EQ(print->text(), QStringLiteral("PRINT"));
     EXPECT_EQ(print->menu(), &menu);
     EXPECT_EQ(print->popupMode(), QToolButton::InstantPopup);
+}
+
+// A bar narrower than its buttons with their images shows the captions only, and gives way to
+// that width; wide again, the images come back.
+TEST(ToolBar, NarrowShowsCaptionsOnly)
+{
+    QWidget window;
+    auto *bar = new ToolBar(&window);
+    auto *list = new ActionList(&window);
+    for (const char *caption : {"F2 : VRAAG PLAATSEN", "F3 : AFDRUK VOORBEELD", "F12 : TERUG"}) {
+        auto *command = new Action(QString::fromLatin1(caption), {}, list);
+        command->setIcon(window.style()->standardIcon(QStyle::SP_DialogCloseButton));
+        bar->addButton(command);
+    }
+    const auto buttons = bar->findChildren<ActionButton *>();
+    window.show();
+    bar->resize(1000, 29);
+    QCoreApplication::processEvents();
+    for (const ActionButton *button : buttons)
+        EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+    const int withImages = bar->sizeHint().width();
+    EXPECT_LT(bar->minimumSizeHint().width(), withImages);
+    bar->resize(withImages - 10, 29);
+    QCoreApplication::processEvents();
+    for (const ActionButton *button : buttons) {
+        EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonTextOnly);
+        EXPECT_LE(button->geometry().right(), bar->width());
+    }
+    bar->resize(1000, 29);
+    QCoreApplication::processEvents();
+    for (const ActionButton *button : buttons)
+        EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QListWidget>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTreeView>
@@ -475,6 +476,61 @@ TEST(DataGrid, FitToWidthKeepsTheProportionsWhenAColumnIsHiddenBeforeShowing)
     const double ratio =
         double(w.grid->columnWidth(w.col("cultivarname"))) / w.grid->columnWidth(w.col("splid"));
     EXPECT_NEAR(ratio, 140.0 / 60.0, 0.05);
+}
+
+// Fitted to a narrowing width the headers show whole, then each a start that tells it from the
+// others, never only "…", and at last the grid scrolls; a lot number stays whole throughout, also
+// beside the group indentation.
+TEST(DataGrid, FitToWidthKeepsHeadersReadableAndLotNumbersWhole)
+{
+    GridLotWindow w;
+    w.grid->setColumnCaption(w.col("splsaleprice"), "VERKOOPPRIJS");
+    w.grid->setColumnCaption(w.col("splselldate"), "VERKOOPDATUM");
+    w.model->setData(w.model->index(0, 0), 12345, Qt::EditRole);
+    w.grid->setFitToWidth(true);
+    w.grid->setColumnKeepWhole(w.col("splid"), true);
+    w.grid->groupBy(w.col("sexname"));
+    w.grid->expandAll();
+    w.window.show();
+    const struct
+    {
+        int width;
+        bool whole;  // every header whole
+        int scrolls; // 1 yes, 0 no, -1 as the fonts give it
+    } cases[] = {{1400, true, 0}, {640, false, -1}, {250, false, 1}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.width);
+        w.grid->resize(c.width, 400);
+        QCoreApplication::processEvents();
+        QStringList shown;
+        for (int col = 0; col < w.grid->columnCount(); ++col) {
+            if (!w.grid->isColumnVisible(col))
+                continue;
+            const QString caption = w.grid->column(col).caption;
+            const QString text = w.grid->shownCaption(col);
+            if (c.whole) {
+                EXPECT_EQ(text, caption);
+            }
+            EXPECT_TRUE(text.size() >= qMin(4, int(caption.size()))) << text.toStdString();
+            EXPECT_FALSE(shown.contains(text)) << text.toStdString();
+            shown << text;
+        }
+        if (c.scrolls >= 0) {
+            EXPECT_EQ(w.grid->view()->horizontalScrollBar()->maximum() > 0, c.scrolls == 1);
+        }
+        for (int r = 0; r < w.grid->displayRowCount(); ++r) {
+            if (w.grid->displayRow(r).isData()) {
+                EXPECT_EQ(w.grid->shownCellText(r, w.col("splid")),
+                          w.grid->cellText(r, w.col("splid")));
+            }
+        }
+    }
+    // Where the headers take less than the width, it goes to the columns in proportion.
+    w.grid->resize(1400, 400);
+    QCoreApplication::processEvents();
+    EXPECT_NEAR(double(w.grid->columnWidth(w.col("cultivarname"))) /
+                    w.grid->columnWidth(w.col("Kweker")),
+                140.0 / 110.0, 0.05);
 }
 
 TEST(DataGrid, AanpassenChoosesTheColumnsShown)
