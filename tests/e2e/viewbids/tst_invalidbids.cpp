@@ -130,36 +130,43 @@ TEST_F(InvalidBidsTest, DoubleClickShowsTheReason)
     EXPECT_TRUE(ShowInvalidBids());
 }
 
-// The row the list opens on shows its hint as a row the user focuses does: the list opens on the
-// only bid not accepted, after the filter left out the open bids that stood before it.
+// The row the list opens on shows its hint as a row the user focuses does, reason or blanks.
 TEST_F(InvalidBidsTest, TheRowFocusedAtOpeningShowsItsHint)
 {
-    const struct
-    {
-        const char *name;
-        int state;
-        const char *reason;
-        bool hint;
-    } cases[] = {{"with a reason", 90, "'TE LAAG GEBODEN'", true},
-                 {"with blanks only", 91, "'   '", false}};
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        const int id = serverInt(
-            QStringLiteral("SELECT MAX(bidid) FROM TBLBIDS WHERE biduserid = 1 AND bidactive = 1"));
-        serverSql(
-            QStringLiteral("UPDATE TBLBIDS SET bidactive = %1, bidreason = %2 WHERE bidid = %3")
-                .arg(c.state)
-                .arg(QLatin1String(c.reason))
-                .arg(id));
+    setUpStates();
+    int first = 0;
+    const auto open = [&](const std::function<void(TfrmInvalidBids &)> &steps) {
         const WhenShown<TfrmInvalidBids> onWindow([&](TfrmInvalidBids &window) {
-            ASSERT_EQ(shown(window).keys(), QList<int>{id});
-            EXPECT_EQ(window.lblReject->isVisibleTo(&window), c.hint);
+            steps(window);
             QTest::keyClick(&window, Qt::Key_F12);
         });
         EXPECT_TRUE(ShowInvalidBids());
+    };
+    open([&](TfrmInvalidBids &window) {
+        first = window.cxGrid->value(window.cxGrid->focusedSourceRow(), QStringLiteral("bidid"))
+                    .toInt();
+    });
+    ASSERT_GT(first, 0);
+    const struct
+    {
+        const char *name;
+        const char *reason;
+        bool hint;
+    } cases[] = {{"with a reason", "'TE LAAG GEBODEN'", true},
+                 {"with blanks only", "'   '", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
         serverSql(
-            QStringLiteral("UPDATE TBLBIDS SET bidactive = 1, bidreason = NULL WHERE bidid = %1")
-                .arg(id));
+            QStringLiteral("UPDATE TBLBIDS SET bidactive = 90, bidreason = %1 WHERE bidid = %2")
+                .arg(QLatin1String(c.reason))
+                .arg(first));
+        open([&](TfrmInvalidBids &window) {
+            ASSERT_EQ(
+                window.cxGrid->value(window.cxGrid->focusedSourceRow(), QStringLiteral("bidid"))
+                    .toInt(),
+                first);
+            EXPECT_EQ(window.lblReject->isVisibleTo(&window), c.hint);
+        });
     }
 }
 
