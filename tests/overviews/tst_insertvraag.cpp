@@ -359,10 +359,9 @@ TEST_F(InsertVraagTest, ThePickersFillTheEntry)
             pressInFocus(Qt::Key_Down);
             pressInFocus(Qt::Key_Return);
         });
-        // The pickers' buttons have no key of their own: Space presses the focused one, where
-        // the keyboard is back once the cultivar picker closed.
-        ASSERT_TRUE(
-            QTest::qWaitFor([&] { return QApplication::focusWidget() == w.btnMaat; }, 2000));
+        // The pickers' buttons have no key of their own: Space presses the focused one.
+        activate(w);
+        ASSERT_EQ(QApplication::focusWidget(), w.btnMaat);
         pressInFocus(Qt::Key_Space);
     }
     EXPECT_EQ(w.cbMaat->keyValue().toInt(), kSize1011);
