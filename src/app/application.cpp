@@ -1,12 +1,15 @@
 #include "app/application.h"
 
+#include "app/qtdutchtexts.h"
 #include "data/unLocalLog.h"
 
 #include <exception>
 
 Application::Application(int &argc, char **argv)
     : QApplication(argc, argv)
-{}
+{
+    InstallQtDutchTexts(*this);
+}
 
 bool Application::notify(QObject *receiver, QEvent *event)
 {

@@ -112,6 +112,8 @@ public:
     void SetMatchInfoHandler(TNotifyEvent Handler, const QObject *Context = nullptr);
     void SetMatchInfoHandler(QObject *Owner, TNotifyEvent Handler) override;
     void ClearMatchInfoHandler(const QObject *Owner) override;
+    void FollowStatusCaption(QObject *Owner,
+                             std::function<void(const QString &Caption)> Follower) override;
     void SetNextMatchTime(Rtl::DateTime T);
     void ShowTradePeriodEnd(double TimeLeft);
     void CheckConnection(bool Active);

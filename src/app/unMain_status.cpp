@@ -37,6 +37,12 @@ QString TfrmMain::StatusCaption() const
     return windowTitle();
 }
 
+void TfrmMain::FollowStatusCaption(QObject *Owner,
+                                   std::function<void(const QString &Caption)> Follower)
+{
+    connect(m_statusLine, &StatusLine::captionChanged, Owner, std::move(Follower));
+}
+
 bool TfrmMain::HasStatusListener() const
 {
     return m_statusLine->HasStatusListener();

@@ -1,5 +1,6 @@
 #include "bidding/unBidsInvalid.h"
 
+#include "bidding/bidmarkicons.h"
 #include "bidding/lotrows.h"
 #include "common/mainwindowlink.h"
 #include "common/openwindow.h"
@@ -21,6 +22,8 @@
 #include <QRadioButton>
 
 namespace {
+
+constexpr int kEitherOrMarkSize = 14; // pixels, as in the bids overview
 
 const QString kNotAcceptedFilter = QStringLiteral("(bidactive >= 90) or (bidactive = 4)");
 const QString kNotAcceptedTitle = QStringLiteral("NIET GEACCEPTEERDE BIEDINGEN");
@@ -114,6 +117,9 @@ void TfrmInvalidBids::buildControls()
     cxGrid->setFooterVisible(true);
     cxGrid->setColumnSummary(cxGrid->columnByField(QStringLiteral("bidamount")),
                              {GridSummary::Kind::Sum, QStringLiteral("0")});
+    // The either-or flag as the bids overview shows it: its mark, nothing for a plain bid.
+    cxGrid->setColumnImages(cxGrid->columnByField(QStringLiteral("bidifif")),
+                            {{QStringLiteral("true"), eitherOrIcon(kEitherOrMarkSize)}});
     cxGrid->setColumnDisplayText(cxGrid->columnByField(QStringLiteral("bidactive")),
                                  [](int, const QString &text) { return BidActiveText(text); });
     HideBlindGrowers(cxGrid, {});

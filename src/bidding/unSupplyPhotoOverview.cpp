@@ -65,7 +65,7 @@ QWidget *TfrmSupplyPhotoOverview::photoArea(int Number)
     row->setContentsMargins(0, 0, 2, 0);
     row->addStretch(1);
     auto *large = new QPushButton(QStringLiteral("Groot beeld"), caption);
-    large->setFocusPolicy(Qt::NoFocus);
+    large->setFocusPolicy(Qt::TabFocus); // no key of its own: Tab and Space reach it
     connect(large, &QPushButton::clicked, this, [this, Number] { btnGrootBeeldClick(Number); });
     row->addWidget(large);
     column->addWidget(caption);

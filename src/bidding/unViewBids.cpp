@@ -160,6 +160,8 @@ void TfrmViewBids::cxGridBidsDBTableView1FocusedRecordChanged(const GridRowRef &
         rzMinimumAantal->setMaximum(rzGewenstAantal->value());
         dbPrice->setEnabled(unsent);
         acSave->setEnabled(unsent);
+        // The bid's units and total also where no bound box changed (the bid it opens on).
+        rzGewenstAantalChange();
     });
 }
 

@@ -8,6 +8,7 @@
 #include "data/unclientdatamodule.h"
 #include "platform/db/clientdataset.h"
 #include "platform/ui/datagrid.h"
+#include "platform/ui/focusreturn.h"
 
 #include <QMenu>
 #include <QToolButton>
@@ -25,6 +26,7 @@ void TfrmViewBids::acVerhoogExecute()
 {
     RunLogged(QStringLiteral("TfrmViewBids.acVerhoogExecute"), [this] {
         RebuildPopup();
+        const FocusReturn focusReturn;
         pmVerhoog->exec(rbVerhoog->mapToGlobal(QPoint(0, rbVerhoog->height())));
     });
 }

@@ -43,6 +43,10 @@ public:
     // It belongs to Owner as a status listener does.
     virtual void SetMatchInfoHandler(QObject *Owner, TNotifyEvent Handler) = 0;
     virtual void ClearMatchInfoHandler(const QObject *Owner) = 0;
+    // Follower hears every new window caption, the countdown's ticks included, until Owner is
+    // destroyed; any number of windows follow at once, beside the one status listener.
+    virtual void FollowStatusCaption(QObject *Owner,
+                                     std::function<void(const QString &Caption)> Follower) = 0;
 
     // The main window's end-buyer command: for a commissionair the choice dialog and, when he
     // confirms, the switch to the chosen end buyer; for any other user the refusal.

@@ -1,6 +1,7 @@
 #include "common/openwindow.h"
 
 #include "common/formstyle.h"
+#include "platform/ui/focusreturn.h"
 
 #include <QDialog>
 #include <QEvent>
@@ -43,6 +44,7 @@ void ShowStyledModal(QWidget *Window, OpenAs How)
     auto *dialog = qobject_cast<QDialog *>(Window);
     if (dialog)
         dialog->setResult(0);
+    const FocusReturn focusReturn;
     QEventLoop loop;
     HideWatcher watcher(&loop);
     const QPointer<QWidget> window(Window);

@@ -5,6 +5,7 @@
 #include "platform/ui/panel.h"
 #include "platform/ui/progressbar.h"
 
+#include <QApplication>
 #include <QPointer>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -63,6 +64,37 @@ TfrmProgress::TfrmProgress(QWidget *parent)
     setCursor(Qt::WaitCursor);
     // The caller's window keeps the keyboard while the work goes on.
     setAttribute(Qt::WA_ShowWithoutActivating);
+    // A window on top of all would cover a file dialog or a question that the work asks.
+    qApp->installEventFilter(this);
+}
+
+void TfrmProgress::showAtTop()
+{
+    m_waitingDialogs.removeAll(nullptr);
+    if (!m_waitingDialogs.isEmpty())
+        return;
+    show();
+    raise();
+}
+
+bool TfrmProgress::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if ((type != QEvent::Show && type != QEvent::Hide) || !watched->isWidgetType() ||
+        watched == this)
+        return false;
+    auto *widget = static_cast<QWidget *>(watched);
+    if (!widget->isWindow() || !widget->isModal())
+        return false;
+    if (type == QEvent::Show) {
+        if (!m_waitingDialogs.contains(widget))
+            m_waitingDialogs.append(widget);
+        hide();
+    } else {
+        m_waitingDialogs.removeAll(widget);
+        showAtTop();
+    }
+    return false;
 }
 
 void ShowProgress(int Max, int Position, const QString &Text)
@@ -78,8 +110,7 @@ void ShowProgress(int Max, int Position, const QString &Text)
         window->pbProgress->setTotalParts(Max);
         window->pbProgress->setPartsComplete(Position);
         window->pnlTitle->setCaption(Text);
-        window->show();
-        window->raise();
+        window->showAtTop();
     } catch (...) {
         closeProgress();
     }

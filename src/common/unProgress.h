@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -21,6 +23,16 @@ public:
     Panel *pnlTitle = nullptr;
     Panel *pnlProgress = nullptr;
     ProgressBar *pbProgress = nullptr;
+
+    // Shows the window on top, unless a dialog shown since it opened waits for the user: it then
+    // shows again once the last such dialog has closed.
+    void showAtTop();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QList<QPointer<QWidget>> m_waitingDialogs;
 };
 
 // Shows or updates the progress window while 0 < Max and Position < Max: the bar at Position of

@@ -130,6 +130,12 @@ void TfrmStandard::FormCreate()
         }
         lblHelpdesk->setText(QStringLiteral("HELPDESK : ") +
                              (dmXBQClient ? dmXBQClient->HelpdeskText() : QString()));
+        // The countdown ticks in the title bar's caption; the status listener, which one window
+        // at a time holds, does not hear the ticks.
+        if (main)
+            main->FollowStatusCaption(this, [this](const QString &Caption) {
+                lblStandardNextMatchInfo->setText(Caption);
+            });
         RegisterNextMatchListener();
     });
 }

@@ -4,6 +4,7 @@
 #include "common/palette.h"
 #include "platform/rtl/text.h"
 #include "platform/ui/actionbutton.h"
+#include "platform/ui/focusreturn.h"
 #include "platform/ui/panel.h"
 
 #include <QHBoxLayout>
@@ -32,6 +33,7 @@ enum class Kind { Warning, Question, Info };
 bool showMessage(const QString &text, Kind kind)
 {
     try {
+        const FocusReturn focusReturn;
         TfrmWarningMessage form;
         const bool question = kind == Kind::Question;
         form.btnCancel->setVisible(question);

@@ -1,6 +1,7 @@
 #include "common/xlsgridexport.h"
 
 #include "common/unWarningMessage.h"
+#include "platform/ui/focusreturn.h"
 #include "platform/ui/xlsexport.h"
 
 #include <QFileDialog>
@@ -38,6 +39,7 @@ bool SaveGridAsXls(QFileDialog *Dialog, const GridSnapshot &Grid, bool NativeTyp
 {
     Dialog->setDefaultSuffix(QStringLiteral("xls"));
     Dialog->setNameFilter(QStringLiteral("Excel bestanden (*.xls)"));
+    const FocusReturn focusReturn;
     if (Dialog->exec() != QDialog::Accepted)
         return false;
     const QString fileName = Dialog->selectedFiles().value(0);

@@ -34,7 +34,8 @@ QPushButton *flatButton(QWidget *parent, const QString &caption)
     button->setFocusPolicy(Qt::NoFocus);
     button->setStyleSheet(
         QStringLiteral("QPushButton { background-color: %1; border: 1px solid %2; }"
-                       " QPushButton:hover { background-color: %3; }")
+                       " QPushButton:hover { background-color: %3; }"
+                       " QPushButton:focus { border: 2px solid %2; }")
             .arg(Palette::cssColor(Palette::ButtonFace), Palette::cssColor(Palette::ButtonFrame),
                  Palette::cssColor(Palette::ButtonLit)));
     return button;
@@ -110,6 +111,8 @@ void TfrmPeriodSelection::buildControls()
     const int left = (kWidth - kDayButtonWidth) / 2;
     int y = rows[1] + kRowHeight + 18;
     for (QPushButton *button : {RzButton1, RzButton2, RzButton3}) {
+        // No key of their own: Tab and Space reach them (the steps have the fields' arrows).
+        button->setFocusPolicy(Qt::TabFocus);
         button->setGeometry(left, y, kDayButtonWidth, kDayButtonHeight);
         y += kDayButtonHeight + 4;
     }

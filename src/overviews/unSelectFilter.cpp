@@ -94,6 +94,9 @@ void ShowSelectFilter(const QStringList &Names, QString &Chosen)
         QStringLiteral("ShowSelectFilter"), OpenAs::Normal,
         [&](TfrmSelectFilter &window) {
             window.lbFilters->addItems(Names);
+            // The keys start in the list on its first name, so F2 at once opens that one.
+            window.lbFilters->setCurrentRow(0);
+            window.lbFilters->setFocus();
             window.SetFitToScreen(false);
         },
         [&](const TfrmSelectFilter &window) {

@@ -9,6 +9,7 @@
 #include "platform/ui/panel.h"
 #include "support/modalwindow.h"
 #include "support/screenshot.h"
+#include "support/tabwalk.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -52,7 +53,8 @@ TEST_F(PhotosAndPricesTest, PhotosOneToThreeAndTheWarningOnAnEmptyOne)
                 warning = box.memWarning->toPlainText();
                 QTest::keyClick(&box, Qt::Key_F2);
             });
-            window.btnGrootBeeld[1]->click();
+            ASSERT_TRUE(tabTo(window.btnGrootBeeld[1]));
+            QTest::keyClick(window.btnGrootBeeld[1], Qt::Key_Space);
         }
         {
             const WhenShown<TfrmPhotoFullScreen> onLarge([&](TfrmPhotoFullScreen &photo) {
@@ -60,7 +62,8 @@ TEST_F(PhotosAndPricesTest, PhotosOneToThreeAndTheWarningOnAnEmptyOne)
                 large = photo.Image1->pixmap().size();
                 QTest::keyClick(&photo, Qt::Key_Escape);
             });
-            window.btnGrootBeeld[0]->click();
+            ASSERT_TRUE(tabTo(window.btnGrootBeeld[0]));
+            QTest::keyClick(window.btnGrootBeeld[0], Qt::Key_Space);
         }
         QTest::keyClick(&window, Qt::Key_F12);
     });

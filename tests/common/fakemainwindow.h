@@ -2,6 +2,7 @@
 
 #include "common/mainwindowlink.h"
 
+#include <QPointer>
 #include <QWidget>
 
 // A main window for the base windows' tests. Its slot keeps a plain pointer to the owner and
@@ -40,12 +41,27 @@ public:
 
     // The end-buyer parts: counted, nothing switched.
     int endBuyerCommands = 0;
+    QList<std::pair<QPointer<QObject>, std::function<void(const QString &)>>> captionFollowers;
+    void FollowStatusCaption(QObject *Owner, std::function<void(const QString &)> Follower) override
+    {
+        captionFollowers.append({Owner, std::move(Follower)});
+    }
     void SetMatchInfoHandler(QObject *, TNotifyEvent) override {}
     void ClearMatchInfoHandler(const QObject *) override {}
     void RunEndBuyerCommand(EndBuyerChoice) override { ++endBuyerCommands; }
     bool ShowEndBuyerList() override { return false; }
     void SetEindGebruiker(int, EndBuyerChoice) override {}
     void RestoreEndBuyer(const TSession::EndBuyerState &) override {}
+
+    // The countdown's tick: only the caption changes, as in the title bar.
+    void tick(const QString &text)
+    {
+        caption = text;
+        for (const auto &[owner, follower] : std::as_const(captionFollowers)) {
+            if (owner)
+                follower(caption);
+        }
+    }
 
     // A new status: the caption and the status text change and the listener hears of it.
     void setStatus(const QString &text)

@@ -2,9 +2,12 @@
 
 #include "platform/ui/panel.h"
 #include "platform/ui/progressbar.h"
+#include "support/modalwindow.h"
 #include "support/screenshot.h"
 
+#include <QFileDialog>
 #include <QScreen>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -87,4 +90,25 @@ TEST_F(ProgressTest, Screenshot)
     ShowProgress(11, 6, QStringLiteral("APPLICATIE WORDT OPGESTART..."));
     ASSERT_NE(frmProgress(), nullptr);
     EXPECT_TRUE(saveScreenshot(*frmProgress(), QStringLiteral("progress")));
+}
+
+TEST_F(ProgressTest, StepsAsideWhileADialogWaitsForTheUser)
+{
+    ShowProgress(3, 1, QStringLiteral("OPVRAGEN DAGSTAAT : A"));
+    TfrmProgress *window = frmProgress();
+    ASSERT_NE(window, nullptr);
+    bool visibleOverDialog = true;
+    const WhenShown<QFileDialog> onDialog([&](QFileDialog &dialog) {
+        // An update of the work while the user chooses does not bring it back on top.
+        ShowProgress(3, 2, QStringLiteral("OPVRAGEN DAGSTAAT : B"));
+        visibleOverDialog = window->isVisible();
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+    });
+    QFileDialog::getSaveFileName(nullptr, QStringLiteral("Afdrukken naar PDF"),
+                                 QStringLiteral("afdruk.pdf"),
+                                 QStringLiteral("PDF bestanden (*.pdf)"));
+    EXPECT_FALSE(visibleOverDialog);
+    ASSERT_EQ(frmProgress(), window);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->pbProgress->partsComplete(), 2);
 }

@@ -84,6 +84,8 @@ TEST(StandardWindow, WithoutARegisteredListenerItRegistersNoneAndShowsTheCaption
     EXPECT_EQ(window.lblStandardNextMatchInfo->text(), main.caption);
     main.setStatus(QStringLiteral("VOLGENDE MATCH OVER: 5 minuten"));
     EXPECT_EQ(window.lblStandardNextMatchInfo->text(), "VOLGENDE MATCH OVER: 1 uur en 1 minuut");
+    main.tick(QStringLiteral("VOLGENDE MATCH OVER: 1 uur en 0 minuten"));
+    EXPECT_EQ(window.lblStandardNextMatchInfo->text(), "VOLGENDE MATCH OVER: 1 uur en 0 minuten");
 }
 
 TEST(StandardWindow, ListenersFollowTheOrderOfRegistration)
@@ -140,6 +142,10 @@ TEST(StandardWindow, ListenersFollowTheOrderOfRegistration)
             EXPECT_EQ(ownCalls, 2);
             EXPECT_EQ(ownCaption, "MATCHING ACTIEF");
         }
+
+        // Whoever holds the listener, the header counts down with the title bar.
+        main.tick(QStringLiteral("VOLGENDE MATCH OVER: 59 minuten"));
+        EXPECT_EQ(window.lblStandardNextMatchInfo->text(), "VOLGENDE MATCH OVER: 59 minuten");
     }
 }
 

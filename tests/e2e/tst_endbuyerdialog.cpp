@@ -1,10 +1,13 @@
 #include "tst_datasets_fixture.h"
 
 #include "app/unEindGebruikers.h"
+#include "data/unSession.h"
+#include "data/unUser.h"
 #include "platform/net/paramlist.h"
 #include "platform/ui/datagrid.h"
 #include "support/modalwindow.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QToolButton>
 
@@ -144,6 +147,31 @@ TEST_F(EndBuyerDialogTest, KeysMoveTheFocus)
     EXPECT_TRUE(dialog.cxGrEindGebruikers->isAncestorOf(QApplication::focusWidget()));
     EXPECT_EQ(dialog.cxGrEindGebruikers->focusedRow().displayRow, 0);
     EXPECT_TRUE(dialog.isVisible()); // only F2, Enter and double click confirm
+}
+
+// Through the open routine and by keys alone: Down in the name search enters the list on its
+// first row, the arrows move in it and Enter chooses.
+TEST_F(EndBuyerDialogTest, TheChoiceIsMadeByKeysAlone)
+{
+    TSession &session = dmXBQClient->Session();
+    if (!session.LoggedInUser()) {
+        auto user = std::make_unique<TUser>();
+        user->SetUserID(kCommissionair);
+        user->SetLoginUserID(kCommissionair);
+        session.SetLoggedInUser(std::move(user));
+    }
+    const WhenShown<TfrmEindGebruikers> onDialog([](TfrmEindGebruikers &d) {
+        ASSERT_EQ(QApplication::focusWidget(), d.edName);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        EXPECT_TRUE(d.cxGrEindGebruikers->isAncestorOf(QApplication::focusWidget()));
+        EXPECT_EQ(d.cxGrEindGebruikers->focusedRow().displayRow, 0);
+        for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Up})
+            QTest::keyClick(QApplication::focusWidget(), key);
+        EXPECT_EQ(d.cxGrEindGebruikers->focusedRow().displayRow, 1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    EXPECT_TRUE(ShowEindGebruikers());
+    EXPECT_EQ(currentEndBuyer(), 5); // sub number 102
 }
 
 TEST_F(EndBuyerDialogTest, OpensOnTheChosenEndBuyerAndCancelOrTheCloseBoxReturnsToIt)

@@ -8,6 +8,7 @@
 #include "platform/ui/datefield.h"
 #include "platform/ui/lookupcombobox.h"
 #include "support/screenshot.h"
+#include "support/tabwalk.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -358,7 +359,10 @@ TEST_F(InsertVraagTest, ThePickersFillTheEntry)
             pressInFocus(Qt::Key_Down);
             pressInFocus(Qt::Key_Return);
         });
-        w.btnMaat->click();
+        // The pickers' buttons have no key of their own: Space presses the focused one.
+        activate(w);
+        ASSERT_EQ(QApplication::focusWidget(), w.btnMaat);
+        pressInFocus(Qt::Key_Space);
     }
     EXPECT_EQ(w.cbMaat->keyValue().toInt(), kSize1011);
     EXPECT_EQ(w.cbMaat->currentText(), "10/11");
@@ -369,7 +373,8 @@ TEST_F(InsertVraagTest, ThePickersFillTheEntry)
                     picker.clQuality->indexOfText(QString::fromLatin1(name)), true);
             QTest::keyClick(&picker, Qt::Key_F2);
         });
-        w.RzBitBtn2->click();
+        ASSERT_TRUE(tabTo(w.RzBitBtn2));
+        pressInFocus(Qt::Key_Space);
     }
     EXPECT_EQ(w.edQuality->text(), ";1;4;");
     EXPECT_EQ(w.focusWidget(), w.cbEmballage);

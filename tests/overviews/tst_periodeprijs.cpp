@@ -10,6 +10,7 @@
 #include "platform/ui/datefield.h"
 #include "support/screenshot.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
@@ -242,9 +243,10 @@ TEST_F(PeriodePrijsTest, FiltersAreSavedListedAndOpened)
         EXPECT_EQ(Sys::IniFile(filtersFile()).sections().size(), 2);
 
         openFilter(w, [](TfrmSelectFilter &list) { QTest::keyClick(&list, Qt::Key_F12); });
+        // The list opens on its first name: F2 at once opens it.
         openFilter(w, [](TfrmSelectFilter &list) { QTest::keyClick(&list, Qt::Key_F2); });
-        EXPECT_TRUE(w.edGewas->text().isEmpty());
-        EXPECT_EQ(cultivars(w), AllSix);
+        EXPECT_EQ(w.edGewas->text(), "krok");
+        EXPECT_EQ(cultivars(w), QStringList{"JEANNE D'ARC"});
 
         QStringList offered;
         openFilter(w, [&](TfrmSelectFilter &list) {
@@ -253,8 +255,10 @@ TEST_F(PeriodePrijsTest, FiltersAreSavedListedAndOpened)
             EXPECT_EQ(list.size(), QSize(TfrmSelectFilter::kWidth, TfrmSelectFilter::kHeight));
             for (int i = 0; i < list.lbFilters->count(); ++i)
                 offered << list.lbFilters->item(i)->text();
-            list.lbFilters->setCurrentRow(1);
-            QTest::keyClick(list.lbFilters, Qt::Key_Return);
+            // Chosen by keys alone: the focus is in the list.
+            ASSERT_EQ(QApplication::focusWidget(), list.lbFilters);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         });
         EXPECT_EQ(offered, (QStringList{"Krokus", "Tulpen A"}));
         EXPECT_EQ(w.edGewas->text(), "tul");

@@ -5,7 +5,9 @@
 #include "platform/ui/panel.h"
 #include "support/modalwindow.h"
 #include "support/screenshot.h"
+#include "support/tabwalk.h"
 
+#include <QApplication>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -106,6 +108,38 @@ TEST(PeriodSelection, ButtonsSetTheFields)
         button->click();
         EXPECT_EQ(dialog.StartDate(), c.start) << c.name;
         EXPECT_EQ(dialog.EndDate(), c.end) << c.name;
+    }
+}
+
+// The day buttons have no key: Tab reaches each one and Space presses it.
+TEST(PeriodSelection, TheDayButtonsAreReachedByTabAndPressedBySpace)
+{
+    const QDate today = QDate::currentDate();
+    const struct
+    {
+        const char *name;
+        QPushButton *TfrmPeriodSelection::*button;
+        QDate start;
+    } cases[] = {
+        {"Vandaag", &TfrmPeriodSelection::RzButton1, today},
+        {"Deze week", &TfrmPeriodSelection::RzButton2, FirstDayOfWeek(today)},
+        {"Deze maand", &TfrmPeriodSelection::RzButton3, QDate(today.year(), today.month(), 1)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDate start;
+        QDate end;
+        selectWith([&](TfrmPeriodSelection &dialog) {
+            dialog.SetPeriod(QDate(2026, 3, 10), QDate(2026, 3, 12));
+            QPushButton *button = dialog.*c.button;
+            EXPECT_TRUE(tabTo(button));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+            start = dialog.StartDate();
+            end = dialog.EndDate();
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+        });
+        EXPECT_EQ(start, c.start);
+        EXPECT_EQ(end, today);
     }
 }
 

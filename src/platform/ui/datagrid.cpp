@@ -197,7 +197,10 @@ void DataGrid::setModel(QAbstractItemModel *model)
             m_cells.mapFields();
             requestRebuild();
         };
-        connect(model, &QAbstractItemModel::modelReset, this, structural);
+        connect(model, &QAbstractItemModel::modelReset, this, [this, structural] {
+            m_rowsReplaced = true;
+            structural();
+        });
         connect(model, &QAbstractItemModel::layoutChanged, this, structural);
         connect(model, &QAbstractItemModel::rowsInserted, this, structural);
         connect(model, &QAbstractItemModel::rowsRemoved, this, structural);
@@ -482,6 +485,7 @@ void DataGrid::rebuild()
     emit rowsRebuilt(); // receivers may move the focus; it is reported once, below
     m_rebuilding = false;
     onCurrentChanged();
+    m_rowsReplaced = false;
     updateGroupBox();
     updateFilterBox();
     m_footer->update();
@@ -549,12 +553,28 @@ void DataGrid::onCurrentChanged()
         return;
     const GridRowRef now = focusedRow();
     m_viewModel->setSelectedSourceRow(now.sourceRow);
-    if (sameRow(now, m_lastFocused)) {
+    if (sameRow(now, m_lastFocused) && !(m_rowsReplaced && now.isData())) {
         m_lastFocused = now;
         return;
     }
     const GridRowRef previous = std::exchange(m_lastFocused, now);
     emit focusedRowChanged(previous, now);
+}
+
+void DataGrid::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (std::exchange(m_shownBefore, true))
+        return;
+    // Queued: the window finishes its own showing first (its show handler runs after its
+    // children's), and then hears of the row it opened on.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_lastFocused.isData())
+                emit focusedRowChanged(GridRowRef(), m_lastFocused);
+        },
+        Qt::QueuedConnection);
 }
 
 void DataGrid::onExpansion(const QModelIndex &index, bool expanded)

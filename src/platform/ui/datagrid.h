@@ -189,6 +189,8 @@ public:
     QTreeView *view() const;
 
 signals:
+    // Also for the row focused when the grid first shows, and after new data replaced the rows,
+    // so that a window treats the row it opens on as one the user focused.
     void focusedRowChanged(const GridRowRef &previous, const GridRowRef &current);
     // Before the grid handles the key; a receiver that accepts the event consumes it.
     void keyPressed(QKeyEvent *event);
@@ -208,6 +210,7 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     friend class GridDelegate;
@@ -262,6 +265,8 @@ private:
     bool m_rebuilding = false;
     bool m_dirty = false;
     bool m_expandAllPending = false; // expandAll while a rebuild was held
+    bool m_rowsReplaced = false;     // a reset: the focused row holds another record now
+    bool m_shownBefore = false;
     int m_updateDepth = 0;
     int m_userResizedColumn = -1; // reported when the mouse lets go of the header
 };

@@ -2,6 +2,7 @@
 #include "platform/ui/datagrid.h"
 
 #include "platform/rtl/datetime.h"
+#include "platform/ui/focusreturn.h"
 #include "platform/ui/gridcustomizedialog.h"
 #include "platform/ui/gridlayout.h"
 #include "platform/ui/gridtreeview.h"
@@ -215,6 +216,7 @@ void DataGrid::customize()
         visible.append(column.visible);
     }
     GridCustomizeDialog dialog(captions, visible, this);
+    const FocusReturn focusReturn;
     if (dialog.exec() != QDialog::Accepted)
         return;
     const QList<bool> chosen = dialog.visible();

@@ -1,5 +1,6 @@
 #include "printreport.h"
 
+#include "platform/ui/focusreturn.h"
 #include "platform/ui/printrun.h"
 #include "platform/ui/reportdocument.h"
 
@@ -38,6 +39,7 @@ void preview(const GridSnapshot &grid, const ReportSettings &settings, QWidget *
                      [&doc](QPrinter *target) { doc.print(target); });
     dialog.resize(1024, 768); // the size it returns to from maximised
     dialog.setWindowState(dialog.windowState() | Qt::WindowMaximized);
+    const FocusReturn focusReturn;
     dialog.exec();
 }
 
@@ -47,6 +49,7 @@ bool printWithDialog(const GridSnapshot &grid, const ReportSettings &settings, Q
     QPrinter printer(QPrinter::HighResolution);
     doc.setUpPrinter(&printer);
     QPrintDialog dialog(&printer, parent);
+    const FocusReturn focusReturn;
     if (dialog.exec() != QDialog::Accepted)
         return false;
     return doc.print(&printer) > 0;

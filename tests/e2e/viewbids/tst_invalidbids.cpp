@@ -130,6 +130,46 @@ TEST_F(InvalidBidsTest, DoubleClickShowsTheReason)
     EXPECT_TRUE(ShowInvalidBids());
 }
 
+// The row the list opens on shows its hint as a row the user focuses does, reason or blanks.
+TEST_F(InvalidBidsTest, TheRowFocusedAtOpeningShowsItsHint)
+{
+    setUpStates();
+    int first = 0;
+    const auto open = [&](const std::function<void(TfrmInvalidBids &)> &steps) {
+        const WhenShown<TfrmInvalidBids> onWindow([&](TfrmInvalidBids &window) {
+            steps(window);
+            QTest::keyClick(&window, Qt::Key_F12);
+        });
+        EXPECT_TRUE(ShowInvalidBids());
+    };
+    open([&](TfrmInvalidBids &window) {
+        first = window.cxGrid->value(window.cxGrid->focusedSourceRow(), QStringLiteral("bidid"))
+                    .toInt();
+    });
+    ASSERT_GT(first, 0);
+    const struct
+    {
+        const char *name;
+        const char *reason;
+        bool hint;
+    } cases[] = {{"with a reason", "'TE LAAG GEBODEN'", true},
+                 {"with blanks only", "'   '", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        serverSql(
+            QStringLiteral("UPDATE TBLBIDS SET bidactive = 90, bidreason = %1 WHERE bidid = %2")
+                .arg(QLatin1String(c.reason))
+                .arg(first));
+        open([&](TfrmInvalidBids &window) {
+            ASSERT_EQ(
+                window.cxGrid->value(window.cxGrid->focusedSourceRow(), QStringLiteral("bidid"))
+                    .toInt(),
+                first);
+            EXPECT_EQ(window.lblReject->isVisibleTo(&window), c.hint);
+        });
+    }
+}
+
 // The main window's end-buyer command as a commissionair answers it: the end buyer he picks.
 class ChoosingMainWindow : public FakeMainWindow
 {

@@ -5,6 +5,7 @@
 #include "common/unInputBox.h"
 #include "common/unInputBoxFloat.h"
 #include "common/unWarningMessage.h"
+#include "platform/ui/action.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/datanumberedit.h"
 #include "support/modalwindow.h"
@@ -15,7 +16,10 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTextEdit>
+#include <QTimer>
+#include <QTreeView>
 
 namespace {
 
@@ -363,8 +367,10 @@ TEST_F(ViewBidsTest, OpeningFocusesTheLotsBidAndClosingClearsTheFilter)
     withViewBids(lot, [&](TfrmViewBids &window) {
         EXPECT_EQ(m_first.bids().fieldByName(u"splid").asInteger(), lot);
         EXPECT_EQ(window.ProgramState, TfrmViewBids::StateNormal);
-        // Not in the edit state until the focus moves.
-        EXPECT_EQ(m_first.bids().state(), Db::DataSetState::Browse);
+        // The bid focused at opening is one the user focused: an unsent one takes typing.
+        EXPECT_EQ(m_first.bids().state(), m_first.bids().fieldByName(u"bidsendtoxbq").asBoolean()
+                                              ? Db::DataSetState::Browse
+                                              : Db::DataSetState::Edit);
         EXPECT_EQ(int(logs.entryList(QDir::Files).size()) - before, 3);
         QTest::keyClick(&window, Qt::Key_F8);
         EXPECT_TRUE(window.isVisible());
@@ -373,6 +379,131 @@ TEST_F(ViewBidsTest, OpeningFocusesTheLotsBidAndClosingClearsTheFilter)
     });
     EXPECT_FALSE(bids.isFiltered());
     withViewBids(999999999, [&](TfrmViewBids &) { EXPECT_EQ(m_first.bids().recNo(), 0); });
+}
+
+// The bid the window opens on gets what a bid the user focuses gets: the label and totals of
+// loose goods, and the commands of an unsent or a definitive bid.
+TEST_F(ViewBidsTest, TheBidFocusedAtOpeningIsTreatedAsFocusedByTheUser)
+{
+    Db::ClientDataSet &bids = m_first.bids();
+    const int unsentId = findBid(bids, false);
+    const int sentId = findBid(bids, true);
+    ASSERT_NE(unsentId, 0);
+    ASSERT_NE(sentId, 0);
+    serverSql(QStringLiteral("UPDATE TBLSUPPLY SET splboxcontent = 250, splboxes = 40, "
+                             "splminamount = 2, splemballage = '9999' WHERE splid = (SELECT "
+                             "bidsupplyid FROM TBLBIDS WHERE bidid = %1)")
+                  .arg(unsentId));
+    serverSql(QStringLiteral("UPDATE TBLBIDS SET bidamount = 10, bidminamount = 5, bidprice = "
+                             "12.5 WHERE bidid = %1")
+                  .arg(unsentId));
+    bids.refresh();
+    const struct
+    {
+        const char *name;
+        int bidId;
+        const char *wanted;
+        const char *units;
+        const char *total;
+        bool editable;
+    } cases[] = {
+        {"unsent loose goods", unsentId, "GEWENST AANTAL", "2500", "31.25", true},
+        {"definitive", sentId, "GEWENST AANTAL FUSTEN", nullptr, nullptr, false},
+    };
+    QLocale::setDefault(QLocale::c());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const int lot = serverInt(
+            QStringLiteral("SELECT bidsupplyid FROM TBLBIDS WHERE bidid = %1").arg(c.bidId));
+        withViewBids(lot, [&](TfrmViewBids &window) {
+            ASSERT_EQ(m_first.bids().fieldByName(u"bidid").asInteger(), c.bidId);
+            EXPECT_EQ(window.lblGewenst->text(), c.wanted);
+            if (c.units) {
+                EXPECT_EQ(window.edInoudFust->text(), c.units);
+                EXPECT_EQ(window.edTotalBedrag->text(), c.total);
+            }
+            for (Action *command : {window.acSave, window.acActiefRegel, window.acVerwijder})
+                EXPECT_EQ(command->isEnabled(), c.editable) << command->text().toStdString();
+            EXPECT_EQ(window.rzGewenstAantal->isEnabled(), c.editable);
+        });
+    }
+    QLocale::setDefault(QLocale::system());
+}
+
+namespace {
+
+// Acts once on the popup menu that shows while the object lives: a menu runs its own loop
+// inside the call that opens it, as a modal window does.
+class WhenMenu
+{
+public:
+    explicit WhenMenu(std::function<void(QMenu &)> act)
+        : m_act(std::move(act))
+    {
+        m_poll.setInterval(5);
+        QObject::connect(&m_poll, &QTimer::timeout, &m_poll, [this] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (!menu || !menu->isVisible())
+                return;
+            m_poll.stop();
+            m_shown = true;
+            m_act(*menu);
+            if (menu->isVisible())
+                menu->close(); // a failed act ends the test instead of hanging it
+        });
+        m_poll.start();
+    }
+    ~WhenMenu() { EXPECT_TRUE(m_shown) << "no menu showed"; }
+
+private:
+    std::function<void(QMenu &)> m_act;
+    QTimer m_poll;
+    bool m_shown = false;
+};
+
+} // namespace
+
+// After the F4 price menu, closed by Esc or by a price of one's own that the box then cancels,
+// the keys go on in the list.
+TEST_F(ViewBidsTest, AfterThePriceMenuTheKeysGoOnInTheList)
+{
+    const int unsentId = findBid(m_first.bids(), false);
+    ASSERT_NE(unsentId, 0);
+    const struct
+    {
+        const char *name;
+        std::function<void(QMenu &)> act;
+    } cases[] = {
+        {"Esc", [](QMenu &menu) { QTest::keyClick(&menu, Qt::Key_Escape); }},
+        {"a price of one's own, cancelled",
+         [](QMenu &menu) {
+             // Down to "Zelf nieuwe prijs ingeven", below the six raises.
+             for (int item = 0; item < 7; ++item)
+                 QTest::keyClick(&menu, Qt::Key_Down);
+             ASSERT_EQ(menu.activeAction()->data().toInt(), 0);
+             const WhenShown<TfrmInputBoxFloat> onBox(
+                 [](TfrmInputBoxFloat &box) { QTest::keyClick(&box, Qt::Key_Escape); });
+             QTest::keyClick(&menu, Qt::Key_Return);
+         }},
+    };
+    withViewBids(-1, [&](TfrmViewBids &window) {
+        QWidget *list = window.cxGridBids->view();
+        focusBid(window, unsentId);
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.name);
+            list->setFocus();
+            ASSERT_EQ(QApplication::focusWidget(), list);
+            const int row = window.cxGridBids->focusedRow().displayRow;
+            {
+                const WhenMenu onMenu(c.act);
+                QTest::keyClick(list, Qt::Key_F4);
+            }
+            EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == list; }, 2000));
+            const int down = row + 1 < window.cxGridBids->displayRowCount() ? row + 1 : row - 1;
+            QTest::keyClick(QApplication::focusWidget(), down > row ? Qt::Key_Down : Qt::Key_Up);
+            EXPECT_EQ(window.cxGridBids->focusedRow().displayRow, down);
+        }
+    });
 }
 
 // The amounts: a wanted amount above the boxes becomes the boxes on leaving; lowering it below
