@@ -1,7 +1,6 @@
 #include "bidding/unBidsInvalid.h"
 
 #include "bidding/lotrows.h"
-#include "common/mainwindowlink.h"
 #include "common/openwindow.h"
 #include "common/palette.h"
 #include "common/unWarningMessage.h"
@@ -212,8 +211,7 @@ void TfrmInvalidBids::acEindGebruikersExecute()
     RunQuiet([this] {
         if (!ChooseEndBuyer())
             return;
-        if (MainWindowLink *main = MainWindowLink::Instance())
-            SetUserLine(main->UserLine().toUpper());
+        SetUserLine(lblUser->text().toUpper());
         RefreshUserBids();
     });
 }
