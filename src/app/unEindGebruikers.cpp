@@ -311,18 +311,22 @@ void TfrmEindGebruikers::showEvent(QShowEvent *event)
         edName->setFocus();
 }
 
-bool ShowEindGebruikers()
+std::optional<int> ShowEindGebruikers()
 {
     const TSession &session = dmXBQClient->Session();
     const TUser *commissionair = session.LoggedInUser();
     if (!commissionair)
-        return false;
-    bool confirmed = false;
+        return std::nullopt;
+    std::optional<int> chosen;
     OpenModal<TfrmEindGebruikers>(
         QStringLiteral("ShowEindGebruikers"), OpenAs::Normal,
         WindowArgs(session.EndBuyerChosen(), session.SelectedEndBuyer().UserID(),
                    commissionair->UserID()),
         [](TfrmEindGebruikers &) {},
-        [&](const TfrmEindGebruikers &dialog) { confirmed = dialog.Confirmed(); });
-    return confirmed;
+        [&](const TfrmEindGebruikers &dialog) {
+            // A confirm leaves the list on the chosen row.
+            if (dialog.Confirmed())
+                chosen = currentEndBuyerID();
+        });
+    return chosen;
 }

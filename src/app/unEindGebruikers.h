@@ -2,6 +2,8 @@
 
 #include "common/dialogframe.h"
 
+#include <optional>
+
 class DataGrid;
 class Panel;
 class QLabel;
@@ -73,7 +75,6 @@ private:
     int m_commissionairID = 0;
 };
 
-// The end-buyer choice for the logged-in commissionair, modal. True when he confirmed; the chosen
-// end buyer is then the current row of the data module's SpOverviewSubNrsByUserID. False on any
-// failure and without a main window or a logged-in user.
-bool ShowEindGebruikers();
+// The end-buyer choice for the logged-in commissionair, modal: the id of the end buyer he
+// confirmed. Nothing on any failure and without a main window or a logged-in user.
+std::optional<int> ShowEindGebruikers();

@@ -11,6 +11,7 @@
 #include "common/unInputBox.h"
 #include "common/unProgress.h"
 #include "common/unWarningMessage.h"
+#include "common/userline.h"
 #include "data/runlogged.h"
 #include "data/supplyrowrefresh.h"
 #include "data/unConstants.h"
@@ -22,7 +23,6 @@
 #include "platform/db/clientdataset.h"
 #include "platform/net/paramlist.h"
 #include "platform/rtl/datetime.h"
-#include "platform/rtl/text.h"
 #include "platform/sys/commandline.h"
 #include "platform/ui/actionlist.h"
 #include "platform/ui/applicationrun.h"
@@ -346,27 +346,11 @@ void TfrmMain::LoadUserData(const TUser &User)
 void TfrmMain::ShowUserCaption()
 {
     RunQuiet([&] {
-        btnEndUser->hide();
+        const TSession &session = dmXBQClient->Session();
+        btnEndUser->setVisible(session.IsCommissionair());
         lblApplication->setText(m_versionInfo.fileDescription() + QStringLiteral(" v") +
                                 m_versionInfo.fileVersion());
-        QString caption = QStringLiteral("GEBRUIKER : ");
-        const TSession &session = dmXBQClient->Session();
-        if (const TUser *user = session.LoggedInUser()) {
-            // A label here shows its text as it is, so an "&" needs no doubling to show once.
-            caption +=
-                Rtl::trimControls(user->UserInitials() + QLatin1Char(' ') + user->UserName());
-            if (session.IsCommissionair()) {
-                btnEndUser->show();
-                const TUser &endBuyer = session.SelectedEndBuyer();
-                caption += QStringLiteral(" - COMMISSIONAIR, GESELECTEERDE EINDKOPER = ") +
-                           endBuyer.UserName();
-                if (!endBuyer.UserInitials().isEmpty())
-                    caption += QStringLiteral(", ") + endBuyer.UserInitials();
-            }
-            if (user->UserLevel() == LevelSubscriber)
-                caption += QStringLiteral(" - ABONNEE");
-        }
-        lblUser->setText(Rtl::upperCaseAscii(caption));
+        lblUser->setText(UserLineText(session));
         placeHeader();
     });
 }

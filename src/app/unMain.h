@@ -58,7 +58,7 @@ public:
     // any other user gets a warning. Working windows run it through ChooseEndBuyer.
     void acEindGebruikerExecute(EndBuyerChoice Choice = EndBuyerChoice::Lasting);
     void RunEndBuyerCommand(EndBuyerChoice Choice) override { acEindGebruikerExecute(Choice); }
-    bool ShowEndBuyerList() override;
+    std::optional<int> ShowEndBuyerList() override;
     // Makes the commissionair's end buyer with that id the selected one: the user line names him,
     // the demands and transactions are reloaded for him, the bids for the commissionair; a lasting
     // choice is written to the settings file when it exists. An id that is not in his list changes
@@ -104,7 +104,6 @@ public:
     void NotifyStatusListener();
     // What the working windows read: the header lines, the caption and the listener slot.
     QString ApplicationLine() const override;
-    QString UserLine() const override;
     QString StatusCaption() const override;
     bool HasStatusListener() const override;
     void SetStatusListener(QObject *Owner, TStatusTextEvent Listener) override;

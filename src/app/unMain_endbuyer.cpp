@@ -52,17 +52,16 @@ void TfrmMain::acEindGebruikerExecute(EndBuyerChoice Choice)
                 false);
             return;
         }
-        if (!ShowEindGebruikers())
+        const std::optional<int> chosen = ShowEindGebruikers();
+        if (!chosen)
             return;
-        const int chosen =
-            int(dmXBQClient->SpOverviewSubNrsByUserID().fieldByName(u"snrenduserid").asInteger());
         ShowProgress(1, 0, LoadingText);
-        SetEindGebruiker(chosen, Choice);
+        SetEindGebruiker(*chosen, Choice);
         ShowProgress(1, 1, LoadingText);
     });
 }
 
-bool TfrmMain::ShowEndBuyerList()
+std::optional<int> TfrmMain::ShowEndBuyerList()
 {
     return ShowEindGebruikers();
 }

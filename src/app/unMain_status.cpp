@@ -27,11 +27,6 @@ QString TfrmMain::ApplicationLine() const
     return lblApplication->text();
 }
 
-QString TfrmMain::UserLine() const
-{
-    return lblUser->text();
-}
-
 QString TfrmMain::StatusCaption() const
 {
     return windowTitle();

@@ -2,7 +2,6 @@
 
 #include "bidding/bidmarkicons.h"
 #include "bidding/lotrows.h"
-#include "common/mainwindowlink.h"
 #include "common/openwindow.h"
 #include "common/palette.h"
 #include "common/unWarningMessage.h"
@@ -219,8 +218,7 @@ void TfrmInvalidBids::acEindGebruikersExecute()
     RunQuiet([this] {
         if (!ChooseEndBuyer())
             return;
-        if (MainWindowLink *main = MainWindowLink::Instance())
-            SetUserLine(main->UserLine().toUpper());
+        SetUserLine(lblUser->text().toUpper());
         RefreshUserBids();
     });
 }

@@ -226,10 +226,10 @@ void TfrmMakeBid::reattachGrid()
     cxGridSupply->setModel(m_model);
 }
 
-void TfrmMakeBid::showUserLine()
+void TfrmMakeBid::showUserLineInCapitals()
 {
-    if (MainWindowLink *main = MainWindowLink::Instance())
-        SetUserLine(main->UserLine().toUpper());
+    SetUserLineFromSession();
+    SetUserLine(lblUser->text().toUpper());
 }
 
 bool OpenMakeBid(int CatalogueKind, bool &ShowQuality, bool &ShowBidPercentage, bool &ShowRequested)

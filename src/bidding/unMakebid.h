@@ -10,6 +10,8 @@
 
 #include <optional>
 
+struct BidRow;
+
 class Action;
 class BalloonHint;
 class ActionButton;
@@ -70,9 +72,7 @@ public:
 
     // ---- Placing a bid (unMakebid_placebid.cpp)
     void acPlaatsBodExecute();
-    void InsertBid(int SupplyID, int ProducerID, int BuyerID, int CommissionairID, int Amount,
-                   double Price, bool IfIf, int MinAmount, const QString &Address,
-                   const QString &Postcode, const QString &City, const QString &TelNumber);
+    void InsertBid(const BidRow &Bid);
 
     // ---- Amount, price, buyer and information panels (unMakebid_fields.cpp,
     // unMakebid_endbuyer.cpp)
@@ -173,7 +173,7 @@ private:
     void showChannel(const LotValues &values);
     void refreshGrid();
     void reattachGrid();
-    void showUserLine();
+    void showUserLineInCapitals();
     // The buyer a bid goes to: the selected end buyer for a commissionair, else the user.
     int buyerID() const;
     int loggedInUserID() const;

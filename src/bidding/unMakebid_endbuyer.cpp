@@ -28,7 +28,7 @@ void TfrmMakeBid::acEindGebruikersExecute()
         SetTempBuyerActive(false);
         m_originalEndBuyer.reset();
         m_originalEndBuyerID = 0;
-        showUserLine();
+        showUserLineInCapitals();
         reattachGrid();
         FillDeliveryAddress();
     });
@@ -48,7 +48,7 @@ void TfrmMakeBid::acTempEndUserExecute()
             return;
         m_originalEndBuyer = before;
         SetTempBuyerActive(true);
-        showUserLine();
+        showUserLineInCapitals();
         reattachGrid();
         FillDeliveryAddress();
     });
@@ -76,7 +76,7 @@ void TfrmMakeBid::RestoreOriginalBuyer()
     RunQuiet([&] {
         if (MainWindowLink *main = MainWindowLink::Instance())
             main->RestoreEndBuyer(state);
-        showUserLine();
+        showUserLineInCapitals();
         reattachGrid();
         FillDeliveryAddress();
     });

@@ -3,10 +3,10 @@
 #include "common/unInputBoxFloat.h"
 #include "common/unWarningMessage.h"
 #include "data/runlogged.h"
+#include "data/unBids.h"
 #include "data/unDataSetRoutines.h"
 #include "data/unclientdatamodule.h"
 #include "platform/db/clientdataset.h"
-#include "platform/rtl/datetime.h"
 #include "platform/ui/actionbutton.h"
 #include "platform/ui/datafieldedit.h"
 #include "platform/ui/datagrid.h"
@@ -54,50 +54,6 @@ private:
     Db::ClientDataSet &m_lots;
     DataGrid *m_grid;
 };
-
-// Appends the bid, posts it and applies it alone; false when any of it failed, nothing of it then
-// pending.
-bool appendBid(int SupplyID, int ProducerID, int BuyerID, int CommissionairID, int Amount,
-               double Price, bool IfIf, int MinAmount, const QString &Address,
-               const QString &Postcode, const QString &City, const QString &TelNumber)
-{
-    TdmXBQClient &dm = *dmXBQClient;
-    Db::ClientDataSet &bids = dm.tblBidsFilteredKoper();
-    // The apply sends every pending change; a change left from elsewhere goes first, on its own, so
-    // that its refusal cannot take the new bid with it.
-    if (bids.hasPendingUpdates() || bids.state() != Db::DataSetState::Browse)
-        dm.ApplyUpdates(&bids);
-    try {
-        bids.append();
-        bids.fieldByName(u"bidsupplyid").setInteger(SupplyID);
-        bids.fieldByName(u"bidproducerid").setInteger(ProducerID);
-        bids.fieldByName(u"biduserid").setInteger(BuyerID);
-        bids.fieldByName(u"bidamount").setInteger(Amount);
-        bids.fieldByName(u"bidprice").setFloat(Price);
-        bids.fieldByName(u"bidifif").setBoolean(IfIf);
-        bids.fieldByName(u"bidminamount").setInteger(MinAmount);
-        bids.fieldByName(u"biddeliveryaddress").setString(Address);
-        bids.fieldByName(u"biddeliverypostcode").setString(Postcode);
-        bids.fieldByName(u"biddeliverycity").setString(City);
-        bids.fieldByName(u"biddeliverytelnumber").setString(TelNumber);
-        bids.fieldByName(u"bidprefered").setBoolean(false);
-        bids.fieldByName(u"bidsendtoxbq").setBoolean(false);
-        bids.fieldByName(u"bidcommissionair").setInteger(CommissionairID);
-        bids.fieldByName(u"bidactive").setInteger(1);
-        bids.fieldByName(u"bidDateTime").setDateTime(Rtl::DateTime::now());
-        bids.fieldByName(u"bidRest").setInteger(0);
-        bids.post();
-    } catch (...) {
-        LogCurrentFailure(QStringLiteral("TfrmMakeBid.InsertBid"));
-        RunQuiet([&] {
-            if (bids.state() == Db::DataSetState::Insert)
-                bids.cancel();
-        });
-        return false;
-    }
-    // A refusal cancels the row, so no half-placed bid stays behind.
-    return dm.ApplyUpdates(&bids);
-}
 
 } // namespace
 
@@ -191,9 +147,17 @@ void TfrmMakeBid::placeBid()
     if (price < lot.number(u"splsaleprice") && !auction && !lot.flag(u"splIsSelect"))
         ShowWarningMessage(QStringLiteral("Uw bod is geldig tot de eerst komende match"), false);
 
-    InsertBid(int(lot.number(u"splid")), int(lot.number(u"splproducerid")), buyer, loggedInUserID(),
-              wanted, price, false, *minimum, rzeAdres->text(), rzePostcode->text(),
-              rzePlaats->text(), rzeTelNr->text());
+    InsertBid({.SupplyID = int(lot.number(u"splid")),
+               .ProducerID = int(lot.number(u"splproducerid")),
+               .BuyerID = buyer,
+               .CommissionairID = loggedInUserID(),
+               .Amount = wanted,
+               .Price = price,
+               .MinAmount = *minimum,
+               .Address = rzeAdres->text(),
+               .Postcode = rzePostcode->text(),
+               .City = rzePlaats->text(),
+               .TelNumber = rzeTelNr->text()});
 
     UpdateBiedPercentage(true);
     UpdateBidInfoLabels(true);
@@ -204,21 +168,18 @@ void TfrmMakeBid::placeBid()
     LoadOwnBidAmounts();
 }
 
-void TfrmMakeBid::InsertBid(int SupplyID, int ProducerID, int BuyerID, int CommissionairID,
-                            int Amount, double Price, bool IfIf, int MinAmount,
-                            const QString &Address, const QString &Postcode, const QString &City,
-                            const QString &TelNumber)
+void TfrmMakeBid::InsertBid(const BidRow &Bid)
 {
     Db::ClientDataSet &bids = dmXBQClient->tblBidsFilteredKoper();
     const bool existing = bids.isActive() && bids.findRow(QStringLiteral("bidsupplyid;biduserid"),
-                                                          {SupplyID, BuyerID}) >= 0;
+                                                          {Bid.SupplyID, Bid.BuyerID}) >= 0;
     Db::ClientDataSet &ds = lots();
     const FrozenLots frozen(ds, cxGridSupply);
     const Db::Bookmark remembered = ds.isEmpty() ? 0 : ds.bookmark();
     RunQuiet([&] {
         if (!ds.isEmpty())
             ds.first();
-        if (!LocateKey(&ds, QStringLiteral("splid"), SupplyID)) {
+        if (!LocateKey(&ds, QStringLiteral("splid"), Bid.SupplyID)) {
             ShowWarningMessage(QStringLiteral("Er is een probleem met de aanvoerregel"), false);
             return;
         }
@@ -227,8 +188,7 @@ void TfrmMakeBid::InsertBid(int SupplyID, int ProducerID, int BuyerID, int Commi
                                                            "nieuwe bod toevoegen?"),
                                             true))
             return;
-        if (!appendBid(SupplyID, ProducerID, BuyerID, CommissionairID, Amount, Price, IfIf,
-                       MinAmount, Address, Postcode, City, TelNumber))
+        if (!PlaceBid(*dmXBQClient, Bid))
             ShowWarningMessage(
                 QStringLiteral("Er is een fout opgetreden bij het plaatsen van uw bod"), false);
         // The lots are read again by the bid's broadcast, which reaches every client of this user;

@@ -274,13 +274,8 @@ bool OpenViewBids(int SupplyID)
         [SupplyID](TfrmViewBids &window) {
             window.SetProgramState(TfrmViewBids::StateInitiate);
             // The user's bids, and the changes of the bids he placed pushed to him.
+            dmXBQClient->Session().Reload(Follower::Bids);
             Db::ClientDataSet &bids = dmXBQClient->tblBidsFilteredKoper();
-            bids.close();
-            const TUser *user = dmXBQClient->Session().LoggedInUser();
-            const int id = user ? user->UserID() : 0;
-            bids.params().paramByName(u"userid").setInteger(id);
-            bids.setProviderFilter(QStringLiteral(" bidcommissionair=") + QString::number(id));
-            bids.open();
             if (SupplyID <= 0 || !LocateKey(&bids, QStringLiteral("splid"), SupplyID))
                 bids.first();
             window.EnableListCommands();

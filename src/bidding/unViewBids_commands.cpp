@@ -6,6 +6,7 @@
 #include "common/unWarningMessage.h"
 #include "common/xlsgridexport.h"
 #include "data/runlogged.h"
+#include "data/unBids.h"
 #include "data/unDataSetRoutines.h"
 #include "data/unclientdatamodule.h"
 #include "platform/db/clientdataset.h"
@@ -34,14 +35,6 @@ void focusButton(QWidget *button)
 {
     if (button->isVisible() && button->isEnabled())
         button->setFocus();
-}
-
-// Makes definitive the bid that is current and posts it into the cached updates.
-void markSent(Db::ClientDataSet &bids)
-{
-    bids.edit();
-    bids.fieldByName(u"bidsendtoxbq").setBoolean(true);
-    bids.post();
 }
 
 } // namespace
@@ -79,7 +72,7 @@ void TfrmViewBids::sendFocusedBid()
     Db::ClientDataSet &dataSet = bids();
     const int bidId = int(dataSet.fieldByName(u"bidid").asInteger());
     const int supplyId = int(dataSet.fieldByName(u"bidsupplyid").asInteger());
-    markSent(dataSet);
+    ::UpdateBid(dataSet, {.Sent = true});
     if (!dmXBQClient->ApplyUpdates(&dataSet))
         throw std::runtime_error("apply refused");
     RunQuiet([&] { dataSet.refresh(); });
@@ -157,7 +150,7 @@ void TfrmViewBids::acAllesDefinitiefExecute()
                         return;
                     const int bidId = int(dataSet.fieldByName(u"bidid").asInteger());
                     const int supplyId = int(dataSet.fieldByName(u"bidsupplyid").asInteger());
-                    markSent(dataSet);
+                    ::UpdateBid(dataSet, {.Sent = true});
                     sent.append({bidId, supplyId});
                 });
             }

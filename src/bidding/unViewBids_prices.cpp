@@ -4,6 +4,7 @@
 #include "common/unInputBoxFloat.h"
 #include "common/unWarningMessage.h"
 #include "data/runlogged.h"
+#include "data/unBids.h"
 #include "data/unDataSetRoutines.h"
 #include "data/unclientdatamodule.h"
 #include "platform/db/clientdataset.h"
@@ -85,9 +86,7 @@ void TfrmViewBids::VerhoogBod(int Percent)
                     lots.refresh();
             } else {
                 // No server-log record for a raise of an unsent bid, and no reload.
-                dataSet.edit();
-                dataSet.fieldByName(u"bidprice").setFloat(raised);
-                dataSet.post();
+                ::UpdateBid(dataSet, {.Price = raised});
                 if (!dmXBQClient->ApplyUpdates(&dataSet))
                     ShowApplyFailure(QStringLiteral("Probleem bij het registreren van uw bieding"));
             }
@@ -115,11 +114,9 @@ bool TfrmViewBids::UpdateBid(int BidID, double NewPrice)
         if (!dataSet.locate(QStringLiteral("bidid"), {BidID}))
             return;
         const int supplyId = int(dataSet.fieldByName(u"bidsupplyid").asInteger());
-        dataSet.edit();
-        dataSet.fieldByName(u"bidprice").setFloat(NewPrice);
         // Captured before the apply: the record names the bid as it was sent.
         const bool sent = dataSet.fieldByName(u"bidsendtoxbq").asBoolean();
-        dataSet.post();
+        ::UpdateBid(dataSet, {.Price = NewPrice});
         stored = dmXBQClient->ApplyUpdates(&dataSet);
         if (!stored) {
             ShowApplyFailure(QStringLiteral("Probleem bij het registreren van uw bieding"));

@@ -460,12 +460,6 @@ void TfrmViewSupply::rebindGrid()
     cxGridSupplyDBTableView1->setModel(m_model);
 }
 
-void TfrmViewSupply::copyUserLine()
-{
-    if (MainWindowLink *main = MainWindowLink::Instance())
-        SetUserLine(main->UserLine());
-}
-
 void TfrmViewSupply::showEvent(QShowEvent *event)
 {
     TfrmStandard::showEvent(event);

@@ -170,7 +170,6 @@ private:
     void alignAmounts();
     void unbindGrid();
     void rebindGrid();
-    void copyUserLine();
     int focusedLotId() const; // -1 without rows
     bool lotRowFocused() const;
     // Opens the bid entry for the focused lot's block (OpenMakeBid with CatalogueKind and the

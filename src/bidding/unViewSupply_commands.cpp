@@ -70,7 +70,7 @@ void TfrmViewSupply::acPlaatsBodExecute()
             rebindGrid();
             if (focusedLotId() != lot)
                 LocateKey(&lots, QStringLiteral("splid"), lot);
-            copyUserLine();
+            SetUserLineFromSession();
             unbindGrid();
             rebindGrid();
         };
@@ -181,7 +181,6 @@ void TfrmViewSupply::acEindGebruikerExecute()
     RunLogged(QStringLiteral("TfrmViewSupply.acEindGebruikerExecute"), [this] {
         if (!ChooseEndBuyer())
             return;
-        copyUserLine();
         unbindGrid();
         rebindGrid();
     });

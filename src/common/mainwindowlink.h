@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QObject;
 
@@ -28,7 +29,6 @@ public:
     static MainWindowLink *Instance();
 
     virtual QString ApplicationLine() const = 0; // the caption of its lblApplication
-    virtual QString UserLine() const = 0;        // the caption of its lblUser
     virtual QString StatusCaption() const = 0;   // its window caption: the next-match text
 
     virtual bool HasStatusListener() const = 0;
@@ -51,9 +51,9 @@ public:
     // The main window's end-buyer command: for a commissionair the choice dialog and, when he
     // confirms, the switch to the chosen end buyer; for any other user the refusal.
     virtual void RunEndBuyerCommand(EndBuyerChoice Choice) = 0;
-    // The choice dialog alone: True when the user confirmed, with the data module's end-buyer
-    // list on the chosen row. Nothing is switched.
-    virtual bool ShowEndBuyerList() = 0;
+    // The choice dialog alone: the id of the end buyer the user confirmed, nothing when he did
+    // not. Nothing is switched.
+    virtual std::optional<int> ShowEndBuyerList() = 0;
     // Makes the commissionair's end buyer with that id the selected one, with the user line and
     // the data that follow him; an id that is not in his list changes nothing.
     virtual void SetEindGebruiker(int EndBuyerID, EndBuyerChoice Choice) = 0;

@@ -56,7 +56,7 @@ void TfrmStandardOverview::FormCreate()
         // The base's creation ran in its constructor.
         if (MainWindowLink *main = MainWindowLink::Instance()) {
             lblApplication->setText(main->ApplicationLine());
-            SetUserLine(main->UserLine());
+            SetUserLineFromSession();
         }
     });
 }

@@ -6,6 +6,7 @@
 #include "common/mainwindowlink.h"
 #include "common/palette.h"
 #include "common/titleborder.h"
+#include "common/userline.h"
 #include "data/runlogged.h"
 #include "data/unclientdatamodule.h"
 #include "platform/ui/actionbutton.h"
@@ -19,6 +20,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QShowEvent>
 #include <QStyle>
@@ -124,10 +126,14 @@ void TfrmStandard::FormCreate()
         m_fitToScreen = true;
         MainWindowLink *main = MainWindowLink::Instance();
         if (main) {
-            // Copies: a later change in the main window does not reach a window already open.
-            SetUserLine(main->UserLine());
+            SetUserLineFromSession();
             lblApplication->setText(main->ApplicationLine());
         }
+        if (dmXBQClient)
+            connect(&dmXBQClient->Session(), &TSession::endBuyerChanged, this, [this] {
+                if (m_followEndBuyer)
+                    SetUserLineFromSession();
+            });
         lblHelpdesk->setText(QStringLiteral("HELPDESK : ") +
                              (dmXBQClient ? dmXBQClient->HelpdeskText() : QString()));
         // The countdown ticks in the title bar's caption; the status listener, which one window
@@ -243,6 +249,18 @@ void TfrmStandard::SetUserLine(const QString &Text)
 {
     lblUser->setText(Text);
     lblUser->setToolTip(Text);
+}
+
+void TfrmStandard::SetUserLineFromSession()
+{
+    if (dmXBQClient)
+        SetUserLine(UserLineText(dmXBQClient->Session()));
+}
+
+bool TfrmStandard::ChooseEndBuyer(EndBuyerChoice Choice)
+{
+    const QScopedValueRollback following(m_followEndBuyer, true);
+    return ::ChooseEndBuyer(Choice);
 }
 
 Action *TfrmStandard::AddSilentKeys(const QList<QKeySequence> &Keys)

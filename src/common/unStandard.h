@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/mainwindowlink.h"
 #include "platform/ui/desktop.h"
 #include "platform/ui/elidedlabel.h"
 
@@ -24,6 +25,10 @@ class ToolBar;
 // the tool bar with the close command, and the content area in which a derived window puts its
 // controls. Derived windows add their commands to alKweker after the base's and their buttons to
 // RzToolbar1 before the close button (AddToolButton). It is never shown by itself.
+//
+// The user line is formatted from the session at the creation and follows the end buyer only
+// through the window's own choice (ChooseEndBuyer): a change made in a window opened over this one
+// does not reach it.
 //
 // Following the status: when the main window has a status listener registered at the creation,
 // this window's UpdateNextMatchInfo takes its place. A window unregisters whatever listener of its
@@ -65,8 +70,14 @@ public:
     // Command; it follows the user line's end, and the user line gives way (cut with "...")
     // before either reaches the logo.
     QToolButton *ShowEndBuyerLink(Action *Command);
-    // Sets the user line, as copied from the main window.
+    // Sets the user line.
     void SetUserLine(const QString &Text);
+    // Sets the user line from the session: the logged-in user and the selected end buyer.
+    void SetUserLineFromSession();
+    // The end-buyer command as this window runs it: True when afterwards another end buyer is
+    // selected than before, which tells the window to reload what it shows for him. The user
+    // line follows the choice.
+    bool ChooseEndBuyer(EndBuyerChoice Choice = EndBuyerChoice::Lasting);
     // Keys that the window takes but that do nothing, so they reach no other command.
     Action *AddSilentKeys(const QList<QKeySequence> &Keys);
     // The two looks that the working windows' grids share: the selected row blue with white
@@ -106,6 +117,7 @@ private:
     void addCommands();
 
     QHBoxLayout *m_userRow = nullptr; // the user line and the end-buyer link
+    bool m_followEndBuyer = false;    // while the window's own end-buyer change runs
     bool m_fitToScreen = true;
     Desktop::MonitorQuery m_monitors = Desktop::monitorSizes;
 };

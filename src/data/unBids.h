@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
+
+#include <optional>
 
 class TdmXBQClient;
 
@@ -32,3 +35,37 @@ private:
 
 // Created by the main program after the main window (null before).
 extern TdmBids *dmBids;
+
+// A new bid as the buyer enters it: on which lot, for whom, how much, where it goes.
+struct BidRow
+{
+    int SupplyID = 0;
+    int ProducerID = 0;
+    int BuyerID = 0;         // the buyer the bid is for: a commissionair's end buyer
+    int CommissionairID = 0; // the user who placed it
+    int Amount = 0;
+    double Price = 0;
+    bool IfIf = false;
+    int MinAmount = 0;
+    QString Address = {};
+    QString Postcode = {};
+    QString City = {};
+    QString TelNumber = {};
+};
+
+// Appends Row to the data module's bids (tblBidsFilteredKoper) as an active bid, not yet sent,
+// placed now, posts it and applies it alone: a change left pending from elsewhere is applied
+// first, so that its refusal cannot take the new bid with it. False when any of it failed,
+// nothing of the new bid then pending; a failure before the apply is logged.
+bool PlaceBid(TdmXBQClient &DataModule, const BidRow &Row);
+
+// What a change of an existing bid sets; what is absent stays as it is.
+struct BidChange
+{
+    std::optional<double> Price = {};
+    std::optional<bool> Sent = {}; // made definitive: sent to the auction
+};
+
+// Edits the current bid of Bids with Change and posts it into the cached updates; the caller
+// applies them.
+void UpdateBid(Db::ClientDataSet &Bids, const BidChange &Change);

@@ -1,6 +1,7 @@
 #include "data/unTransactions.h"
 
 #include "data/proceduredatasets.h"
+#include "data/unSession.h"
 #include "data/unclientdatamodule.h"
 #include "platform/db/clientdataset.h"
 
@@ -29,3 +30,27 @@ TdmTransactions::TdmTransactions(TdmXBQClient &dataModule, QObject *parent)
 }
 
 TdmTransactions::~TdmTransactions() = default;
+
+void TdmTransactions::OpenOverview(const TSession &Session, TransactionOwner Owner,
+                                   const QDate &SellDate)
+{
+    QString sql = QStringLiteral("select * from vwTransactions with (nolock) ");
+    if (Owner == TransactionOwner::Commissionair) {
+        const TUser *user = Session.LoggedInUser();
+        sql += QStringLiteral(" where (traamount > 0) and bidcommissionair = ") +
+               QString::number(user ? user->UserID() : 0);
+    } else {
+        sql += QStringLiteral(" where (traamount > 0) and trabuyerid = ") +
+               QString::number(Session.FollowedUserID(Follower::Transactions));
+    }
+    if (SellDate.isValid())
+        sql += QStringLiteral(" and datepart(year , splselldate ) = ") +
+               QString::number(SellDate.year()) +
+               QStringLiteral(" and datepart(month , splselldate ) = ") +
+               QString::number(SellDate.month()) +
+               QStringLiteral(" and datepart(day , splselldate ) = ") +
+               QString::number(SellDate.day());
+    m_qryTransactionOverview->close();
+    m_qryTransactionOverview->setSqlText(sql);
+    m_qryTransactionOverview->open();
+}

@@ -200,7 +200,7 @@ void TfrmDagStaatAankoop::refreshHeader()
 {
     if (MainWindowLink *main = MainWindowLink::Instance()) {
         lblApplication->setText(main->ApplicationLine());
-        SetUserLine(main->UserLine());
+        SetUserLineFromSession();
     }
 }
 
@@ -208,11 +208,10 @@ void TfrmDagStaatAankoop::acEindkoperExecute()
 {
     RunQuiet([this] {
         MainWindowLink *main = MainWindowLink::Instance();
-        if (!main || !main->ShowEndBuyerList())
+        const std::optional<int> chosen = main ? main->ShowEndBuyerList() : std::nullopt;
+        if (!chosen)
             return;
-        main->SetEindGebruiker(
-            dmXBQClient->SpOverviewSubNrsByUserID().fieldByName(u"snrenduserid").asInteger(),
-            EndBuyerChoice::Lasting);
+        main->SetEindGebruiker(*chosen, EndBuyerChoice::Lasting);
         refreshHeader();
         // An end buyer the switch refused leaves none chosen: asking again would not end.
         if (dmXBQClient->Session().SelectedEndBuyer().UserID() != 0)

@@ -256,38 +256,13 @@ void TfrmViewTransactions::bindData()
     });
 }
 
-QString TfrmViewTransactions::TransactionQuery() const
-{
-    const TSession &session = dmXBQClient->Session();
-    const TUser *user = session.LoggedInUser();
-    const int loggedIn = user ? user->UserID() : 0;
-    int buyer = session.SelectedEndBuyer().UserID();
-    if (buyer < 1)
-        buyer = loggedIn;
-    QString sql = QStringLiteral("select * from vwTransactions with (nolock) ");
-    if (cbCommissionair->isChecked())
-        sql += QStringLiteral(" where (traamount > 0) and bidcommissionair = ") +
-               QString::number(loggedIn);
-    else
-        sql += QStringLiteral(" where (traamount > 0) and trabuyerid = ") + QString::number(buyer);
-    if (!dtSellDate->isEmpty()) {
-        const QDate day = dtSellDate->qdate();
-        sql += QStringLiteral(" and datepart(year , splselldate ) = ") +
-               QString::number(day.year()) +
-               QStringLiteral(" and datepart(month , splselldate ) = ") +
-               QString::number(day.month()) +
-               QStringLiteral(" and datepart(day , splselldate ) = ") + QString::number(day.day());
-    }
-    return sql;
-}
-
 void TfrmViewTransactions::dtSellDateChange()
 {
     RunLogged(QStringLiteral("dtSellDateChange"), [&] {
-        Db::ClientDataSet &ds = query();
-        ds.close();
-        ds.setSqlText(TransactionQuery());
-        ds.open();
+        dmTransactions->OpenOverview(dmXBQClient->Session(),
+                                     cbCommissionair->isChecked() ? TransactionOwner::Commissionair
+                                                                  : TransactionOwner::Buyer,
+                                     dtSellDate->isEmpty() ? QDate() : dtSellDate->qdate());
     });
 }
 
@@ -299,11 +274,8 @@ void TfrmViewTransactions::btnNoSellDateClick()
 void TfrmViewTransactions::acEindGebruikersExecute()
 {
     RunQuiet([this] {
-        if (!ChooseEndBuyer())
-            return;
-        if (MainWindowLink *main = MainWindowLink::Instance())
-            SetUserLine(main->UserLine());
-        dtSellDateChange();
+        if (ChooseEndBuyer())
+            dtSellDateChange();
     });
 }
 

@@ -32,9 +32,6 @@ public:
     explicit TfrmViewTransactions(QWidget *parent = nullptr);
     ~TfrmViewTransactions() override;
 
-    // The query's text for the window's choices as they stand.
-    QString TransactionQuery() const;
-
     // Sets the query anew and opens it; a failure is logged and leaves the grid empty.
     void dtSellDateChange();
     void btnNoSellDateClick();

@@ -328,10 +328,8 @@ void TfrmViewVraag::acDeleteExecute()
 
 void TfrmViewVraag::acEindGebruikersExecute()
 {
-    RunQuiet([&] {
-        if (ChooseEndBuyer() && MainWindowLink::Instance())
-            SetUserLine(MainWindowLink::Instance()->UserLine());
-    });
+    // The main window reads the demands again for a new end buyer.
+    RunQuiet([&] { ChooseEndBuyer(); });
 }
 
 void TfrmViewVraag::acPrintPreviewExecute()

@@ -12,7 +12,6 @@ class FakeMainWindow : public QWidget, public MainWindowLink
 {
 public:
     QString application = QStringLiteral("Brintal v5.4.0.0");
-    QString user = QStringLiteral("GEBRUIKER : BDV BLOEMBOLLENHANDEL DE VRIES");
     QString caption = QStringLiteral("VOLGENDE MATCH OVER: 1 uur en 1 minuut");
     QString statusText = caption;
     const QObject *owner = nullptr;
@@ -20,7 +19,6 @@ public:
     int registrations = 0;
 
     QString ApplicationLine() const override { return application; }
-    QString UserLine() const override { return user; }
     QString StatusCaption() const override { return caption; }
     bool HasStatusListener() const override { return bool(listener); }
     void SetStatusListener(QObject *Owner, TStatusTextEvent Listener) override
@@ -49,7 +47,7 @@ public:
     void SetMatchInfoHandler(QObject *, TNotifyEvent) override {}
     void ClearMatchInfoHandler(const QObject *) override {}
     void RunEndBuyerCommand(EndBuyerChoice) override { ++endBuyerCommands; }
-    bool ShowEndBuyerList() override { return false; }
+    std::optional<int> ShowEndBuyerList() override { return std::nullopt; }
     void SetEindGebruiker(int, EndBuyerChoice) override {}
     void RestoreEndBuyer(const TSession::EndBuyerState &) override {}
 

@@ -3,6 +3,9 @@
 #include "fakemainwindow.h"
 #include "support/modalwindow.h"
 
+#include "data/unConstants.h"
+#include "data/unSession.h"
+#include "data/unUser.h"
 #include "data/unclientdatamodule.h"
 #include "platform/sys/memorypasswordstore.h"
 #include "platform/ui/actionbutton.h"
@@ -20,6 +23,18 @@
 #include <memory>
 
 namespace {
+
+// A main window whose end-buyer command selects the end buyer the test chose.
+class ChoosingMainWindow : public FakeMainWindow
+{
+public:
+    TUser choice;
+    void RunEndBuyerCommand(EndBuyerChoice) override
+    {
+        ++endBuyerCommands;
+        dmXBQClient->Session().SelectEndBuyer(choice);
+    }
+};
 
 TEST(StandardWindow, F12AndEscCloseTheWindowWithTheCancelResult)
 {
@@ -53,21 +68,35 @@ TEST(StandardWindow, HeaderCopiesTheMainWindowsLinesAtCreation)
     TdmXBQClient module(std::make_unique<Sys::MemoryPasswordStore>());
     dmXBQClient = &module;
     module.SetHelpdeskText(QStringLiteral("0252-123456"));
-    FakeMainWindow main;
-    main.user = QStringLiteral("GEBRUIKER : A&B HANDEL");
+    auto user = std::make_unique<TUser>();
+    user->SetUserInitials(QStringLiteral("A&B"));
+    user->SetUserName(QStringLiteral("HANDEL"));
+    user->SetUserLevel(LevelCommissionair);
+    module.Session().SetLoggedInUser(std::move(user));
+    const QString line = QStringLiteral("GEBRUIKER : A&B HANDEL - COMMISSIONAIR, GESELECTEERDE "
+                                        "EINDKOPER = ");
+    ChoosingMainWindow main;
     {
         TfrmStandard window;
         EXPECT_EQ(window.lblApplication->text(), main.application);
-        EXPECT_EQ(window.lblUser->text(), "GEBRUIKER : A&B HANDEL");
+        EXPECT_EQ(window.lblUser->text(), line);
         EXPECT_EQ(window.lblHelpdesk->text(), "HELPDESK : 0252-123456");
         EXPECT_EQ(window.lblStandardNextMatchInfo->text(), "-");
         EXPECT_TRUE(window.FitToScreen());
         EXPECT_EQ(DataGrid::groupByBoxText(), "Sleep de kolommen naar hier om te groeperen");
         EXPECT_EQ(DataGrid::customizeCaption(), "Aanpassen");
 
-        // A new end buyer in the main window does not reach a window that is already open.
-        main.user = QStringLiteral("GEBRUIKER : ANDER");
-        EXPECT_EQ(window.lblUser->text(), "GEBRUIKER : A&B HANDEL");
+        // A new end buyer chosen elsewhere does not reach a window that is already open; the
+        // window's own choice does.
+        TUser other;
+        other.SetUserID(9);
+        other.SetUserName(QStringLiteral("ANDER"));
+        module.Session().SelectEndBuyer(other);
+        EXPECT_EQ(window.lblUser->text(), line);
+        main.choice.SetUserID(8);
+        main.choice.SetUserName(QStringLiteral("NIEUW"));
+        EXPECT_TRUE(window.ChooseEndBuyer());
+        EXPECT_EQ(window.lblUser->text(), line + "NIEUW");
     }
     dmXBQClient = nullptr;
 }

@@ -47,10 +47,13 @@ protected:
     }
 
     // The commissionair of client works for the end buyer with id endBuyer.
-    static void chooseEndBuyer(Client &client, int endBuyer)
+    static void chooseEndBuyer(Client &client, int endBuyer, const QString &name = {},
+                               const QString &initials = {})
     {
         TUser chosen;
         chosen.SetUserID(endBuyer);
+        chosen.SetUserName(name);
+        chosen.SetUserInitials(initials);
         client.module->Session().SelectEndBuyer(chosen);
         client.module->Session().Reload(Follower::Demands);
     }

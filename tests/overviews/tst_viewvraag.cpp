@@ -282,13 +282,14 @@ TEST_F(ViewVraagTest, F8ChoosesTheEndBuyerAndTheButtonRereads)
         EXPECT_EQ(w.lblUser->text(), userLine); // no other end buyer
 
         main.onCommand = [&] {
-            chooseEndBuyer(m_commissionair, 5);
-            main.user = QStringLiteral("GEBRUIKER : EHB EXPORT HOLLAND BULBS");
+            chooseEndBuyer(m_commissionair, 5, QStringLiteral("EXPORT HOLLAND BULBS"),
+                           QStringLiteral("EHB"));
         };
         ASSERT_NE(w.btnHeaderEndUser, nullptr);
         w.btnHeaderEndUser->click();
         EXPECT_EQ(main.endBuyerCommands, 2);
-        EXPECT_EQ(w.lblUser->text(), "GEBRUIKER : EHB EXPORT HOLLAND BULBS");
+        EXPECT_TRUE(w.lblUser->text().endsWith(" = EXPORT HOLLAND BULBS, EHB"))
+            << w.lblUser->text().toStdString();
         EXPECT_EQ(w.cxGridVraag->dataRowCount(), demandsOnServer(5));
 
         reads.clear();
@@ -311,9 +312,11 @@ TEST_F(ViewVraagTest, OverviewScreenshot)
                        "srqFusten = 40, srqInhoud = 250, srqquality = ';1;3;', "
                        "srqLocation = 'HILLEGOM', srqcondition = '1', srqLastDeliveryDate = "
                        "srqrequestdate + 7 WHERE srquserid = 19"));
-    chooseEndBuyer(commissionair, 19);
+    commissionair.module->Session().LoggedInUser()->SetUserInitials(QStringLiteral("CHJ"));
+    commissionair.module->Session().LoggedInUser()->SetUserName(
+        QStringLiteral("COMMISSIEHANDEL JANSEN"));
+    chooseEndBuyer(commissionair, 19, QStringLiteral("BLOEM & BOL EXPORT"), QStringLiteral("BBE"));
     FakeMainWindow main;
-    main.user = QStringLiteral("GEBRUIKER : BBE BLOEM & BOL EXPORT");
     const WhenShown<TfrmViewVraag> onWindow([&](TfrmViewVraag &w) {
         w.setWindowState(Qt::WindowNoState);
         w.resize(TfrmStandard::kDesignWidth, TfrmStandard::kDesignHeight);

@@ -1,6 +1,8 @@
 #include "e2e/overviews/tst_overviews_fixture.h"
 
+#include "data/unSession.h"
 #include "data/unTransactions.h"
+#include "data/unUser.h"
 #include "overviews/unViewTransactions.h"
 #include "platform/ui/actionbutton.h"
 #include "platform/ui/datefield.h"
@@ -91,21 +93,65 @@ TEST_F(TransactionsTest, EachChoiceListsItsPurchases)
     expectRows(*window, his, "trabuyerid", endBuyer, 0);
 }
 
-TEST_F(TransactionsTest, TheQueryTextAsTheServerReadsIt)
+// The overview's query as the data layer reads it from the session, without the window: the
+// buyer the session works for (the user himself, then his chosen end buyer) or everything bought
+// through the commissionair's bids; on one sale day or on all.
+TEST_F(TransactionsTest, TheQueryReadsThePurchasesOfWhomTheSessionWorksFor)
 {
-    startAs("koper");
-    const auto window = openWindow();
-    window->dtSellDate->setDate(Rtl::DateTime::fromDate(QDate(2021, 6, 15)));
-    EXPECT_EQ(dmTransactions->qryTransactionOverview().sqlText(),
-              "select * from vwTransactions with (nolock)  where (traamount > 0) and trabuyerid "
-              "= 1 and datepart(year , splselldate ) = 2021 and datepart(month , splselldate ) = "
-              "6 and datepart(day , splselldate ) = 15");
-    EXPECT_TRUE(dmTransactions->qryTransactionOverview().isActive());
-    window->cbCommissionair->click();
-    window->dtSellDate->clear();
-    EXPECT_EQ(dmTransactions->qryTransactionOverview().sqlText(),
-              "select * from vwTransactions with (nolock)  where (traamount > 0) and "
-              "bidcommissionair = 1");
+    startAs("commissionair");
+    const int endBuyer = 4;
+    const int day = busiestDayOf(endBuyer);
+    ASSERT_GT(day, 0);
+    const QDate date = Rtl::DateTime::fromDays(day + 0.5).date();
+    // Each owner's rows differ from the others'.
+    ASSERT_GT(purchases(QStringLiteral("b.bidcommissionair = %1").arg(Commissionair)),
+              purchases(QStringLiteral("t.trabuyerid = %1").arg(endBuyer)));
+    struct Case
+    {
+        const char *name;
+        int endBuyer; // chosen before the query; 0: none
+        TransactionOwner owner;
+        bool onDay;
+        const char *condition; // over the transaction (t) and its bid (b); %1 the owner's id
+        const char *field;     // the query's column that holds the owner's id
+        int id;
+    };
+    const Case cases[] = {
+        {"own purchases", 0, TransactionOwner::Buyer, false, "t.trabuyerid = %1", "trabuyerid",
+         Commissionair},
+        {"the end buyer's", endBuyer, TransactionOwner::Buyer, false, "t.trabuyerid = %1",
+         "trabuyerid", endBuyer},
+        {"the end buyer's on a day", endBuyer, TransactionOwner::Buyer, true, "t.trabuyerid = %1",
+         "trabuyerid", endBuyer},
+        {"all of the commissionair", endBuyer, TransactionOwner::Commissionair, false,
+         "b.bidcommissionair = %1", "bidcommissionair", Commissionair},
+        {"all of the commissionair on a day", 0, TransactionOwner::Commissionair, true,
+         "b.bidcommissionair = %1", "bidcommissionair", Commissionair},
+    };
+    TSession &session = dm().Session();
+    Db::ClientDataSet &q = dmTransactions->qryTransactionOverview();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.endBuyer != 0) {
+            TUser chosen;
+            chosen.SetUserID(c.endBuyer);
+            session.SelectEndBuyer(chosen);
+        } else {
+            session.ResetEndBuyer();
+        }
+        dmTransactions->OpenOverview(session, c.owner, c.onDay ? date : QDate());
+        QString condition = QString::fromLatin1(c.condition).arg(c.id);
+        if (c.onDay)
+            condition += QStringLiteral(" AND CAST(s.splselldate AS INTEGER) = %1").arg(day);
+        EXPECT_EQ(q.recordCount(), purchases(condition)) << condition.toStdString();
+        for (q.first(); !q.eof(); q.next()) {
+            EXPECT_EQ(q.fieldByName(QString::fromLatin1(c.field)).asInteger(), c.id);
+            EXPECT_GT(q.fieldByName(u"traamount").asInteger(), 0);
+            if (c.onDay) {
+                EXPECT_EQ(int(q.fieldByName(u"splselldate").asFloat()), day);
+            }
+        }
+    }
 }
 
 // Keys the design holds without a handler do nothing; the same end buyer again or a cancelled

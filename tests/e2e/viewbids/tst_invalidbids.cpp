@@ -180,8 +180,9 @@ public:
         ++endBuyerCommands;
         TUser endBuyer;
         endBuyer.SetUserID(choice);
+        // Small accented letters: the user line's own capitals leave them as they are.
+        endBuyer.SetUserName(QStringLiteral("kwekerij \u00e9\u00e9n %1").arg(choice));
         dmXBQClient->Session().SelectEndBuyer(endBuyer);
-        user = QStringLiteral("Gebruiker : chj commissiehandel jansen - eindkoper %1").arg(choice);
     }
 };
 
@@ -200,6 +201,8 @@ TEST_F(InvalidBidsTest, ACommissionairSeesTheChosenEndBuyersBids)
     auto user = std::make_unique<TUser>();
     user->SetUserID(2);
     user->SetUserLevel(2);
+    user->SetUserInitials(QStringLiteral("CHJ"));
+    user->SetUserName(QStringLiteral("COMMISSIEHANDEL JANSEN"));
     dmXBQClient->Session().SetLoggedInUser(std::move(user));
     ChoosingMainWindow main;
     // Whose bids the list shows: the buyers of its rows.
@@ -224,7 +227,9 @@ TEST_F(InvalidBidsTest, ACommissionairSeesTheChosenEndBuyersBids)
         EXPECT_EQ(main.endBuyerCommands, 1);
         EXPECT_EQ(dmXBQClient->spGetUserBids().params().paramByName(u"@UserID").asInteger(), 5);
         EXPECT_EQ(buyers(), QSet<int>{5});
-        EXPECT_EQ(window.lblUser->text(), "GEBRUIKER : CHJ COMMISSIEHANDEL JANSEN - EINDKOPER 5");
+        EXPECT_EQ(window.lblUser->text(), QStringLiteral("GEBRUIKER : CHJ COMMISSIEHANDEL JANSEN - "
+                                                         "COMMISSIONAIR, GESELECTEERDE EINDKOPER = "
+                                                         "KWEKERIJ \u00c9\u00c9N 5"));
 
         QSignalSpy reloads(&dmXBQClient->spGetUserBids(), &Db::ClientDataSet::stateChanged);
         window.btnEndUser->click();
