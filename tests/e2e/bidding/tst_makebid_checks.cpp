@@ -116,6 +116,10 @@ TEST_F(MakeBidTest, ChecksRefuseInTheirOrderWithTheirMessagesAndAPassedBidIsStor
          "15", false, {}, {}, true, 0, wanted},
         {"minimum 0 with the focus in the amount", 1, false, &Block::auctionC, "3", "0", "15",
          true, {}, {}, true, 1, wanted},
+        {"the lowest price, 1.00", 1, false, &Block::auction, "5", "1", "1.00", false, {}, {},
+         true, 1, wanted},
+        {"minimum equal to the amount, a second bid", 1, false, &Block::auctionC, "4", "4", "15",
+         false, {true}, {Existing}, true, 4, wanted},
     };
     // clang-format on
     startAs("koper");
@@ -196,5 +200,5 @@ TEST_F(MakeBidTest, ChecksRefuseInTheirOrderWithTheirMessagesAndAPassedBidIsStor
     // The own amounts mark the lots: not yet sent, so negative.
     EXPECT_EQ(w.OwnBidAmount(int(m_block.auctionB)), -11);
     EXPECT_EQ(w.OwnBidAmount(int(m_block.direct)), -10);
-    EXPECT_EQ(w.OwnBidAmount(int(m_block.auction)), 0);
+    EXPECT_EQ(w.OwnBidAmount(int(m_block.auction)), -5);
 }
