@@ -42,7 +42,7 @@ TEST(ModalWatch, ABoxNoWatchExpectsFailsTheTestWithItsTextAndIsClosed)
                 },
                 ModalWatch::MayShow);
             if (c.insideAnotherWindow)
-                OpenInputBoxFloat("Prijs", "NIEUWE PRIJS", true, false, 2, 0, value);
+                confirmed = OpenInputBoxFloat("Prijs", "NIEUWE PRIJS", true, false, 2, 0, value);
             else
                 confirmed = ShowWarningMessage(QStringLiteral("Onverwacht bericht"), true);
         }
