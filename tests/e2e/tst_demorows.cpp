@@ -108,6 +108,16 @@ TEST_F(DemoRowsTest, AnEndBuyerWhoseNameHoldsAnAmpersandAndOneWithADayLimitOfThr
     EXPECT_EQ(current, 0);
 }
 
+TEST_F(DemoRowsTest, TheBuyerKoperdubbelMayRunTwoClientsAtOnce)
+{
+    logIn(QStringLiteral("koperdubbel"));
+    TdmXBQClient second(std::make_unique<Sys::MemoryPasswordStore>());
+    second.SetClientMode(1);
+    const LoginOutcome login = logInModule(second, server().port(), QStringLiteral("koperdubbel"),
+                                           QStringLiteral("koperdubbel"));
+    EXPECT_TRUE(login.answered && login.verified);
+}
+
 TEST_F(DemoRowsTest, TodaysCatalogueHasOpenLotsWithoutALotMinimumOneOfThemLooseGoods)
 {
     TdmXBQClient &dm = logIn(QStringLiteral("koper"));

@@ -22,15 +22,24 @@
 // window keeps, is not closed by an earlier watch). With MustShow a window that never showed is a
 // test failure when the object ends; with MayShow it only watches, and shown() tells afterwards (a
 // check that no box showed).
+//
+// While any watch lives, a modal window that none of them expects (none watches its type, or its
+// watch has acted already on another window) and that stays on top for UnexpectedWindowMs fails
+// the test with its text and is closed: a box that a fault brought up, inside a handler or
+// before the window the test waits for, ends the test instead of waiting for an answer.
 class ModalWatch
 {
 public:
     enum Expectation { MustShow, MayShow };
 
+    static constexpr int UnexpectedWindowMs = 3000;
+
     ~ModalWatch();
     ModalWatch(const ModalWatch &) = delete;
     ModalWatch &operator=(const ModalWatch &) = delete;
     bool shown() const { return m_shown; }
+    // The window is the one this watch waits for or acts on.
+    bool expects(const QWidget *window) const;
 
 protected:
     ModalWatch(const QMetaObject &type, Expectation expectation,
@@ -61,11 +70,12 @@ public:
 
 // Calls act once for each modal window that comes to the top, also for a window that comes to
 // the top again after a box above it closed; tests script the dialogs of a whole start with it,
-// where WhenShown serves one window.
+// where WhenShown serves one window. While it lives every modal window counts as expected.
 class ModalWatcher : public QObject
 {
 public:
     explicit ModalWatcher(std::function<void(QWidget *)> act);
+    ~ModalWatcher() override;
 
 private:
     void look();

@@ -77,6 +77,7 @@ private:
     void pastAuctionLotsWithPrice();
 
     static constexpr qint64 firstGrower = 100;
+    static constexpr qint64 blindGrowers = 10; // kweker1 ... kweker10 may have blind lots
     static constexpr qint64 caseDayLimitEuros = 300;
     static constexpr int maxPhotoRows = 1500;
 

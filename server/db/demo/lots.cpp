@@ -92,7 +92,9 @@ void DemoBuilder::catalogues()
             QString quality = QStringLiteral(";%1;").arg(lot.condition);
             if (chance(40))
                 quality += QStringLiteral("%1;").arg(1 + pick(int(std::size(conditions))));
-            const bool blind = chance(15);
+            // Only the first half of the growers sell blind: the catalogue's grower filter
+            // leaves out every grower with a blind lot, so the other half is listed.
+            const bool blind = chance(15) && lot.producer < firstGrower + blindGrowers;
             // Some auction lots are confirmed already (the lot query leaves them out).
             if (lot.id % 13 == 4) {
                 lot.auction = true;

@@ -32,6 +32,14 @@ void DemoBuilder::windowCases()
     Inserter sub(m_db, "TBLSUBNUMBERS", cols("snruserid snrsubid snrenduserid snractive"));
     sub.row({18, 301, 19, 1});
     sub.row({18, 302, 20, 1});
+    // A buyer whose user row lets him run two clients at once.
+    user(21, QStringLiteral("koperdubbel"), QStringLiteral("koperdubbel"),
+         QStringLiteral("BOLLENEXPORT TWEEHUIS"), QStringLiteral("BET"), 4, 1,
+         QStringLiteral("SASSENHEIM"));
+    Server::Statement multiLogin(
+        m_db, QStringLiteral("UPDATE TBLUSERS SET usrmultilogin = 1 WHERE usrid = ?1"));
+    multiLogin.bindInteger(1, 21);
+    multiLogin.run();
 
     const QList<qint64> lots = caseLots();
     caseBids(lots);

@@ -251,6 +251,24 @@ TEST_F(MakeBidTest, ChecksRefuseInTheirOrderWithTheirMessagesAndAPassedBidIsStor
          .minimum = "0",
          .price = "15",
          .messages = {InsertFailed}},
+        {.name = "the lowest price, 1.00",
+         .lot = &Block::auction,
+         .wanted = "5",
+         .minimum = "1",
+         .price = "1.00",
+         .stored = true,
+         .storedMinimum = 1,
+         .focused = wanted},
+        {.name = "minimum equal to the amount, a second bid",
+         .lot = &Block::auctionC,
+         .wanted = "4",
+         .minimum = "4",
+         .price = "15",
+         .answers = {true},
+         .messages = {Existing},
+         .stored = true,
+         .storedMinimum = 4,
+         .focused = wanted},
     };
     startAs("koper");
     makeBlock();
@@ -329,8 +347,8 @@ TEST_F(MakeBidTest, ChecksRefuseInTheirOrderWithTheirMessagesAndAPassedBidIsStor
         EXPECT_EQ(rows, storedBids(lot).size()) << lot;
     }
     // The own amounts mark the lots: not yet sent, so negative.
-    EXPECT_EQ(w.OwnBidAmount(int(m_block.auctionC)), -3);
+    EXPECT_EQ(w.OwnBidAmount(int(m_block.auctionC)), -7);
     EXPECT_EQ(w.OwnBidAmount(int(m_block.auctionB)), 0); // the server took none
     EXPECT_EQ(w.OwnBidAmount(int(m_block.direct)), -10);
-    EXPECT_EQ(w.OwnBidAmount(int(m_block.auction)), 0);
+    EXPECT_EQ(w.OwnBidAmount(int(m_block.auction)), -5);
 }

@@ -8,12 +8,16 @@
 #include "platform/ui/action.h"
 #include "platform/ui/panel.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTcpServer>
 #include <QToolButton>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest-spi.h>
 
 TEST_F(StartTest, ACommandLineLoginOpensTheUsersDataAndShowsHim)
 {
@@ -258,6 +262,30 @@ TEST_F(StartTest, TheServerAddressFromTheSettingsFileAsHostNameOrAsAddress)
     start({QStringLiteral("user=koper"), QStringLiteral("pass=koper")});
     ASSERT_NE(m_program->DataModule().Session().LoggedInUser(), nullptr);
     EXPECT_EQ(ServerAddress, QStringLiteral("localhost"));
+}
+
+// A start that cannot reach its server and waits in the login dialog nobody answers (a host name
+// that does not resolve, as on a machine without /etc/hosts) fails at the start's bound and ends,
+// its dialog closed, instead of waiting for ctest's limit.
+TEST_F(StartTest, TheBoundEndsAStartWaitingInADialogNobodyAnswers)
+{
+    QFile ini(Sys::besideExecutable(Sys::executableNameWithExtension(QStringLiteral(".ini"))));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[SERVER]\r\nipaddress=bestaat-niet.invalid\r\n");
+    ini.close();
+    m_startBoundMs = 2000;
+    ::testing::TestPartResultArray failures;
+    {
+        const ::testing::ScopedFakeTestPartResultReporter intercept(
+            ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+        start({QStringLiteral("user=koper"), QStringLiteral("pass=koper")});
+    }
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_THAT(failures.GetTestPartResult(0).message(),
+                ::testing::HasSubstr("the start did not end within 2000 ms"));
+    EXPECT_TRUE(ApplicationTerminated());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(m_program->DataModule().Session().LoggedInUser(), nullptr);
 }
 
 namespace {

@@ -14,6 +14,8 @@
 #include "platform/ui/applicationrun.h"
 #include "support/modalwindow.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QDirIterator>
 #include <QSettings>
@@ -93,19 +95,29 @@ protected:
 
     // Runs the start with these parameters; act sees each modal window as it comes to the top
     // (after a message box has been recorded and confirmed). The client connects to port (0: the
-    // suite's server). A start still running after StartBoundMs fails the test and is ended, so
-    // that a start that waits for ever (a login dialog nobody answers) cannot hang the test.
+    // suite's server). A start still running after m_startBoundMs fails the test and is ended,
+    // every modal window it shows then closed as it comes, so that a start that waits for ever (a
+    // login dialog nobody answers) cannot hang the test.
     void start(const QStringList &parameters, std::function<void(QWidget *)> act = {},
                quint16 port = 0)
     {
         Sys::setCommandLineParameters(parameters);
         QTimer bound;
         bound.setSingleShot(true);
-        QObject::connect(&bound, &QTimer::timeout, [] {
-            ADD_FAILURE() << "the start did not end within " << StartBoundMs << " ms";
-            TerminateApplication();
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [] {
+            QWidget *window = QApplication::activeModalWidget();
+            if (auto *dialog = qobject_cast<QDialog *>(window))
+                dialog->reject();
+            else if (window)
+                window->close();
         });
-        bound.start(StartBoundMs);
+        QObject::connect(&bound, &QTimer::timeout, [this, &closer] {
+            ADD_FAILURE() << "the start did not end within " << m_startBoundMs << " ms";
+            TerminateApplication();
+            closer.start(50);
+        });
+        bound.start(m_startBoundMs);
         m_watcher = std::make_unique<ModalWatcher>([this, act](QWidget *window) {
             m_shown.windows << QString::fromLatin1(window->metaObject()->className());
             if (auto *box = qobject_cast<TfrmWarningMessage *>(window)) {
@@ -126,6 +138,7 @@ protected:
     }
 
     static constexpr int StartBoundMs = 60000;
+    int m_startBoundMs = StartBoundMs; // for the next start
 
     // No dataset of the user was opened.
     void expectNoDataSetOpen()

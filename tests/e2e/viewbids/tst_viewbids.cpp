@@ -169,11 +169,21 @@ TEST_F(ViewBidsTest, SendAllTreatsTheListedBidsOnly)
     EXPECT_TRUE(serverLog(bidId).contains(QStringLiteral("bieding definitief: Nr=%1").arg(bidId)));
 }
 
-// F6 deletes an unsent bid after the question, with its record; answered with Esc nothing goes.
+// F6 deletes the focused unsent bid after the question, with its record; answered with Esc
+// nothing goes. The bid is not the list's first, so that deleting another row shows.
 TEST_F(ViewBidsTest, DeleteRemovesTheBidAfterTheQuestion)
 {
-    const int bidId = findBid(m_first.bids(), false);
+    Db::ClientDataSet &bids = m_first.bids();
+    int bidId = 0;
+    for (int r = 1; r < bids.recordCount(); ++r) {
+        bids.setRecNo(r);
+        if (!bids.fieldByName(u"bidsendtoxbq").asBoolean() &&
+            bids.fieldByName(u"bidactive").asInteger() == 1)
+            bidId = int(bids.fieldByName(u"bidid").asInteger());
+    }
     ASSERT_NE(bidId, 0);
+    const int buyersBids =
+        serverInt(QStringLiteral("SELECT COUNT(*) FROM TBLBIDS WHERE bidcommissionair = 1"));
     withViewBids(-1, [&](TfrmViewBids &window) {
         focusBid(window, bidId);
         const int lot = int(m_first.bids().fieldByName(u"bidsupplyid").asInteger());
@@ -193,6 +203,9 @@ TEST_F(ViewBidsTest, DeleteRemovesTheBidAfterTheQuestion)
         EXPECT_EQ(
             serverInt(QStringLiteral("SELECT COUNT(*) FROM TBLBIDS WHERE bidid = %1").arg(bidId)),
             0);
+        EXPECT_EQ(
+            serverInt(QStringLiteral("SELECT COUNT(*) FROM TBLBIDS WHERE bidcommissionair = 1")),
+            buyersBids - 1);
         EXPECT_TRUE(
             serverLog(bidId).contains(QStringLiteral("bieding verwijderd: Nr=%1").arg(bidId)));
         Db::ClientDataSet &other = m_second.bids();
@@ -353,6 +366,32 @@ TEST_F(ViewBidsTest, EitherOrBidsAreLinkedAndUnlinked)
         EXPECT_EQ(window.cxGridBids->displayText(window.cxGridBids->focusedSourceRow(), column),
                   "");
     });
+}
+
+// What was typed into a bid and not stored goes when the window closes: the next apply of the bids
+// does not send it.
+TEST_F(ViewBidsTest, ClosingDropsWhatWasTypedAndNotStored)
+{
+    Db::ClientDataSet &bids = m_first.bids();
+    const int bidId = findBid(bids, false);
+    ASSERT_NE(bidId, 0);
+    const QString amountOnServer =
+        QStringLiteral("SELECT bidamount FROM TBLBIDS WHERE bidid = %1").arg(bidId);
+    const int stored = serverInt(amountOnServer);
+    withViewBids(-1, [&](TfrmViewBids &window) {
+        focusBid(window, bidId);
+        const int boxes = int(bids.fieldByName(u"splboxes").asInteger());
+        const int typed = stored == boxes ? boxes - 1 : boxes;
+        ASSERT_GE(typed, 1);
+        window.rzGewenstAantal->setFocus();
+        window.rzGewenstAantal->selectAll();
+        QTest::keyClicks(window.rzGewenstAantal, QString::number(typed));
+        window.rzMinimumAantal->setFocus(); // leaving the box
+        ASSERT_EQ(bids.fieldByName(u"bidamount").asInteger(), typed);
+    });
+    EXPECT_FALSE(bids.hasPendingUpdates());
+    EXPECT_TRUE(m_first.module->ApplyUpdates(&bids));
+    EXPECT_EQ(serverInt(amountOnServer), stored);
 }
 
 // Opening focuses a bid on the given lot, or the first bid; it writes INITIATE twice and NORMAL

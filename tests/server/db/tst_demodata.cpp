@@ -65,6 +65,23 @@ TEST_F(DemoData, LotsCoverEveryStatusChannelAndGrowerKind)
     }
 }
 
+// The catalogue's grower filter lists only growers without a blind lot: in the demo as it starts
+// (its default number of lots) some growers of the open catalogues have none.
+TEST_F(DemoData, TheOpenCataloguesHaveGrowersWithoutBlindLots)
+{
+    const TestDb::DbPtr full = TestDb::openEmpty();
+    ServerDb::createSchema(full.get());
+    ServerDb::registerFunctions(full.get());
+    ServerDb::fillDemoData(full.get(), ServerDb::DemoOptions{.catalogDate = TestDb::catalogDate});
+    const QByteArray open =
+        "splselldate >= " + QByteArray::number(Rtl::DateTime::fromDate(TestDb::catalogDate).days);
+    const QByteArray growersWithoutBlindLots =
+        "SELECT COUNT(DISTINCT splproducerid) FROM TBLSUPPLY WHERE " + open +
+        " AND splproducerid NOT IN (SELECT splproducerid FROM TBLSUPPLY WHERE splBlind = 1 AND " +
+        open + ")";
+    EXPECT_GT(count(full.get(), growersWithoutBlindLots.constData()), 0);
+}
+
 TEST_F(DemoData, PhotosAreJpegsAndFotoGrootteTellsWhichLotsHaveThem)
 {
     sqlite3_stmt *stmt = nullptr;
