@@ -22,7 +22,10 @@ TEST_F(BidsClientsTest, BidApplySendsItsBlocksTotalsAndReloadsTheBidsOncePerClie
     QList<QStringList> blocks;
     for (int r = 0; r < bids.recordCount() && rows.size() < 2; ++r) {
         bids.setRecNo(r);
-        if (!blocks.contains(blockOf(bids))) {
+        if (!bids.fieldByName(u"bidsendtoxbq").asBoolean() &&
+            bids.fieldByName(u"bidactive").asInteger() == 1 &&
+            serverTakesChanges(bids.fieldByName(u"bidid").asInteger()) &&
+            !blocks.contains(blockOf(bids))) {
             rows << r;
             blocks << blockOf(bids);
         }

@@ -157,7 +157,20 @@ protected:
                                .arg(bidId));
     }
 
-    // A bid of the buyer in the list, by its state; its id, 0 when there is none.
+    // Whether the server takes changes of the bid: its lot is still offered (a confirmed auction
+    // lot is not, though the demo has unsent bids on such lots).
+    static bool serverTakesChanges(qint64 bidId)
+    {
+        return serverInt(
+                   QStringLiteral(
+                       "SELECT splsendtoxbq = 1 AND spltotalamount > 0 AND splboxes > bidamount"
+                       " AND NOT (IFNULL(splauction, 0) = 1 AND IFNULL(splIsConfirmed, 0) = 1)"
+                       " FROM TBLBIDS JOIN TBLSUPPLY ON splid = bidsupplyid WHERE bidid = %1")
+                       .arg(bidId)) == 1;
+    }
+
+    // A bid of the buyer in the list, by its state, whose changes the server takes; its id, 0
+    // when there is none.
     static int findBid(Db::ClientDataSet &bids, bool sent, bool auctionPriced = false)
     {
         for (int r = 0; r < bids.recordCount(); ++r) {
@@ -165,7 +178,8 @@ protected:
             const bool priced = bids.fieldByName(u"splauction").asBoolean() &&
                                 bids.fieldByName(u"splsaleprice").asFloat() > 0;
             if (bids.fieldByName(u"bidsendtoxbq").asBoolean() == sent &&
-                bids.fieldByName(u"bidactive").asInteger() == 1 && priced == auctionPriced)
+                bids.fieldByName(u"bidactive").asInteger() == 1 && priced == auctionPriced &&
+                serverTakesChanges(bids.fieldByName(u"bidid").asInteger()))
                 return int(bids.fieldByName(u"bidid").asInteger());
         }
         return 0;
