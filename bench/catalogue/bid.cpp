@@ -1,6 +1,6 @@
 #include "bid.h"
 
-#include "bidding/lotrows.h"
+#include "lots/lotrows.h"
 #include "bidding/unMakebid.h"
 #include "bidding/unViewSupply.h"
 #include "common/unWarningMessage.h"

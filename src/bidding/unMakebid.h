@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bidding/lotrows.h"
+#include "lots/lotrows.h"
 #include "bidding/makebidrules.h"
 #include "common/unStandard.h"
 #include "data/unSession.h"

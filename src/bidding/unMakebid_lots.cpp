@@ -1,6 +1,6 @@
 #include "bidding/unMakebid.h"
 
-#include "bidding/lotrows.h"
+#include "lots/lotrows.h"
 #include "bidding/unSupplyPhotoOverview.h"
 #include "common/palette.h"
 #include "common/unInputBoxFloat.h"

@@ -1,6 +1,6 @@
 #include "bidding/unViewBids.h"
 
-#include "bidding/bidraise.h"
+#include "lots/bidraise.h"
 #include "data/runlogged.h"
 #include "data/unDataSetRoutines.h"
 #include "data/unclientdatamodule.h"

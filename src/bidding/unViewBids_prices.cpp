@@ -1,6 +1,6 @@
 #include "bidding/unViewBids.h"
 
-#include "bidding/bidraise.h"
+#include "lots/bidraise.h"
 #include "common/unInputBoxFloat.h"
 #include "common/unWarningMessage.h"
 #include "data/runlogged.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bidding/lotrows.h"
+#include "lots/lotrows.h"
 #include "bidding/supplyfilter.h"
 #include "common/unStandard.h"
 

@@ -15,7 +15,6 @@
 #include "data/unDataSetRoutines.h"
 #include "data/unSession.h"
 #include "data/unclientdatamodule.h"
-#include "overviews/unViewVraag.h"
 #include "platform/db/clientdataset.h"
 #include "platform/ui/action.h"
 #include "platform/ui/datagrid.h"
@@ -100,7 +99,8 @@ void TfrmViewSupply::OpenBidEntry(int Kind)
 
 void TfrmViewSupply::acVraagPlaatsenExecute()
 {
-    OpenViewVraag(true);
+    if (MainWindowLink *main = MainWindowLink::Instance())
+        main->OpenDemandEntry();
 }
 
 void TfrmViewSupply::acBiedingenOverzichtExecute()

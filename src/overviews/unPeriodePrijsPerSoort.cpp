@@ -1,6 +1,6 @@
 #include "overviews/unPeriodePrijsPerSoort.h"
 
-#include "bidding/bidraise.h"
+#include "lots/bidraise.h"
 #include "common/openwindow.h"
 #include "common/palette.h"
 #include "common/unProgress.h"

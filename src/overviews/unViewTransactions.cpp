@@ -1,6 +1,6 @@
 #include "overviews/unViewTransactions.h"
 
-#include "bidding/lotrows.h"
+#include "lots/lotrows.h"
 #include "common/mainwindowlink.h"
 #include "common/openwindow.h"
 #include "common/palette.h"

@@ -1,4 +1,4 @@
-#include "bidding/bidraise.h"
+#include "lots/bidraise.h"
 #include "bidding/unBidsInvalid.h"
 
 #include <QLocale>

@@ -40,6 +40,7 @@ public:
 
     // The end-buyer parts: counted, nothing switched.
     int endBuyerCommands = 0;
+    void OpenDemandEntry() override {}
     void SetMatchInfoHandler(QObject *, TNotifyEvent) override {}
     void ClearMatchInfoHandler(const QObject *) override {}
     void RunEndBuyerCommand(EndBuyerChoice) override { ++endBuyerCommands; }

@@ -1,6 +1,6 @@
 #include "tst_viewbids_window.h"
 
-#include "bidding/bidraise.h"
+#include "lots/bidraise.h"
 #include "bidding/unViewBids.h"
 #include "common/unInputBox.h"
 #include "common/unInputBoxFloat.h"
