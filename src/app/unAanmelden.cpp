@@ -41,7 +41,6 @@ namespace {
 
 constexpr int kWidth = 520;       // pixels
 constexpr int kHeight = 318;      // pixels
-constexpr int kTitleHeight = 40;  // pixels
 constexpr int kHeaderPixels = 13; // the header's lines, bold
 constexpr int kLoginPixels = 13;  // the prompts and fields
 
@@ -119,7 +118,7 @@ TfrmAanmelden::TfrmAanmelden(QWidget *parent)
     column->addWidget(pnlHeader);
 
     pnlTitle = Chrome::buildTitlePanel(this, QStringLiteral("AANMELDEN"),
-                                       Chrome::Gradient::BlueToWhite, kTitleHeight);
+                                       Chrome::Gradient::BlueToWhite, Chrome::LoginTitleHeight);
     column->addWidget(pnlTitle);
 
     tbAanmelden = new ToolBar(this);

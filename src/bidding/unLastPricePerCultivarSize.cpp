@@ -1,6 +1,6 @@
 #include "bidding/unLastPricePerCultivarSize.h"
 
-#include "bidding/smallwindowparts.h"
+#include "common/chrome.h"
 #include "common/openwindow.h"
 #include "common/unProgress.h"
 #include "common/unWarningMessage.h"
@@ -54,20 +54,17 @@ TfrmLastPricePerCultivarSize::TfrmLastPricePerCultivarSize(int CultivarID, int S
 
 void TfrmLastPricePerCultivarSize::buildControls()
 {
-    FixAndCentre(this, QSize(kWidth, kHeight));
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     pnlFrame = new Panel(this);
     pnlFrame->setColor(Palette::color(Palette::FrameNavy));
     outer->addWidget(pnlFrame);
-    auto *column = new QVBoxLayout(pnlFrame);
-    column->setContentsMargins(FrameWidth, FrameWidth, FrameWidth, FrameWidth);
-    column->setSpacing(0);
-    PNLTITLE = AddTitlePanel(pnlFrame,
-                             QStringLiteral("LAATST GEREALISEERDE BIEDPRIJS PER 1000 (GEMIDDELD)"));
-    column->addWidget(PNLTITLE);
-    RzToolbar1 = AddToolBar(pnlFrame);
-    column->addWidget(RzToolbar1);
+    const Chrome::SmallWindow parts = Chrome::buildSmallWindow(
+        this, pnlFrame, QSize(kWidth, kHeight),
+        QStringLiteral("LAATST GEREALISEERDE BIEDPRIJS PER 1000 (GEMIDDELD)"), FrameWidth);
+    PNLTITLE = parts.title;
+    RzToolbar1 = parts.toolBar;
+    QVBoxLayout *column = parts.column;
     cxGridLastPrice = new DataGrid(pnlFrame);
     cxGridLastPrice->setGroupByBoxVisible(false);
     cxGridLastPrice->setFitToWidth(true);

@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr int kTitleHeight = 37; // pixels, the frame line included
 constexpr int kPromptLeft = 12;  // pixels
 constexpr int kFieldGap = 30;    // pixels between prompt and field
 constexpr int kFieldWidth = 110; // pixels
@@ -152,7 +151,7 @@ std::optional<std::int64_t> ReadHundredths(const QString &text)
 TfrmInputBoxFloat::TfrmInputBoxFloat(QWidget *parent)
     : DialogFrame(Design{.size = QSize(kWidth, kHeight),
                          .frameWidth = 1,
-                         .titleHeight = kTitleHeight - 1,
+                         .titleHeight = Chrome::BoxTitleHeight - 1, // the frame line is the other pixel
                          .titlePixels = Palette::TitlePixels,
                          .draggable = false,
                          // Enter confirms only from the number field (see eventFilter).

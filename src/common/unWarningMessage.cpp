@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr int kTitleHeight = 39; // pixels
 constexpr int kIconWidth = 49;   // pixels
 
 QLabel *makeIcon(const QPixmap &pixmap, QWidget *parent)
@@ -55,7 +54,7 @@ TfrmWarningMessage::TfrmWarningMessage(QWidget *parent)
               .size = QSize(kWidth, kHeight),
               .frameWidth = 1,
               .frameColor = Palette::color(Palette::BoxFrame),
-              .titleHeight = kTitleHeight,
+              .titleHeight = Chrome::MessageTitleHeight,
               .titlePixels = Palette::TitlePixels,
           },
           parent)

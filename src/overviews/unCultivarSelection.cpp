@@ -37,7 +37,6 @@
 
 namespace {
 
-constexpr int kTitleHeight = 45; // pixels
 constexpr int kFrameWidth = 2;   // pixels
 constexpr int kRowHeight = 30;   // pixels of the search row and of the info row
 
@@ -56,7 +55,7 @@ DialogFrame::Design design()
     DialogFrame::Design d;
     d.size = QSize(TfrmCultivarSelection::kWidth, TfrmCultivarSelection::kHeight);
     d.frameWidth = kFrameWidth;
-    d.titleHeight = kTitleHeight;
+    d.titleHeight = Chrome::TitleHeight;
     d.titlePixels = Palette::SmallTitlePixels;
     d.draggable = false; // the window has a title bar of its own
     d.ok = {QStringLiteral("F2 : OK"), {QKeySequence(Qt::Key_F2)}, {}};

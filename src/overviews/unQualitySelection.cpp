@@ -22,7 +22,6 @@
 
 namespace {
 
-constexpr int kTitleHeight = 45;       // pixels
 constexpr int kInfoHeight = 28;        // pixels
 constexpr int kStripHeight = 150;      // pixels
 constexpr int kColumnWidth = 200;      // pixels of a basket column
@@ -37,7 +36,7 @@ DialogFrame::Design design()
 {
     DialogFrame::Design d;
     d.size = Desktop::firstMonitorSize(Desktop::monitorSizes());
-    d.titleHeight = kTitleHeight;
+    d.titleHeight = Chrome::TitleHeight;
     d.titlePixels = Palette::SmallTitlePixels;
     d.draggable = false;
     d.ok = {QStringLiteral("F2: OK"), {QKeySequence(Qt::Key_F2), QKeySequence(Qt::Key_Return)}, {}};

@@ -34,7 +34,6 @@
 
 namespace {
 
-constexpr int kTitleHeight = 45;   // pixels
 constexpr int kRowHeight = 34;     // pixels from one entry row to the next
 constexpr int kFieldHeight = 24;   // pixels
 constexpr int kLabelLeft = 12;     // pixels
@@ -50,7 +49,7 @@ DialogFrame::Design design()
 {
     DialogFrame::Design d;
     d.size = QSize(TfrmInsertVraag::kWidth, TfrmInsertVraag::kHeight);
-    d.titleHeight = kTitleHeight;
+    d.titleHeight = Chrome::TitleHeight;
     d.titlePixels = Palette::SmallTitlePixels;
     d.draggable = false; // the window has a title bar of its own
     // Enter moves to the next field, so OK keeps F2 alone.
