@@ -124,21 +124,17 @@ TfrmAanmelden::TfrmAanmelden(QWidget *parent)
     tbAanmelden = new ToolBar(this);
     tbAanmelden->setFixedHeight(Chrome::ToolBarHeight);
     ActionList1 = new ActionList(this);
-    const Command ok = addCommand(ActionList1, tbAanmelden,
+    acOK = addCommand(ActionList1, tbAanmelden,
                                   {QStringLiteral("F2 : AANMELDEN"),
                                    {QKeySequence(Qt::Key_F2)},
                                    style()->standardIcon(QStyle::SP_DialogOkButton)},
-                                  this, &TfrmAanmelden::acOKExecute);
-    acOK = ok.action;
-    btnOK = ok.button;
+                                  this, &TfrmAanmelden::acOKExecute, &btnOK);
     tbAanmelden->addSpacer(12);
-    const Command cancel = addCommand(ActionList1, tbAanmelden,
+    acAnnuleren = addCommand(ActionList1, tbAanmelden,
                                       {QStringLiteral("F12 : AFSLUITEN"),
                                        {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::Key_F12)},
                                        style()->standardIcon(QStyle::SP_DialogCloseButton)},
-                                      this, &TfrmAanmelden::acAnnulerenExecute);
-    acAnnuleren = cancel.action;
-    btnAnnuleren = cancel.button;
+                                      this, &TfrmAanmelden::acAnnulerenExecute, &btnAnnuleren);
     column->addWidget(tbAanmelden);
 
     pnlLogin = new Panel(this);

@@ -98,14 +98,12 @@ void TfrmLastPricePerCultivarSize::buildControls()
 void TfrmLastPricePerCultivarSize::addCommands()
 {
     ActionList1 = new ActionList(this);
-    const Command close = addCommand(
+    acClose = addCommand(
         ActionList1, RzToolbar1,
         {QStringLiteral("F12 : SLUITEN"),
          {QKeySequence(Qt::Key_F12), QKeySequence(Qt::Key_Escape), QKeySequence(Qt::Key_Return)},
          style()->standardIcon(QStyle::SP_DialogCloseButton)},
-        this, &TfrmLastPricePerCultivarSize::acCloseExecute);
-    acClose = close.action;
-    btnClose = close.button;
+        this, &TfrmLastPricePerCultivarSize::acCloseExecute, &btnClose);
 }
 
 void TfrmLastPricePerCultivarSize::bindData()

@@ -35,13 +35,11 @@ void TfrmPhotoFullScreen::buildControls()
 void TfrmPhotoFullScreen::addCommands()
 {
     ActionList1 = new ActionList(this);
-    const Command close = addCommand(ActionList1, RzToolbar1,
+    acClose = addCommand(ActionList1, RzToolbar1,
                                      {QStringLiteral("F12 : AFSLUITEN"),
                                       {QKeySequence(Qt::Key_F12), QKeySequence(Qt::Key_Escape)},
                                       style()->standardIcon(QStyle::SP_DialogCloseButton)},
-                                     this, &TfrmPhotoFullScreen::acCloseExecute);
-    acClose = close.action;
-    btnClose = close.button;
+                                     this, &TfrmPhotoFullScreen::acCloseExecute, &btnClose);
 }
 
 void TfrmPhotoFullScreen::acCloseExecute()

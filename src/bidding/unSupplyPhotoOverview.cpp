@@ -79,13 +79,11 @@ QWidget *TfrmSupplyPhotoOverview::photoArea(int Number)
 void TfrmSupplyPhotoOverview::addCommands()
 {
     ActionList1 = new ActionList(this);
-    const Command close = addCommand(ActionList1, RzToolbar1,
+    acClose = addCommand(ActionList1, RzToolbar1,
                                      {QStringLiteral("F12 : AFSLUITEN"),
                                       {QKeySequence(Qt::Key_F12), QKeySequence(Qt::Key_Escape)},
                                       style()->standardIcon(QStyle::SP_DialogCloseButton)},
-                                     this, &TfrmSupplyPhotoOverview::acCloseExecute);
-    acClose = close.action;
-    btnClose = close.button;
+                                     this, &TfrmSupplyPhotoOverview::acCloseExecute, &btnClose);
 }
 
 void TfrmSupplyPhotoOverview::SetEditMode(bool Value)

@@ -324,50 +324,41 @@ void TfrmViewBids::addCommands()
         alKweker->addAction(QStringLiteral("EINDGEBRUIKER"), {QKeySequence(Qt::Key_F8)});
     acSave = addCommand(alKweker, nullptr,
                         {QStringLiteral("F1: OPSLAAN"), {QKeySequence(Qt::Key_F1)}, {}}, this,
-                        &TfrmViewBids::acSaveExecute)
-                 .action;
+                        &TfrmViewBids::acSaveExecute);
     acActiefRegel =
         addCommand(
             alKweker, nullptr,
             {QStringLiteral("F2 : GESELECTEERD BOD DEFINITIEF"), {QKeySequence(Qt::Key_F2)}, {}},
-            this, &TfrmViewBids::acActiefRegelExecute)
-            .action;
+            this, &TfrmViewBids::acActiefRegelExecute);
     acAllesDefinitief =
         addCommand(alKweker, nullptr,
                    {QStringLiteral("F3 : ALLES DEFINITIEF"), {QKeySequence(Qt::Key_F3)}, {}}, this,
-                   &TfrmViewBids::acAllesDefinitiefExecute)
-            .action;
+                   &TfrmViewBids::acAllesDefinitiefExecute);
     acVerwijder = addCommand(alKweker, nullptr,
                              {QStringLiteral("F6 : VERWIJDER BOD"), {QKeySequence(Qt::Key_F6)}, {}},
-                             this, &TfrmViewBids::acVerwijderExecute)
-                      .action;
+                             this, &TfrmViewBids::acVerwijderExecute);
     acAfdrukvoorbeeld = addCommand(alKweker, nullptr,
                                    {QStringLiteral("F7 : AFDRUK VOORBEELD"),
                                     {QKeySequence(Qt::Key_F7)},
                                     style()->standardIcon(QStyle::SP_FileDialogContentsView)},
-                                   this, &TfrmViewBids::acAfdrukvoorbeeldExecute)
-                            .action;
+                                   this, &TfrmViewBids::acAfdrukvoorbeeldExecute);
     acAfdrukken = addCommand(alKweker, nullptr,
                              {QStringLiteral("F8 : AFDRUKKEN"),
                               {QKeySequence(Qt::Key_F8)},
                               style()->standardIcon(QStyle::SP_FileIcon)},
-                             this, &TfrmViewBids::acAfdrukkenExecute)
-                      .action;
+                             this, &TfrmViewBids::acAfdrukkenExecute);
     acExcel = addCommand(alKweker, nullptr,
                          {QStringLiteral("F9 : OPSLAAN ALS EXCEL"),
                           {QKeySequence(Qt::Key_F9)},
                           style()->standardIcon(QStyle::SP_DialogSaveButton)},
-                         this, &TfrmViewBids::acExcelExecute)
-                  .action;
+                         this, &TfrmViewBids::acExcelExecute);
     acIfIf =
         addCommand(
             alKweker, nullptr,
             {QStringLiteral("Alt+O : OF-OF BOD AANMAKEN"), {QKeySequence(Qt::ALT | Qt::Key_O)}, {}},
-            this, &TfrmViewBids::acIfIfExecute)
-            .action;
+            this, &TfrmViewBids::acIfIfExecute);
     acIfIfFilter = addCommand(alKweker, nullptr, {QStringLiteral("OF-OF Filter"), {}, {}}, this,
-                              &TfrmViewBids::acIfIfFilterExecute)
-                       .action;
+                              &TfrmViewBids::acIfIfFilterExecute);
 
     acClose->setText(QStringLiteral("F12 : TERUG"));
     btnAfdrukvoorbeeld = AddToolButton(acAfdrukvoorbeeld);

@@ -265,8 +265,7 @@ void TfrmViewSupply::addCommands()
 {
     const auto command = [this](const char *caption, QList<QKeySequence> keys, auto handler) {
         return addCommand(alKweker, nullptr, {QString::fromUtf8(caption), std::move(keys), {}},
-                          this, handler)
-            .action;
+                          this, handler);
     };
     acPlaatsBod =
         command("PLAATS NIEUW BOD (F1)", {Qt::Key_F1}, &TfrmViewSupply::acPlaatsBodExecute);

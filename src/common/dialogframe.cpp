@@ -57,19 +57,13 @@ DialogFrame::DialogFrame(const Design &design, QWidget *parent)
     tbBranchMarket = new ToolBar(this);
     tbBranchMarket->setGeometry(border, border + design.titleHeight, width - 2 * border,
                                 ToolBarHeight);
-    const Command ok =
-        addCommand(ActionList1, tbBranchMarket,
+    acOK = addCommand(ActionList1, tbBranchMarket,
                    withIcon(design.ok, style()->standardIcon(QStyle::SP_DialogOkButton)), this,
-                   [this] { acOKExecute(); });
+                   [this] { acOKExecute(); }, &btnOk);
     tbBranchMarket->addSpacer(kButtonGap);
-    const Command cancel =
-        addCommand(ActionList1, tbBranchMarket,
+    acCancel = addCommand(ActionList1, tbBranchMarket,
                    withIcon(design.cancel, style()->standardIcon(QStyle::SP_DialogCancelButton)),
-                   this, &DialogFrame::acCancelExecute);
-    acOK = ok.action;
-    btnOk = ok.button;
-    acCancel = cancel.action;
-    btnCancel = cancel.button;
+                   this, &DialogFrame::acCancelExecute, &btnCancel);
 }
 
 void DialogFrame::resizeEvent(QResizeEvent *event)

@@ -106,13 +106,11 @@ void TfrmStandard::buildControls()
 void TfrmStandard::addCommands()
 {
     alKweker = new ActionList(this);
-    const Command close = addCommand(alKweker, RzToolbar1,
+    acClose = addCommand(alKweker, RzToolbar1,
                                      {QStringLiteral("F12 : AFSLUITEN"),
                                       {QKeySequence(Qt::Key_F12), QKeySequence(Qt::Key_Escape)},
                                       style()->standardIcon(QStyle::SP_DialogCloseButton)},
-                                     this, &TfrmStandard::acCloseExecute);
-    acClose = close.action;
-    btnClose = close.button;
+                                     this, &TfrmStandard::acCloseExecute, &btnClose);
 }
 
 void TfrmStandard::FormCreate()

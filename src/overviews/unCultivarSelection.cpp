@@ -182,23 +182,19 @@ void TfrmCultivarSelection::addCommands()
     const int beforeCancel = tbBranchMarket->indexOf(btnCancel);
     acInfo = addCommand(ActionList1, nullptr,
                         {QStringLiteral("F3 : INFO"), {QKeySequence(Qt::Key_F3)}, {}}, this,
-                        &TfrmCultivarSelection::acInfoExecute)
-                 .action;
+                        &TfrmCultivarSelection::acInfoExecute);
     acDeleteFilter =
         addCommand(
             ActionList1, nullptr,
             {QStringLiteral("F4 : GEBRUIKERS FILTER VERWIJDEREN"), {QKeySequence(Qt::Key_F4)}, {}},
-            this, &TfrmCultivarSelection::acDeleteFilterExecute)
-            .action;
+            this, &TfrmCultivarSelection::acDeleteFilterExecute);
     btnInfo = tbBranchMarket->insertButton(beforeCancel, acInfo);
     btnDeleteFilter = tbBranchMarket->insertButton(beforeCancel + 1, acDeleteFilter);
     acSelectionFocus =
         addCommand(ActionList1, nullptr, {QString(), {QKeySequence(Qt::Key_F11)}, {}}, this,
-                   &TfrmCultivarSelection::acSelectionFocusExecute)
-            .action;
+                   &TfrmCultivarSelection::acSelectionFocusExecute);
     acEnter = addCommand(ActionList1, nullptr, {QString(), {QKeySequence(Qt::Key_Return)}, {}},
-                         this, &TfrmCultivarSelection::enterPressed)
-                  .action;
+                         this, &TfrmCultivarSelection::enterPressed);
 }
 
 void TfrmCultivarSelection::bindData()

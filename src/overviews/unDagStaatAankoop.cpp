@@ -23,6 +23,8 @@
 
 #include <QLabel>
 
+#include <utility>
+
 namespace {
 
 // Grid columns that the window reads by position.
@@ -104,25 +106,21 @@ void TfrmDagStaatAankoop::addCommands()
 {
     acExport->setText(QStringLiteral("F3 : EXCEL"));
     const auto add = [this](const char *caption, Qt::Key key,
-                            void (TfrmDagStaatAankoop::*handler)()) {
-        const Command command =
+                            void (TfrmDagStaatAankoop::*handler)(), ActionButton *&button) {
+        Action *action =
             addCommand(alKweker, nullptr, {QString::fromLatin1(caption), {QKeySequence(key)}, {}},
                        this, handler);
-        return Command{command.action, AddToolButton(command.action)};
+        button = AddToolButton(action);
+        return action;
     };
-    Command c = add("F4 : PERIODE", Qt::Key_F4, &TfrmDagStaatAankoop::acNewPeriodExecute);
-    acNewPeriod = c.action;
-    btnNewPeriod = c.button;
-    c = add("F5 : EINDKOPER", Qt::Key_F5, &TfrmDagStaatAankoop::acEindkoperExecute);
-    acEindkoper = c.action;
-    btnEindkoper = c.button;
-    c = add("F6 : TOTAALLIJST EINDKOPERS", Qt::Key_F6, &TfrmDagStaatAankoop::acTotalExecute);
-    acTotal = c.action;
-    btnTotal = c.button;
-    c = add("F7 : PRINT VOOR ALLE EINDKOPERS", Qt::Key_F7,
-            &TfrmDagStaatAankoop::acTotalPrintExecute);
-    acTotalPrint = c.action;
-    btnTotalPrint = c.button;
+    acNewPeriod = add("F4 : PERIODE", Qt::Key_F4, &TfrmDagStaatAankoop::acNewPeriodExecute,
+                      btnNewPeriod);
+    acEindkoper = add("F5 : EINDKOPER", Qt::Key_F5, &TfrmDagStaatAankoop::acEindkoperExecute,
+                      btnEindkoper);
+    acTotal = add("F6 : TOTAALLIJST EINDKOPERS", Qt::Key_F6, &TfrmDagStaatAankoop::acTotalExecute,
+                  btnTotal);
+    acTotalPrint = add("F7 : PRINT VOOR ALLE EINDKOPERS", Qt::Key_F7,
+                       &TfrmDagStaatAankoop::acTotalPrintExecute, btnTotalPrint);
 }
 
 void TfrmDagStaatAankoop::bindData()
@@ -132,10 +130,10 @@ void TfrmDagStaatAankoop::bindData()
 
 void TfrmDagStaatAankoop::SetCommissionair(bool Value)
 {
-    for (const Command &c : {Command{acEindkoper, btnEindkoper}, Command{acTotal, btnTotal},
-                             Command{acTotalPrint, btnTotalPrint}}) {
-        c.action->setEnabled(Value);
-        c.button->setVisible(Value);
+    for (const auto &[action, button] : {std::pair{acEindkoper, btnEindkoper}, std::pair{acTotal, btnTotal},
+                                         std::pair{acTotalPrint, btnTotalPrint}}) {
+        action->setEnabled(Value);
+        button->setVisible(Value);
     }
 }
 

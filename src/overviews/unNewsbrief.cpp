@@ -86,8 +86,7 @@ void TfrmNewsletter::addCommands()
     btnCancel->hide();
     acPrint = addCommand(ActionList1, nullptr,
                          {QStringLiteral("&AFDRUKKEN"), {QKeySequence(Qt::ALT | Qt::Key_A)}, {}},
-                         this, &TfrmNewsletter::acPrintExecute)
-                  .action;
+                         this, &TfrmNewsletter::acPrintExecute);
     // At the far right: a stretch far stronger than the tool bar's own one stands before it.
     ActionButton *print = tbBranchMarket->addButton(acPrint);
     if (auto *row = qobject_cast<QBoxLayout *>(tbBranchMarket->layout()))

@@ -164,8 +164,7 @@ void TfrmPeriodePrijsPerSoort::addCommands()
 {
     const auto command = [this](const QString &caption, auto handler, QStyle::StandardPixmap icon) {
         return addCommand(alKweker, nullptr, {caption, {}, style()->standardIcon(icon)}, this,
-                          handler)
-            .action;
+                          handler);
     };
     acActivatePeriod = command(QStringLiteral("ACTIVEER PERIODE "),
                                &TfrmPeriodePrijsPerSoort::BtnOKClick, QStyle::SP_BrowserReload);
@@ -181,8 +180,7 @@ void TfrmPeriodePrijsPerSoort::addCommands()
 
     const auto filterCommand = [this](const QString &caption, Qt::Key key, auto handler) {
         return addCommand(alKweker, nullptr, {caption, {QKeySequence(Qt::ALT | key)}, {}}, this,
-                          handler)
-            .action;
+                          handler);
     };
     acApplyFilter = filterCommand(QStringLiteral("Filter &toepassen"), Qt::Key_T,
                                   &TfrmPeriodePrijsPerSoort::acApplyFilterExecute);

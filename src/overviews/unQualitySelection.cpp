@@ -56,11 +56,10 @@ TfrmQualitySelection::TfrmQualitySelection(QWidget *parent)
     pnlTitle->setCaption(QStringLiteral("CONDITIE SELECTIE"));
 
     const int beforeCancel = tbBranchMarket->indexOf(btnCancel);
-    const Command clearAll = addCommand(
+    acClearAll = addCommand(
         ActionList1, nullptr,
         {QStringLiteral("F3 : ALLE SELECTIES VERWIJDEREN"), {QKeySequence(Qt::Key_F3)}, {}}, this,
         &TfrmQualitySelection::acClearAllExecute);
-    acClearAll = clearAll.action;
     btnClearAll = tbBranchMarket->insertButton(beforeCancel, acClearAll);
 
     auto *content = new QWidget(this);

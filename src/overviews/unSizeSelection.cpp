@@ -91,11 +91,9 @@ void TfrmSizeSelection::buildControls()
 void TfrmSizeSelection::addCommands()
 {
     acSearch = addCommand(ActionList1, nullptr, {QString(), {QKeySequence(Qt::Key_F11)}, {}}, this,
-                          &TfrmSizeSelection::acSearchExecute)
-                   .action;
+                          &TfrmSizeSelection::acSearchExecute);
     acEnter = addCommand(ActionList1, nullptr, {QString(), {QKeySequence(Qt::Key_Return)}, {}},
-                         this, &TfrmSizeSelection::enterPressed)
-                  .action;
+                         this, &TfrmSizeSelection::enterPressed);
 }
 
 void TfrmSizeSelection::SetSizeList(Db::ClientDataSet *List)

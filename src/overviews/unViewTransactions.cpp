@@ -210,16 +210,14 @@ void TfrmViewTransactions::addCommands()
     acEindGebruikers =
         addCommand(alKweker, nullptr,
                    {QStringLiteral("- SELECTEER EINDKOPER (F8)"), {QKeySequence(Qt::Key_F8)}, {}},
-                   this, &TfrmViewTransactions::acEindGebruikersExecute)
-            .action;
+                   this, &TfrmViewTransactions::acEindGebruikersExecute);
     ShowEndBuyerLink(acEindGebruikers);
     // The design's picture, filter, raise and bid commands have no handler here.
     AddSilentKeys({QKeySequence(Qt::ALT | Qt::Key_F), QKeySequence(Qt::Key_F2),
                    QKeySequence(Qt::Key_F4), QKeySequence(Qt::Key_F1)});
     const auto button = [this](const char *caption, void (TfrmViewTransactions::*handler)()) {
         return AddToolButton(
-            addCommand(alKweker, nullptr, {QString::fromLatin1(caption), {}, {}}, this, handler)
-                .action);
+            addCommand(alKweker, nullptr, {QString::fromLatin1(caption), {}, {}}, this, handler));
     };
     BtnPrintPreview = button("AFDRUK VOORBEELD", &TfrmViewTransactions::BtnPrintPreviewClick);
     BtnPrint = button("AFDRUKKEN", &TfrmViewTransactions::BtnPrintClick);

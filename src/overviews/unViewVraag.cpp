@@ -136,16 +136,14 @@ void TfrmViewVraag::addCommands()
     const auto command = [this](const QString &caption, QList<QKeySequence> keys, auto handler,
                                 QStyle::StandardPixmap icon) {
         Action *action = addCommand(alKweker, nullptr, {caption, keys, style()->standardIcon(icon)},
-                                    this, handler)
-                             .action;
+                                    this, handler);
         return action;
     };
     // F8 reaches the end-buyer command first: the re-read has only its button.
     acEindGebruikers =
         addCommand(alKweker, nullptr,
                    {QStringLiteral("EINDGEBRUIKERS"), {QKeySequence(Qt::Key_F8)}, {}}, this,
-                   &TfrmViewVraag::acEindGebruikersExecute)
-            .action;
+                   &TfrmViewVraag::acEindGebruikersExecute);
     acPlaatsVraag = command(QStringLiteral("F2 : VRAAG PLAATSEN"), {QKeySequence(Qt::Key_F2)},
                             &TfrmViewVraag::acPlaatsVraagExecute, QStyle::SP_FileIcon);
     acPrintPreview =

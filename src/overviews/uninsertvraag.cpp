@@ -204,8 +204,7 @@ void TfrmInsertVraag::addCommands()
     acCultivar =
         addCommand(ActionList1, nullptr,
                    {QStringLiteral("F3 : SELECTEER CULTIVAR"), {QKeySequence(Qt::Key_F3)}, {}},
-                   this, &TfrmInsertVraag::acCultivarExecute)
-            .action;
+                   this, &TfrmInsertVraag::acCultivarExecute);
     connect(RzBitBtn1, &QToolButton::clicked, acCultivar, &QAction::trigger);
     connect(btnMaat, &QToolButton::clicked, this, &TfrmInsertVraag::btnMaatClick);
     connect(RzBitBtn2, &QToolButton::clicked, this, &TfrmInsertVraag::RzBitBtn2Click);
