@@ -92,17 +92,15 @@ void TfrmViewBids::buildControls()
     cxGridBids->setObjectName(QStringLiteral("cxGridBids"));
     RzPanel1->layout()->addWidget(cxGridBids);
 
-    GridColumn sent;
-    sent.name = QStringLiteral("bidsendtoxbq");
-    sent.fieldName = QStringLiteral("bidsendtoxbq");
-    sent.width = 24;
-    sent.kind = GridColumn::DisplayKind::Image;
-    sent.images = {{QStringLiteral("false"), unsentBidIcon(kMarkSize)},
-                   {QStringLiteral("true"), sentBidIcon(kMarkSize)}};
-    cxGridBids->addColumn(sent);
+    using Kind = GridColumn::DisplayKind;
     addGridColumns(
         cxGridBids,
         {
+            {.fieldName = QStringLiteral("bidsendtoxbq"),
+             .width = 24,
+             .kind = Kind::Image,
+             .images = {{QStringLiteral("false"), unsentBidIcon(kMarkSize)},
+                        {QStringLiteral("true"), sentBidIcon(kMarkSize)}}},
             {QStringLiteral("PARTIJ"), QStringLiteral("splid"), 60},
             {QStringLiteral("OF T.O.V."), QStringLiteral("bidififGroup"), 70},
             {QStringLiteral("GROEP"), QStringLiteral("sexname"), 80},
@@ -111,34 +109,33 @@ void TfrmViewBids::buildControls()
             {QStringLiteral("MAAT"), QStringLiteral("sizename"), 50},
             {QStringLiteral("KLASSE"), QStringLiteral("conditionname"), 110},
             {QStringLiteral("INHOUD"), QStringLiteral("splboxcontent"), 60},
-            {QStringLiteral("AANTAL"), QStringLiteral("bidamount"), 60},
+            {.caption = QStringLiteral("AANTAL"),
+             .fieldName = QStringLiteral("bidamount"),
+             .width = 60,
+             .summary = {GridSummary::Kind::Sum, QStringLiteral("0")}},
             {QStringLiteral("MINIMUM"), QStringLiteral("bidminamount"), 60},
-            {QStringLiteral("BIEDPRIJS"), QStringLiteral("bidprice"), 90,
-             GridColumn::DisplayKind::Currency, QStringLiteral("\u20ac ,0.00;\u20ac -,0.00")},
-            {QStringLiteral("VERKOOPPRIJS"), QStringLiteral("splsaleprice"), 90,
-             GridColumn::DisplayKind::Currency},
+            {QStringLiteral("BIEDPRIJS"), QStringLiteral("bidprice"), 90, Kind::Currency,
+             QStringLiteral("\u20ac ,0.00;\u20ac -,0.00")},
+            {QStringLiteral("VERKOOPPRIJS"), QStringLiteral("splsaleprice"), 90, Kind::Currency},
             {QStringLiteral("FUST"), QStringLiteral("emballagename"), 70},
+            {.caption = QStringLiteral("OF"),
+             .fieldName = QStringLiteral("bidifif"),
+             .width = 30,
+             .kind = Kind::Image,
+             .images = {{QStringLiteral("true"), eitherOrIcon(kMarkSize)}}},
+            {QStringLiteral("KWEKER"), QStringLiteral("Kweker"), 140},
+            {QStringLiteral("BI"), QStringLiteral("Betrouwbaarheid"), 30},
+            {QStringLiteral("KOPER"), QStringLiteral("usrname"), 140},
+            {.caption = QStringLiteral("INIT"),
+             .fieldName = QStringLiteral("usrinitials"),
+             .width = 50,
+             .visible = false},
+            {.caption = QStringLiteral("BIED %"),
+             .fieldName = QStringLiteral("BiedPercentage"),
+             .width = 50,
+             .visible = false},
         });
-    GridColumn eitherOr;
-    eitherOr.name = QStringLiteral("bidifif");
-    eitherOr.caption = QStringLiteral("OF");
-    eitherOr.fieldName = QStringLiteral("bidifif");
-    eitherOr.width = 30;
-    eitherOr.kind = GridColumn::DisplayKind::Image;
-    eitherOr.images = {{QStringLiteral("true"), eitherOrIcon(kMarkSize)}};
-    cxGridBids->addColumn(eitherOr);
-    addGridColumns(cxGridBids, {
-                                   {QStringLiteral("KWEKER"), QStringLiteral("Kweker"), 140},
-                                   {QStringLiteral("BI"), QStringLiteral("Betrouwbaarheid"), 30},
-                                   {QStringLiteral("KOPER"), QStringLiteral("usrname"), 140},
-                                   {QStringLiteral("INIT"), QStringLiteral("usrinitials"), 50},
-                                   {QStringLiteral("BIED %"), QStringLiteral("BiedPercentage"), 50},
-                               });
-    for (const char *hidden : {"usrinitials", "BiedPercentage"})
-        cxGridBids->setColumnVisible(cxGridBids->columnByField(QString::fromLatin1(hidden)), false);
     cxGridBids->setFooterVisible(true);
-    cxGridBids->setColumnSummary(cxGridBids->columnByField(QStringLiteral("bidamount")),
-                                 {GridSummary::Kind::Sum, QStringLiteral("0")});
     cxGridBids->setColumnDisplayText(
         cxGridBids->columnByField(QStringLiteral("bidififGroup")), [](int, const QString &text) {
             // Empty unless a whole number of 1 or more.

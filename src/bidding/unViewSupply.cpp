@@ -19,6 +19,7 @@
 #include "platform/ui/datagrid.h"
 #include "platform/ui/datefield.h"
 #include "platform/ui/griddatasetlink.h"
+#include "platform/ui/gridcolumntable.h"
 #include "platform/ui/panel.h"
 #include "platform/ui/toolbar.h"
 
@@ -137,59 +138,55 @@ void TfrmViewSupply::buildGrid()
     grid->setFooterVisible(true);
 
     using Kind = GridColumn::DisplayKind;
-    const auto add = [grid](const char *caption, const char *field, int width,
-                            bool visible = true) {
-        GridColumn column;
-        column.caption = QString::fromUtf8(caption);
-        column.fieldName = QString::fromLatin1(field);
-        column.width = width;
-        column.visible = visible;
-        return grid->addColumn(column);
+    const auto hidden = [](const char *caption, const char *field, int width) {
+        return GridColumnLine{.caption = QString::fromLatin1(caption),
+                              .fieldName = QString::fromLatin1(field),
+                              .width = width,
+                              .visible = false};
     };
-    add("PARTIJ", "splid", 55);
-    add("CULTIVAR", "cultivarname", 130);
-    add("GROEP", "sexname", 70);
-    add("INDELING", "divisionname", 70);
-    add("MAAT", "sizename", 50);
-    add("KLASSE", "conditionname", 70);
-    add("CND", "splquality", 40);
-    add("FUST", "emballagename", 60);
-    const int boxes = add("AANTAL", "splboxes", 50);
-    add("INH", "splboxcontent", 40);
-    add("REST", "splRest", 40);
-    add("TOTAAL", "spltotalamount", 55);
-    GridColumn price;
-    price.caption = QStringLiteral("PRIJS");
-    price.fieldName = QStringLiteral("splsaleprice");
-    price.width = 55;
-    price.groupable = false;
-    grid->addColumn(price);
-    add("HAL", "splhalllocation", 45);
-    add("LOC", "locationname", 60);
-    add("KWEKER", "Kweker", 110);
-    add("OPMERKING", "splremark", 120);
-    add("KK", "HandHeldRemark", 60);
-    GridColumn photo;
-    photo.name = QStringLiteral("FotoGrootte");
-    photo.fieldName = QStringLiteral("FotoGrootte");
-    photo.width = 22;
-    photo.kind = Kind::Image;
-    photo.filterable = false;
-    photo.groupable = false;
-    grid->addColumn(photo);
-    // Hidden until a layout file shows them.
-    GridColumn grower2;
-    grower2.name = QStringLiteral("Kweker_2");
-    grower2.caption = QStringLiteral("KWEKER");
-    grower2.fieldName = QStringLiteral("Kweker");
-    grower2.width = 110;
-    grower2.visible = false;
-    grid->addColumn(grower2);
-    add("BI", "Betrouwbaarheid", 40, false);
-    add("MATCH", "splcatalognumber", 50, false);
-    add("DATUM", "splselldate", 75, false);
-    add("MINIMUM", "splminamount", 55, false);
-    grid->setColumnSummary(boxes, {GridSummary::Kind::Sum, QStringLiteral("0")});
+    addGridColumns(
+        grid,
+        {
+            {QStringLiteral("PARTIJ"), QStringLiteral("splid"), 55},
+            {QStringLiteral("CULTIVAR"), QStringLiteral("cultivarname"), 130},
+            {QStringLiteral("GROEP"), QStringLiteral("sexname"), 70},
+            {QStringLiteral("INDELING"), QStringLiteral("divisionname"), 70},
+            {QStringLiteral("MAAT"), QStringLiteral("sizename"), 50},
+            {QStringLiteral("KLASSE"), QStringLiteral("conditionname"), 70},
+            {QStringLiteral("CND"), QStringLiteral("splquality"), 40},
+            {QStringLiteral("FUST"), QStringLiteral("emballagename"), 60},
+            {.caption = QStringLiteral("AANTAL"),
+             .fieldName = QStringLiteral("splboxes"),
+             .width = 50,
+             .summary = {GridSummary::Kind::Sum, QStringLiteral("0")}},
+            {QStringLiteral("INH"), QStringLiteral("splboxcontent"), 40},
+            {QStringLiteral("REST"), QStringLiteral("splRest"), 40},
+            {QStringLiteral("TOTAAL"), QStringLiteral("spltotalamount"), 55},
+            {.caption = QStringLiteral("PRIJS"),
+             .fieldName = QStringLiteral("splsaleprice"),
+             .width = 55,
+             .groupable = false},
+            {QStringLiteral("HAL"), QStringLiteral("splhalllocation"), 45},
+            {QStringLiteral("LOC"), QStringLiteral("locationname"), 60},
+            {QStringLiteral("KWEKER"), QStringLiteral("Kweker"), 110},
+            {QStringLiteral("OPMERKING"), QStringLiteral("splremark"), 120},
+            {QStringLiteral("KK"), QStringLiteral("HandHeldRemark"), 60},
+            {.fieldName = QStringLiteral("FotoGrootte"),
+             .width = 22,
+             .kind = Kind::Image,
+             .filterable = false,
+             .groupable = false},
+            // Hidden until a layout file shows them.
+            {.caption = QStringLiteral("KWEKER"),
+             .fieldName = QStringLiteral("Kweker"),
+             .width = 110,
+             .visible = false,
+             .name = QStringLiteral("Kweker_2")},
+            hidden("BI", "Betrouwbaarheid", 40),
+            hidden("MATCH", "splcatalognumber", 50),
+            hidden("DATUM", "splselldate", 75),
+            hidden("MINIMUM", "splminamount", 55),
+        });
     static_cast<QVBoxLayout *>(RzPanel1->layout())->addWidget(grid, 1);
 }
 

@@ -27,9 +27,6 @@
 
 namespace {
 
-// Grid columns that the window reads by position.
-enum Column { Datum, Rest = 9, Prijs1000 = 11, Bedrag = 12 };
-
 Db::ClientDataSet &statement()
 {
     return dmXBQClient->spGetTransactionListBuyer();
@@ -66,24 +63,31 @@ void TfrmDagStaatAankoop::buildControls()
                     {QStringLiteral("MAAT"), QStringLiteral("MAAT"), 114},
                     {QStringLiteral("CERTIFICAAT"), QStringLiteral("CERTIFICAAT"), 100},
                     {QStringLiteral("FUST"), QStringLiteral("FUST"), 127},
-                    {QStringLiteral("AANTAL"), QStringLiteral("AANTAL"), 73},
+                    {.caption = QStringLiteral("AANTAL"),
+                     .fieldName = QStringLiteral("AANTAL"),
+                     .width = 73,
+                     .summary = {GridSummary::Kind::Sum, QStringLiteral("0")}},
                     {QStringLiteral("INHOUD"), QStringLiteral("INHOUD"), 72},
                     {QStringLiteral("REST"), QStringLiteral("REST"), 61},
                     {QStringLiteral("TOTAAL"), QStringLiteral("TOTAAL"), 72},
                     {QStringLiteral("PRIJS1000"), QStringLiteral("PRIJS1000"), 77, Kind::Currency},
-                    {QStringLiteral("BEDRAG"), QStringLiteral("BEDRAG"), 69},
+                    {.caption = QStringLiteral("BEDRAG"),
+                     .fieldName = QStringLiteral("BEDRAG"),
+                     .width = 69,
+                     .summary = {GridSummary::Kind::Sum, QString()}},
                 });
-    cxGrid->setColumnSummary(7, {GridSummary::Kind::Sum, QStringLiteral("0")});
-    cxGrid->setColumnSummary(Bedrag, {GridSummary::Kind::Sum, QString()});
-    for (const int column : {Prijs1000, Bedrag})
+    for (const char *field : {"PRIJS1000", "BEDRAG"}) {
+        const int column = cxGrid->columnByField(QString::fromLatin1(field));
         cxGrid->setColumnDisplayText(column, [this, column](int row, const QString &) {
             return TwoDecimals(cxGrid->value(row, column));
         });
-    cxGrid->setSortKeys({{Datum, Qt::AscendingOrder}});
-    cxGrid->setCellStyleHandler([this](const GridCellInfo &cell, GridCellStyle &style) {
-        if (cell.column != Rest)
+    }
+    cxGrid->setSortKeys({{cxGrid->columnByField(QStringLiteral("DATUM")), Qt::AscendingOrder}});
+    const int restColumn = cxGrid->columnByField(QStringLiteral("REST"));
+    cxGrid->setCellStyleHandler([this, restColumn](const GridCellInfo &cell, GridCellStyle &style) {
+        if (cell.column != restColumn)
             return;
-        const QVariant rest = cxGrid->value(cell.sourceRow, Rest);
+        const QVariant rest = cxGrid->value(cell.sourceRow, restColumn);
         if (!rest.isNull() && rest.isValid() && rest.toDouble() > 0)
             style.background = Palette::color(Palette::TitleBlue);
     });

@@ -33,18 +33,6 @@
 
 namespace {
 
-// Grid columns that the window reads by position.
-enum Column {
-    SellDate,
-    Auction,
-    Grower = 4,
-    Cultivar = 7,
-    SalePrice = 9,
-    Quality = 10,
-    Price = 19,
-    Total = 20,
-};
-
 Db::ClientDataSet &query()
 {
     return dmTransactions->qryTransactionOverview();
@@ -120,10 +108,17 @@ void TfrmViewTransactions::buildGrid()
     using Kind = GridColumn::DisplayKind;
     // The exported file holds numbers and dates as Excel's own.
     const auto number = [](const QString &caption, const QString &field, int width,
-                           Kind kind = Kind::Text) {
-        return GridColumnLine{caption, field, width, kind, {}, GridSnapshot::NativeType::Number};
+                           Kind kind = Kind::Text, GridSummary summary = {}) {
+        return GridColumnLine{.caption = caption,
+                              .fieldName = field,
+                              .width = width,
+                              .kind = kind,
+                              .nativeType = GridSnapshot::NativeType::Number,
+                              .summary = summary};
     };
-    const auto hidden = [](const QString &field) { return GridColumnLine{QString(), field}; };
+    const auto hidden = [](const QString &field) {
+        return GridColumnLine{.fieldName = field, .visible = false};
+    };
     addGridColumns(
         cxGridTransactions,
         {
@@ -143,28 +138,28 @@ void TfrmViewTransactions::buildGrid()
             {QStringLiteral("KLASSE"), QStringLiteral("cnddescription"), 93},
             number(QStringLiteral("VERKOOPPRIJS"), QStringLiteral("Verkoopprijs"), 0),
             {QStringLiteral("CND"), QStringLiteral("splquality"), 34},
-            hidden(QString()),
+            {.visible = false},
             {QStringLiteral("LOCATIE"), QStringLiteral("locdescription"), 81},
             {QStringLiteral("MAAT"), QStringLiteral("szedescription"), 75},
             hidden(QStringLiteral("trabidid")),
             hidden(QStringLiteral("trabuyerid")),
-            number(QStringLiteral("AANTAL"), QStringLiteral("traamount"), 55),
+            number(QStringLiteral("AANTAL"), QStringLiteral("traamount"), 55, Kind::Text,
+                   {GridSummary::Kind::Sum, QString()}),
             number(QStringLiteral("INH"), QStringLiteral("splboxcontent"), 31),
             number(QStringLiteral("REST"), QStringLiteral("traRestAmount"), 42),
             number(QStringLiteral("PRIJS"), QStringLiteral("traprice"), 43, Kind::Currency),
-            number(QStringLiteral("TOTAAL"), QStringLiteral("TOTAALBEDRAG"), 54),
+            number(QStringLiteral("TOTAAL"), QStringLiteral("TOTAALBEDRAG"), 54, Kind::Text,
+                   {GridSummary::Kind::Sum, QStringLiteral("#.00")}),
             hidden(QStringLiteral("splblind")),
             hidden(QStringLiteral("IsSelect")),
         });
-    for (const int column : {1, 3, 11, 14, 15, 21, 22})
-        cxGridTransactions->setColumnVisible(column, false);
-    cxGridTransactions->setColumnSummary(16, {GridSummary::Kind::Sum, QString()});
-    cxGridTransactions->setColumnSummary(Total, {GridSummary::Kind::Sum, QStringLiteral("#.00")});
-    cxGridTransactions->setColumnDisplayText(Price, [this](int row, const QString &) {
-        return PaddedPrice(cxGridTransactions->value(row, Price));
+    const int price = cxGridTransactions->columnByField(QStringLiteral("traprice"));
+    cxGridTransactions->setColumnDisplayText(price, [this, price](int row, const QString &) {
+        return PaddedPrice(cxGridTransactions->value(row, price));
     });
-    cxGridTransactions->setColumnDisplayText(Total, [this](int row, const QString &) {
-        return TwoDecimals(cxGridTransactions->value(row, Total));
+    const int total = cxGridTransactions->columnByField(QStringLiteral("TOTAALBEDRAG"));
+    cxGridTransactions->setColumnDisplayText(total, [this, total](int row, const QString &) {
+        return TwoDecimals(cxGridTransactions->value(row, total));
     });
     cxGridTransactions->setCellStyleHandler(
         [this](const GridCellInfo &cell, GridCellStyle &style) { styleCell(cell, style); });
@@ -184,7 +179,9 @@ void TfrmViewTransactions::styleCell(const GridCellInfo &cell, GridCellStyle &st
     }
     if (row.isSelect.value_or(false))
         StyleSelectRow(cell.selected, style);
-    if ((cell.column == Cultivar || cell.column == SalePrice) && HasAuctionPrice(row))
+    const QString field = cxGridTransactions->column(cell.column).fieldName;
+    if ((field == QLatin1String("cltdescription") || field == QLatin1String("Verkoopprijs")) &&
+        HasAuctionPrice(row))
         StyleAuctionPriceCell(style);
 }
 
@@ -235,7 +232,8 @@ void TfrmViewTransactions::bindData()
     connect(cbCommissionair, &QCheckBox::clicked, this, &TfrmViewTransactions::dtSellDateChange);
     connect(btnNoSellDate, &QToolButton::clicked, this, &TfrmViewTransactions::btnNoSellDateClick);
     m_hints = std::make_unique<LotHintTracker>(
-        QList<LotHintColumn>{{Quality, QPoint(0, 175),
+        QList<LotHintColumn>{{cxGridTransactions->columnByField(QStringLiteral("splquality")),
+                              QPoint(0, 175),
                               [](const GridHit &) {
                                   // The query's current row, as the design has it.
                                   return QualityHintText(
