@@ -34,16 +34,7 @@ TfrmMakeBid::TfrmMakeBid(QWidget *parent)
     addCommands();
     bindData();
     // Replaces the base window's listener: from now on the caption follows the status.
-    RunLogged(QStringLiteral("TfrmMakeBid.FormCreate Exception"),
-              [this] { registerStatusListener(); });
-}
-
-void TfrmMakeBid::registerStatusListener()
-{
-    if (MainWindowLink *main = MainWindowLink::Instance())
-        main->SetStatusListener(this, [this](QObject *Sender, const QString &Text) {
-            StatusTextChanged(Sender, Text);
-        });
+    RunLogged(QStringLiteral("TfrmMakeBid.FormCreate Exception"), [this] { ShowStatusInCaption(); });
 }
 
 TfrmMakeBid::~TfrmMakeBid()
@@ -170,11 +161,6 @@ bool TfrmMakeBid::eventFilter(QObject *watched, QEvent *event)
     if (watched == edGewenstAantal && event->type() == QEvent::FocusOut)
         edGewenstAantalExit();
     return TfrmStandard::eventFilter(watched, event);
-}
-
-void TfrmMakeBid::StatusTextChanged(QObject *, const QString &StatusText)
-{
-    RunQuiet([&] { setWindowTitle(StatusText); });
 }
 
 Db::ClientDataSet &TfrmMakeBid::lots() const

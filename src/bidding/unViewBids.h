@@ -61,7 +61,6 @@ public:
 
     // ---- Handlers (unViewBids.cpp)
     void FormShow();
-    void StatusTextChanged(QObject *Sender, const QString &StatusText);
     void cxGridBidsDBTableView1FocusedRecordChanged(const GridRowRef &Current);
     void cxGridBidsDBTableView1KeyDown(QKeyEvent *Event);
     void cxGridBidsDBTableView1CustomDrawCell(const GridCellInfo &Cell, GridCellStyle &Style);

@@ -82,12 +82,7 @@ void TfrmViewSupply::acPlaatsBodExecute()
         LoadBidMarks();
         ApplySupplyFilter();
         RefreshSupplyFromServer();
-        if (MainWindowLink *main = MainWindowLink::Instance())
-            RunQuiet([&] {
-                main->SetStatusListener(this, [this](QObject *sender, const QString &text) {
-                    StatusTextChanged(sender, text);
-                });
-            });
+        RunQuiet([this] { ListenToStatus(std::bind_front(&TfrmViewSupply::StatusTextChanged, this)); });
         rebindAndRefocus();
     });
 }
@@ -112,12 +107,7 @@ void TfrmViewSupply::acBiedingenOverzichtExecute()
         }
         OpenViewBids(focusedLotId());
         RefreshSupplyFromServer();
-        if (MainWindowLink *main = MainWindowLink::Instance())
-            RunQuiet([&] {
-                main->SetStatusListener(this, [this](QObject *sender, const QString &text) {
-                    StatusTextChanged(sender, text);
-                });
-            });
+        RunQuiet([this] { ListenToStatus(std::bind_front(&TfrmViewSupply::StatusTextChanged, this)); });
     });
 }
 

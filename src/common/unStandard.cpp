@@ -143,6 +143,17 @@ void TfrmStandard::RegisterNextMatchListener()
     });
 }
 
+void TfrmStandard::ShowStatusInCaption()
+{
+    ListenToStatus([this](QObject *, const QString &Text) { setWindowTitle(Text); });
+}
+
+void TfrmStandard::ListenToStatus(TStatusTextEvent Listener)
+{
+    if (MainWindowLink *main = MainWindowLink::Instance())
+        main->SetStatusListener(this, std::move(Listener));
+}
+
 void TfrmStandard::FormShow()
 {
     RunQuiet([&] {

@@ -49,9 +49,7 @@ TfrmViewTransactions::TfrmViewTransactions(QWidget *parent)
 {
     // Until the base's step takes the slot over, the status shows in the caption.
     RunQuiet([this] {
-        if (MainWindowLink *main = MainWindowLink::Instance())
-            main->SetStatusListener(
-                this, [this](QObject *, const QString &Text) { setWindowTitle(Text); });
+        ShowStatusInCaption();
         RegisterNextMatchListener();
     });
     buildControls();

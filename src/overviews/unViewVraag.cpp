@@ -188,10 +188,7 @@ void TfrmViewVraag::bindData()
 void TfrmViewVraag::FormCreate()
 {
     RunQuiet([&] {
-        if (MainWindowLink *main = MainWindowLink::Instance())
-            main->SetStatusListener(this, [this](QObject *Sender, const QString &Text) {
-                StatusTextChanged(Sender, Text);
-            });
+        ShowStatusInCaption();
         setWindowTitle(QStringLiteral("VRAAG OVERZICHT"));
         // Demands are for those who may export; a subscriber neither sees the button nor
         // reaches the export through its key.
@@ -199,11 +196,6 @@ void TfrmViewVraag::FormCreate()
         if (user && user->UserLevel() == LevelSubscriber)
             acExcel->setVisible(false);
     });
-}
-
-void TfrmViewVraag::StatusTextChanged(QObject *, const QString &StatusText)
-{
-    setWindowTitle(StatusText);
 }
 
 void TfrmViewVraag::showEvent(QShowEvent *event)
