@@ -221,11 +221,9 @@ void TfrmInvalidBids::acEindGebruikersExecute()
 bool ShowInvalidBids()
 {
     // A failure is neither shown nor logged: the menu learns of it by the result.
-    return RunQuiet([] {
-        const auto window = std::make_unique<TfrmInvalidBids>();
-        window->RefreshUserBids();
-        window->RzRadioButton1->setChecked(true);
-        window->RzRadioButton1Click();
-        ShowStyledModal(window.get(), OpenAs::Maximized);
+    return OpenQuiet<TfrmInvalidBids>(OpenAs::Maximized, {}, [](TfrmInvalidBids &window) {
+        window.RefreshUserBids();
+        window.RzRadioButton1->setChecked(true);
+        window.RzRadioButton1Click();
     });
 }

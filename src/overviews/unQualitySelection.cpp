@@ -225,17 +225,18 @@ void TfrmQualitySelection::acClearAllExecute()
 bool OpenQualitySelection(QString &ConditionIDs)
 {
     bool result = false;
-    RunQuiet([&] {
-        ShowProgress(1, 0, QStringLiteral("INLADEN CONDITIES"));
-        const auto window = std::make_unique<TfrmQualitySelection>();
-        window->BuildBasketPanels();
-        window->LoadConditions(ConditionIDs);
-        ShowProgress(1, 1, QStringLiteral("INLADEN CONDITIES"));
-        ShowStyledModal(window.get(), OpenAs::Maximized);
-        if (window->Confirmed()) {
-            ConditionIDs = window->ConditionList();
-            result = true;
-        }
-    });
+    OpenQuiet<TfrmQualitySelection>(
+        OpenAs::Maximized, {.load = [] { ShowProgress(1, 0, QStringLiteral("INLADEN CONDITIES")); }},
+        [&](TfrmQualitySelection &window) {
+            window.BuildBasketPanels();
+            window.LoadConditions(ConditionIDs);
+            ShowProgress(1, 1, QStringLiteral("INLADEN CONDITIES"));
+        },
+        [&](TfrmQualitySelection &window) {
+            if (window.Confirmed()) {
+                ConditionIDs = window.ConditionList();
+                result = true;
+            }
+        });
     return result;
 }

@@ -173,33 +173,27 @@ bool TfrmSizeSelection::eventFilter(QObject *watched, QEvent *event)
 bool OpenSizeSelection(int CultivarID)
 {
     bool result = false;
-    try {
-        const auto window = std::make_unique<TfrmSizeSelection>();
-        Db::ClientDataSet &list =
-            CultivarID > 0 ? dmXBQClient->spGetValidSizes() : dmXBQClient->tblSize();
-        window->SetSizeList(&list);
-        {
-            window->cxGrid1->beginUpdate();
-            const auto thaw = qScopeGuard([&] { window->cxGrid1->endUpdate(); });
+    OpenModal<TfrmSizeSelection>(
+        QStringLiteral("OpenSizeSelection Exception"), OpenAs::Normal,
+        [&](TfrmSizeSelection &window) {
+            Db::ClientDataSet &list =
+                CultivarID > 0 ? dmXBQClient->spGetValidSizes() : dmXBQClient->tblSize();
+            window.SetSizeList(&list);
+            window.cxGrid1->beginUpdate();
+            const auto thaw = qScopeGuard([&] { window.cxGrid1->endUpdate(); });
             list.close();
             if (CultivarID > 0)
                 list.params().paramByName(u"@CultivarID").setInteger(CultivarID);
             list.open();
-        }
-        ShowStyledModal(window.get(), OpenAs::Normal);
-        if (window->OKFlag() && window->ConfirmedSizeID() > 0) {
-            Db::ClientDataSet &sizes = dmXBQClient->tblSize();
-            if (!sizes.isActive())
-                sizes.open();
-            // A size that the full table lacks is no choice: tblSize would stand on another.
-            result = sizes.locate(QStringLiteral("szeid"), {window->ConfirmedSizeID()});
-        }
-    } catch (const std::exception &e) {
-        LocalLog(QStringLiteral("OpenSizeSelection Exception : ") + QString::fromUtf8(e.what()));
-        result = false;
-    } catch (...) {
-        LocalLog(QStringLiteral("OpenSizeSelection Exception : "));
-        result = false;
-    }
+        },
+        [&](TfrmSizeSelection &window) {
+            if (window.OKFlag() && window.ConfirmedSizeID() > 0) {
+                Db::ClientDataSet &sizes = dmXBQClient->tblSize();
+                if (!sizes.isActive())
+                    sizes.open();
+                // A size that the full table lacks is no choice: tblSize would stand on another.
+                result = sizes.locate(QStringLiteral("szeid"), {window.ConfirmedSizeID()});
+            }
+        });
     return result;
 }

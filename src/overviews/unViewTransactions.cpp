@@ -330,12 +330,10 @@ void TfrmViewTransactions::showEvent(QShowEvent *event)
 bool ShowTransactions()
 {
     Db::ClientDataSet &transactions = dmXBQClient->tblTransactionsFilteredKoper();
-    const bool shown = RunQuiet([&] {
-        transactions.close();
-        transactions.open();
-        const auto window = std::make_unique<TfrmViewTransactions>();
-        ShowStyledModal(window.get(), OpenAs::Maximized);
-    });
-    RunQuiet([&] { transactions.close(); });
-    return shown;
+    return OpenQuiet<TfrmViewTransactions>(OpenAs::Maximized, {.load =
+                                                                   [&] {
+                                                                       transactions.close();
+                                                                       transactions.open();
+                                                                   },
+                                                               .unload = [&] { transactions.close(); }});
 }

@@ -422,21 +422,21 @@ void TfrmInsertVraag::acOKExecute()
 
 bool OpenInsertVraag()
 {
-    return RunQuiet([&] {
-        ShowProgress(1, 0, QStringLiteral("Ophalen data..."));
-        Db::ClientDataSet &cultivars = dmXBQClient->tblCultivars();
-        if (!cultivars.isActive())
-            cultivars.open();
-        Db::ClientDataSet &packaging = dmXBQClient->tblEmballage();
-        if (!packaging.isActive())
-            packaging.open();
-        Db::ClientDataSet &classes = dmXBQClient->SpOverviewActiveConditions();
-        classes.close();
-        classes.open();
-        ShowProgress(1, 1, QStringLiteral("Ophalen data..."));
-        const auto closeClasses = qScopeGuard([&] { classes.close(); });
-        const auto window = std::make_unique<TfrmInsertVraag>();
-        window->UseUserFilter = true;
-        ShowStyledModal(window.get(), OpenAs::Normal);
-    });
+    Db::ClientDataSet &classes = dmXBQClient->SpOverviewActiveConditions();
+    const OpenData data{.load =
+                            [&] {
+                                ShowProgress(1, 0, QStringLiteral("Ophalen data..."));
+                                Db::ClientDataSet &cultivars = dmXBQClient->tblCultivars();
+                                if (!cultivars.isActive())
+                                    cultivars.open();
+                                Db::ClientDataSet &packaging = dmXBQClient->tblEmballage();
+                                if (!packaging.isActive())
+                                    packaging.open();
+                                classes.close();
+                                classes.open();
+                                ShowProgress(1, 1, QStringLiteral("Ophalen data..."));
+                            },
+                        .unload = [&] { classes.close(); }};
+    return OpenQuiet<TfrmInsertVraag>(OpenAs::Normal, data,
+                                      [](TfrmInsertVraag &window) { window.UseUserFilter = true; });
 }
