@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QScreen>
 #include <QStyle>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -75,6 +76,20 @@ void DialogFrame::resizeEvent(QResizeEvent *event)
     pnlTitle->setGeometry(border, border, width() - 2 * border, m_design.titleHeight);
     tbBranchMarket->setGeometry(border, border + m_design.titleHeight, width() - 2 * border,
                                 ToolBarHeight);
+    if (m_content)
+        m_content->parentWidget()->setGeometry(contentRect());
+}
+
+QVBoxLayout *DialogFrame::content()
+{
+    if (!m_content) {
+        auto *area = new QWidget(this);
+        area->setGeometry(contentRect());
+        m_content = new QVBoxLayout(area);
+        m_content->setContentsMargins(0, 0, 0, 0);
+        m_content->setSpacing(0);
+    }
+    return m_content;
 }
 
 QRect DialogFrame::contentRect() const

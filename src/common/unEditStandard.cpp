@@ -4,7 +4,6 @@
 #include "common/titleborder.h"
 #include "platform/ui/panel.h"
 
-#include <QResizeEvent>
 
 namespace {
 
@@ -28,20 +27,12 @@ TfrmEditStandard::TfrmEditStandard(QWidget *parent)
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
     connect(pnlTitle, &Panel::doubleClicked, this, &TfrmEditStandard::PNLTITLEDblClick);
-    pnlMain = new QWidget(this);
+    pnlMain = content()->parentWidget();
     pnlMain->setObjectName(QStringLiteral("pnlMain"));
     pnlMain->setFont(Palette::arial(Palette::FieldPixels));
-    pnlMain->setGeometry(contentRect());
 }
 
 void TfrmEditStandard::PNLTITLEDblClick()
 {
     ToggleTitleBorder(this);
-}
-
-void TfrmEditStandard::resizeEvent(QResizeEvent *event)
-{
-    DialogFrame::resizeEvent(event);
-    if (pnlMain)
-        pnlMain->setGeometry(contentRect());
 }

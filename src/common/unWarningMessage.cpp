@@ -70,7 +70,7 @@ TfrmWarningMessage::TfrmWarningMessage(QWidget *parent)
     titleRow->addWidget(imWarningIcon);
 
     pnlBranchMarket = new Panel(this);
-    pnlBranchMarket->setGeometry(contentRect());
+    content()->addWidget(pnlBranchMarket);
     pnlBranchMarket->setColor(Qt::white);
     pnlBranchMarket->setPadding(10);
     pnlBranchMarket->setBorderSides(Panel::Top);

@@ -116,12 +116,9 @@ void TfrmCultivarSelection::buildControls()
     pnlTitle->setCaption(QStringLiteral("SELECTEER CULTIVAR"));
     MoxIni = new TMoxIni(this);
 
-    auto *content = new QWidget(this);
-    content->setGeometry(contentRect());
+    QVBoxLayout *column = DialogFrame::content();
+    QWidget *content = column->parentWidget();
     content->setFont(Palette::arial(Palette::FieldPixels, true));
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
 
     auto *searchRow = new QHBoxLayout;
     searchRow->setContentsMargins(8, 4, 8, 4);

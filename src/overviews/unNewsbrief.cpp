@@ -60,7 +60,7 @@ void TfrmNewsletter::buildControls()
 
     pnlText = new Panel(this);
     pnlText->setColor(Qt::white);
-    pnlText->setGeometry(contentRect());
+    content()->addWidget(pnlText);
     // Nothing in it takes the focus or the mouse: the keys stay with the window's commands.
     pnlText->setEnabled(false);
     auto *column = new QVBoxLayout(pnlText);

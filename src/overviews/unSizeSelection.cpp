@@ -45,9 +45,7 @@ void TfrmSizeSelection::buildControls()
     setWindowTitle(QStringLiteral("MAAT SELECTIE"));
     pnlTitle->setCaption(QStringLiteral("MAAT SELECTIE"));
 
-    auto *column = new QVBoxLayout(pnlMain);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    QVBoxLayout *column = content();
     auto *searchRow = new QHBoxLayout;
     searchRow->setContentsMargins(8, 4, 8, 4);
     lblZoek = new QLabel(QStringLiteral("F11 : ZOEK"), pnlMain);
