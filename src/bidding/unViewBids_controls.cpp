@@ -1,6 +1,7 @@
 #include "bidding/unViewBids.h"
 
 #include "bidding/bidmarkicons.h"
+#include "common/overviewprint.h"
 #include "common/palette.h"
 #include "common/xlsgridexport.h"
 #include "data/runlogged.h"
@@ -153,17 +154,12 @@ void TfrmViewBids::buildControls()
     svDialog = NewXlsSaveDialog(this);
     svDialog->setObjectName(QStringLiteral("svDialog"));
 
+    dxComponentPrinter1Link1 =
+        OverviewPrint(QStringLiteral("BIEDINGEN"), QStringLiteral("BIEDINGEN OVERZICHT"));
     dxComponentPrinter1Link1.title = QStringLiteral("BIEDINGEN OVERZICHT");
     dxComponentPrinter1Link1.titleFont =
         ReportSettings::pixelFont(QStringLiteral("Arial"), 13, true);
     dxComponentPrinter1Link1.font = ReportSettings::pixelFont(QStringLiteral("Arial"), 11);
-    dxComponentPrinter1Link1.pageSize = QPageSize(QPageSize::A4);
-    dxComponentPrinter1Link1.orientation = QPageLayout::Landscape;
-    dxComponentPrinter1Link1.pageHeader.center = QStringLiteral("BIEDINGEN");
-    dxComponentPrinter1Link1.pageHeader.right = QStringLiteral("[Date & Time Printed]");
-    dxComponentPrinter1Link1.pageFooter.right = QStringLiteral("[Page #] van [Total Pages]");
-    dxComponentPrinter1Link1.fit = ReportSettings::Fit::ShrinkToWidth;
-    dxComponentPrinter1Link1.jobName = QStringLiteral("BIEDINGEN OVERZICHT");
 }
 
 void TfrmViewBids::buildEditPanel()

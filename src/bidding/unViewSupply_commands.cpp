@@ -8,6 +8,7 @@
 #include "bidding/unSupplyPhotoOverview.h"
 #include "bidding/unViewBids.h"
 #include "common/mainwindowlink.h"
+#include "common/overviewprint.h"
 #include "common/unInputBox.h"
 #include "common/unWarningMessage.h"
 #include "common/xlsgridexport.h"
@@ -150,18 +151,9 @@ void TfrmViewSupply::acPrintExecute()
 void TfrmViewSupply::acAfdrukvoorbeeldExecute()
 {
     RunQuiet([this] {
-        ReportSettings settings;
-        settings.pageSize = QPageSize(QPageSize::A4);
-        settings.orientation = QPageLayout::Landscape;
-        settings.marginsMm = QMarginsF(12.7, 12.7, 12.7, 12.7);
-        settings.headerMm = 6.35;
-        settings.footerMm = 6.35;
-        settings.pageHeader.center = QStringLiteral("CATALOGUS");
-        settings.pageHeader.right = QStringLiteral("[Date & Time Printed]");
-        settings.pageFooter.right = QStringLiteral("[Page #] van [Total Pages]");
+        ReportSettings settings =
+            OverviewPrint(QStringLiteral("CATALOGUS"), QStringLiteral("BIEDINGEN"));
         settings.fit = ReportSettings::Fit::FitToWidth;
-        settings.printFooters = false;
-        settings.jobName = QStringLiteral("BIEDINGEN");
         PrintReport::preview(cxGridSupplyDBTableView1->snapshot(), settings, this);
     });
 }

@@ -1,5 +1,6 @@
 #include "overviews/unPeriodePrijsPerSoort.h"
 
+#include "common/overviewprint.h"
 #include "lots/bidraise.h"
 #include "common/openwindow.h"
 #include "common/palette.h"
@@ -95,17 +96,9 @@ void TfrmPeriodePrijsPerSoort::buildControls()
     svDialog->setObjectName(QStringLiteral("svDialog"));
     MoxIni = new TMoxIni(this);
 
-    dxLink.pageSize = QPageSize(QPageSize::A4);
-    dxLink.orientation = QPageLayout::Portrait;
-    dxLink.marginsMm = QMarginsF(12.7, 12.7, 12.7, 12.7);
-    dxLink.headerMm = 6.35;
-    dxLink.footerMm = 6.35;
-    dxLink.fit = ReportSettings::Fit::ShrinkToWidth;
-    dxLink.pageHeader.center = QStringLiteral("DAGPRIJS PER SOORT");
-    dxLink.pageHeader.right = QStringLiteral("[Date & Time Printed]");
-    dxLink.pageFooter.right = QStringLiteral("[Page #] van [Total Pages]");
+    dxLink = OverviewPrint(QStringLiteral("DAGPRIJS PER SOORT"), QStringLiteral("TRANSACTIES"),
+                           QPageLayout::Portrait);
     dxLink.titleFont = Palette::arialPoints(10, true);
-    dxLink.jobName = QStringLiteral("TRANSACTIES");
 }
 
 void TfrmPeriodePrijsPerSoort::buildToolBar()

@@ -1,5 +1,6 @@
 #include "overviews/unViewTransactions.h"
 
+#include "common/overviewprint.h"
 #include "lots/lotrows.h"
 #include "common/mainwindowlink.h"
 #include "common/openwindow.h"
@@ -185,9 +186,7 @@ void TfrmViewTransactions::styleCell(const GridCellInfo &cell, GridCellStyle &st
 
 void TfrmViewTransactions::setUpReport()
 {
-    m_report.pageSize = QPageSize(QPageSize::A4);
-    m_report.orientation = QPageLayout::Landscape;
-    m_report.fit = ReportSettings::Fit::ShrinkToWidth;
+    m_report = OverviewPrint(QString(), QStringLiteral("TRANSACTIES"));
     const QFont band = Palette::arialPoints(8);
     m_report.pageTextFont = band;
     m_report.pageHeaderBackground = Palette::color(Palette::ReportBandGrey);
@@ -195,9 +194,7 @@ void TfrmViewTransactions::setUpReport()
     m_report.pageFooterBackground = Palette::color(Palette::ReportBandGrey);
     m_report.pageFooterTextColor = Qt::white;
     m_report.pageHeader.left = QStringLiteral("TRANSACTIE OVERZICHT");
-    m_report.pageHeader.right = QStringLiteral("[Date & Time Printed]");
     m_report.pageFooter.right = QStringLiteral("[Page #] vd [Total Pages]");
-    m_report.jobName = QStringLiteral("TRANSACTIES");
 }
 
 void TfrmViewTransactions::addCommands()

@@ -2,6 +2,7 @@
 
 #include "common/mainwindowlink.h"
 #include "common/openwindow.h"
+#include "common/overviewprint.h"
 #include "common/palette.h"
 #include "common/unInputBoxFloat.h"
 #include "common/unWarningMessage.h"
@@ -112,16 +113,7 @@ void TfrmViewVraag::buildControls()
     svDialog = NewXlsSaveDialog(this);
     svDialog->setObjectName(QStringLiteral("svDialog"));
 
-    dxLink.pageSize = QPageSize(QPageSize::A4);
-    dxLink.orientation = QPageLayout::Landscape;
-    dxLink.marginsMm = QMarginsF(12.7, 12.7, 12.7, 12.7);
-    dxLink.headerMm = 6.35;
-    dxLink.footerMm = 6.35;
-    dxLink.pageHeader.center = QStringLiteral("VRAAG");
-    dxLink.pageHeader.right = QStringLiteral("[Date & Time Printed]");
-    dxLink.pageFooter.right = QStringLiteral("[Page #] van [Total Pages]");
-    dxLink.fit = ReportSettings::Fit::ShrinkToWidth;
-    dxLink.jobName = QStringLiteral("TRANSACTIES");
+    dxLink = OverviewPrint(QStringLiteral("VRAAG"), QStringLiteral("TRANSACTIES"));
 
     tmrRefresh = new QTimer(this);
     tmrRefresh->setInterval(kRefreshMs);
