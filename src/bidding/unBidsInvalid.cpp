@@ -1,6 +1,5 @@
 #include "bidding/unBidsInvalid.h"
 
-#include "lots/lotrows.h"
 #include "common/mainwindowlink.h"
 #include "common/openwindow.h"
 #include "common/palette.h"
@@ -9,6 +8,7 @@
 #include "data/unDataSetRoutines.h"
 #include "data/unSession.h"
 #include "data/unclientdatamodule.h"
+#include "lots/lotrows.h"
 #include "platform/db/clientdataset.h"
 #include "platform/ui/action.h"
 #include "platform/ui/actionlist.h"
@@ -125,7 +125,8 @@ void TfrmInvalidBids::addCommands()
     connect(acEindGebruikers, &QAction::triggered, this, &TfrmInvalidBids::acEindGebruikersExecute);
     btnEndUser = ShowEndBuyerLink(acEindGebruikers);
     connect(RzRadioButton1, &QRadioButton::clicked, this, &TfrmInvalidBids::RzRadioButton1Click);
-    connect(RzRadioButton3, &QRadioButton::clicked, this, &TfrmInvalidBids::RzRadioButton3Click);
+    connect(RzRadioButton3, &QRadioButton::clicked, this,
+            QuietHandler(this, &TfrmInvalidBids::RzRadioButton3Click));
     connect(cxGrid, &DataGrid::doubleClicked, this, [this](const GridHit &hit) {
         if (hit.row.isData())
             cxGridDBTableView1DblClick();
@@ -178,7 +179,7 @@ void TfrmInvalidBids::RzRadioButton1Click()
 
 void TfrmInvalidBids::RzRadioButton3Click()
 {
-    RunQuiet([this] { applyChoice(kOpenFilter, kOpenTitle); });
+    applyChoice(kOpenFilter, kOpenTitle);
 }
 
 QString TfrmInvalidBids::currentReason() const

@@ -312,24 +312,27 @@ void TfrmViewBids::addCommands()
     // After the base's acClose, in the design's order: a key two commands share goes to the
     // first, so F8 reaches acEindGebruiker, which does nothing.
     acVerhoog = alKweker->addAction(QStringLiteral("(F4)"), {QKeySequence(Qt::Key_F4)});
-    connect(acVerhoog, &QAction::triggered, this, &TfrmViewBids::acVerhoogExecute);
+    connect(acVerhoog, &QAction::triggered, this,
+            LoggedHandler(QStringLiteral("TfrmViewBids.acVerhoogExecute"), this,
+                          &TfrmViewBids::acVerhoogExecute));
     acEindGebruiker =
         alKweker->addAction(QStringLiteral("EINDGEBRUIKER"), {QKeySequence(Qt::Key_F8)});
     acSave = addCommand(alKweker, nullptr,
                         {QStringLiteral("F1: OPSLAAN"), {QKeySequence(Qt::Key_F1)}, {}}, this,
                         &TfrmViewBids::acSaveExecute);
-    acActiefRegel =
-        addCommand(
-            alKweker, nullptr,
-            {QStringLiteral("F2 : GESELECTEERD BOD DEFINITIEF"), {QKeySequence(Qt::Key_F2)}, {}},
-            this, &TfrmViewBids::acActiefRegelExecute);
+    acActiefRegel = addCommand(
+        alKweker, nullptr,
+        {QStringLiteral("F2 : GESELECTEERD BOD DEFINITIEF"), {QKeySequence(Qt::Key_F2)}, {}}, this,
+        &TfrmViewBids::acActiefRegelExecute);
     acAllesDefinitief =
         addCommand(alKweker, nullptr,
                    {QStringLiteral("F3 : ALLES DEFINITIEF"), {QKeySequence(Qt::Key_F3)}, {}}, this,
                    &TfrmViewBids::acAllesDefinitiefExecute);
-    acVerwijder = addCommand(alKweker, nullptr,
-                             {QStringLiteral("F6 : VERWIJDER BOD"), {QKeySequence(Qt::Key_F6)}, {}},
-                             this, &TfrmViewBids::acVerwijderExecute);
+    acVerwijder =
+        addCommand(alKweker, nullptr,
+                   {QStringLiteral("F6 : VERWIJDER BOD"), {QKeySequence(Qt::Key_F6)}, {}}, this,
+                   LoggedHandler(QStringLiteral("TfrmViewBids.acVerwijderExecute"), this,
+                                 &TfrmViewBids::acVerwijderExecute));
     acAfdrukvoorbeeld = addCommand(alKweker, nullptr,
                                    {QStringLiteral("F7 : AFDRUK VOORBEELD"),
                                     {QKeySequence(Qt::Key_F7)},
@@ -339,19 +342,22 @@ void TfrmViewBids::addCommands()
                              {QStringLiteral("F8 : AFDRUKKEN"),
                               {QKeySequence(Qt::Key_F8)},
                               style()->standardIcon(QStyle::SP_FileIcon)},
-                             this, &TfrmViewBids::acAfdrukkenExecute);
+                             this,
+                             LoggedHandler(QStringLiteral("TfrmViewBids.acAfdrukkenExecute"), this,
+                                           &TfrmViewBids::acAfdrukkenExecute));
     acExcel = addCommand(alKweker, nullptr,
                          {QStringLiteral("F9 : OPSLAAN ALS EXCEL"),
                           {QKeySequence(Qt::Key_F9)},
                           style()->standardIcon(QStyle::SP_DialogSaveButton)},
-                         this, &TfrmViewBids::acExcelExecute);
-    acIfIf =
-        addCommand(
-            alKweker, nullptr,
-            {QStringLiteral("Alt+O : OF-OF BOD AANMAKEN"), {QKeySequence(Qt::ALT | Qt::Key_O)}, {}},
-            this, &TfrmViewBids::acIfIfExecute);
+                         this,
+                         LoggedHandler(QStringLiteral("TfrmViewBids.acExcelExecute"), this,
+                                       &TfrmViewBids::acExcelExecute));
+    acIfIf = addCommand(
+        alKweker, nullptr,
+        {QStringLiteral("Alt+O : OF-OF BOD AANMAKEN"), {QKeySequence(Qt::ALT | Qt::Key_O)}, {}},
+        this, &TfrmViewBids::acIfIfExecute);
     acIfIfFilter = addCommand(alKweker, nullptr, {QStringLiteral("OF-OF Filter"), {}, {}}, this,
-                              &TfrmViewBids::acIfIfFilterExecute);
+                              QuietHandler(this, &TfrmViewBids::acIfIfFilterExecute));
 
     acClose->setText(QStringLiteral("F12 : TERUG"));
     btnAfdrukvoorbeeld = AddToolButton(acAfdrukvoorbeeld);
@@ -379,10 +385,11 @@ void TfrmViewBids::addCommands()
     connect(WIJZIGBIEDPRIJS1, &QAction::triggered, this, &TfrmViewBids::WIJZIGBIEDPRIJS1Click);
     connect(OFOFBOD1, &QAction::triggered, this, [this] { RunQuiet([this] { acIfIfExecute(); }); });
     connect(OFOFBODVERWIJDEREN1, &QAction::triggered, this,
-            &TfrmViewBids::OFOFBODVERWIJDEREN1Click);
+            LoggedHandler(QStringLiteral("TfrmViewBids.OFOFBODVERWIJDEREN1Click"), this,
+                          &TfrmViewBids::OFOFBODVERWIJDEREN1Click));
     connect(GESELECTEERDBODDEFINITIEF1, &QAction::triggered, acActiefRegel, &Action::execute);
     connect(VERWIJDERBOD1, &QAction::triggered, acVerwijder, &Action::execute);
-    connect(FOTOS1, &QAction::triggered, this, &TfrmViewBids::FOTOS1Click);
+    connect(FOTOS1, &QAction::triggered, this, QuietHandler(this, &TfrmViewBids::FOTOS1Click));
     connect(popRefresh, &QMenu::aboutToShow, this, &TfrmViewBids::popRefreshPopup);
 }
 
@@ -416,7 +423,9 @@ void TfrmViewBids::bindData()
     cxGridBids->setPopupMenu(popRefresh);
     connect(rzGewenstAantal, &DataNumberEdit::valueChanged, this,
             &TfrmViewBids::rzGewenstAantalChange);
-    connect(rzGewenstAantal, &DataNumberEdit::left, this, &TfrmViewBids::rzGewenstAantalExit);
+    connect(rzGewenstAantal, &DataNumberEdit::left, this,
+            LoggedHandler(QStringLiteral("TfrmViewBids.rzGewenstAantalExit"), this,
+                          &TfrmViewBids::rzGewenstAantalExit));
     connect(edInoudFust, &QLineEdit::textChanged, this, &TfrmViewBids::rzGewenstAantalChange);
     connect(edTotalBedrag, &QLineEdit::textChanged, this, &TfrmViewBids::rzGewenstAantalChange);
     connect(dbPrice, &DataNumberEdit::valueChanged, this, &TfrmViewBids::dbPriceChange);

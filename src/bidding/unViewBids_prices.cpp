@@ -1,11 +1,11 @@
 #include "bidding/unViewBids.h"
 
-#include "lots/bidraise.h"
 #include "common/unInputBoxFloat.h"
 #include "common/unWarningMessage.h"
 #include "data/runlogged.h"
 #include "data/unDataSetRoutines.h"
 #include "data/unclientdatamodule.h"
+#include "lots/bidraise.h"
 #include "platform/db/clientdataset.h"
 #include "platform/ui/datagrid.h"
 
@@ -23,10 +23,8 @@ const QString kNoPriceChange =
 
 void TfrmViewBids::acVerhoogExecute()
 {
-    RunLogged(QStringLiteral("TfrmViewBids.acVerhoogExecute"), [this] {
-        RebuildPopup();
-        pmVerhoog->exec(rbVerhoog->mapToGlobal(QPoint(0, rbVerhoog->height())));
-    });
+    RebuildPopup();
+    pmVerhoog->exec(rbVerhoog->mapToGlobal(QPoint(0, rbVerhoog->height())));
 }
 
 void TfrmViewBids::RebuildPopup()

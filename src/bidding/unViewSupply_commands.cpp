@@ -83,7 +83,8 @@ void TfrmViewSupply::acPlaatsBodExecute()
         LoadBidMarks();
         ApplySupplyFilter();
         RefreshSupplyFromServer();
-        RunQuiet([this] { ListenToStatus(std::bind_front(&TfrmViewSupply::StatusTextChanged, this)); });
+        RunQuiet(
+            [this] { ListenToStatus(std::bind_front(&TfrmViewSupply::StatusTextChanged, this)); });
         rebindAndRefocus();
     });
 }
@@ -101,40 +102,35 @@ void TfrmViewSupply::acVraagPlaatsenExecute()
 
 void TfrmViewSupply::acBiedingenOverzichtExecute()
 {
-    RunLogged(QStringLiteral("TfrmViewSupply.acBiedingenOverzichtExecute"), [this] {
-        if (!mayBid(dmXBQClient->Session().LoggedInUser())) {
-            warn("U heeft niet genoeg rechten voor deze actie");
-            return;
-        }
-        OpenViewBids(focusedLotId());
-        RefreshSupplyFromServer();
-        RunQuiet([this] { ListenToStatus(std::bind_front(&TfrmViewSupply::StatusTextChanged, this)); });
-    });
+    if (!mayBid(dmXBQClient->Session().LoggedInUser())) {
+        warn("U heeft niet genoeg rechten voor deze actie");
+        return;
+    }
+    OpenViewBids(focusedLotId());
+    RefreshSupplyFromServer();
+    RunQuiet([this] { ListenToStatus(std::bind_front(&TfrmViewSupply::StatusTextChanged, this)); });
 }
 
 void TfrmViewSupply::acPartijZoekenExecute()
 {
-    RunLogged(QStringLiteral("TfrmViewSupply.acPartijZoekenExecute"), [this] {
-        QString answer;
-        if (!OpenInputBox(QStringLiteral("GEEF PARTIJ NUMMER"), QStringLiteral("PARTIJ NR : "),
-                          answer))
-            return;
-        bool ok = false;
-        int lot = answer.toInt(&ok);
-        if (!ok)
-            lot = -1;
-        if (lot < 0) {
-            ShowWarningMessage(QStringLiteral("FOUTIEVE INGAVE : ") + answer, false);
-            return;
-        }
-        if (FindLot(lot)) {
-            acPlaatsBod->execute();
-            return;
-        }
-        ShowWarningMessage(QStringLiteral("PARTIJ ") + answer +
-                               QStringLiteral(" NIET GEVONDEN IN HUIDIGE CATALOGUS!"),
-                           false);
-    });
+    QString answer;
+    if (!OpenInputBox(QStringLiteral("GEEF PARTIJ NUMMER"), QStringLiteral("PARTIJ NR : "), answer))
+        return;
+    bool ok = false;
+    int lot = answer.toInt(&ok);
+    if (!ok)
+        lot = -1;
+    if (lot < 0) {
+        ShowWarningMessage(QStringLiteral("FOUTIEVE INGAVE : ") + answer, false);
+        return;
+    }
+    if (FindLot(lot)) {
+        acPlaatsBod->execute();
+        return;
+    }
+    ShowWarningMessage(QStringLiteral("PARTIJ ") + answer +
+                           QStringLiteral(" NIET GEVONDEN IN HUIDIGE CATALOGUS!"),
+                       false);
 }
 
 bool TfrmViewSupply::FindLot(int SupplyID)
@@ -171,24 +167,20 @@ void TfrmViewSupply::acEindGebruikerExecute()
 
 void TfrmViewSupply::acExcelExecute()
 {
-    RunLogged(QStringLiteral("TfrmViewSupply.acExcelExecute"), [this] {
-        QFileDialog *dialog = fileDialog(svExcel, "svExcel", FileUse::Save);
-        dialog->setDefaultSuffix(QStringLiteral("xls"));
-        dialog->setNameFilter(QStringLiteral("Excel bestanden (*.xls)"));
-        if (dialog->exec() != QDialog::Accepted)
-            return;
-        const QString fileName = dialog->selectedFiles().value(0);
-        if (!fileName.isEmpty())
-            ExportGridToXls(cxGridSupplyDBTableView1->snapshot(), fileName);
-    });
+    QFileDialog *dialog = fileDialog(svExcel, "svExcel", FileUse::Save);
+    dialog->setDefaultSuffix(QStringLiteral("xls"));
+    dialog->setNameFilter(QStringLiteral("Excel bestanden (*.xls)"));
+    if (dialog->exec() != QDialog::Accepted)
+        return;
+    const QString fileName = dialog->selectedFiles().value(0);
+    if (!fileName.isEmpty())
+        ExportGridToXls(cxGridSupplyDBTableView1->snapshot(), fileName);
 }
 
 void TfrmViewSupply::acFotoExecute()
 {
-    RunLogged(QStringLiteral("TfrmViewSupply.acFotoExecute"), [this] {
-        if (DataSetActive(&dmXBQClient->tblSupplyFilteredKoper()))
-            ShowSupplyPhotos(focusedLotId());
-    });
+    if (DataSetActive(&dmXBQClient->tblSupplyFilteredKoper()))
+        ShowSupplyPhotos(focusedLotId());
 }
 
 void TfrmViewSupply::ShowSupplyPhotos(int SupplyID)
@@ -199,11 +191,9 @@ void TfrmViewSupply::ShowSupplyPhotos(int SupplyID)
 
 void TfrmViewSupply::acPrijsVormingExecute()
 {
-    RunLogged(QStringLiteral("TfrmViewSupply.acPrijsVormingExecute"), [] {
-        Db::ClientDataSet &lots = dmXBQClient->tblSupplyFilteredKoper();
-        if (!DataSetActive(&lots))
-            return;
-        ShowLastPricePerCultivarSize(int(lots.fieldByName(u"splcultivar").asInteger()),
-                                     int(lots.fieldByName(u"splsize").asInteger()));
-    });
+    Db::ClientDataSet &lots = dmXBQClient->tblSupplyFilteredKoper();
+    if (!DataSetActive(&lots))
+        return;
+    ShowLastPricePerCultivarSize(int(lots.fieldByName(u"splcultivar").asInteger()),
+                                 int(lots.fieldByName(u"splsize").asInteger()));
 }

@@ -37,8 +37,8 @@
 
 namespace {
 
-constexpr int kFrameWidth = 2;   // pixels
-constexpr int kRowHeight = 30;   // pixels of the search row and of the info row
+constexpr int kFrameWidth = 2; // pixels
+constexpr int kRowHeight = 30; // pixels of the search row and of the info row
 
 const QString kSelectText = QStringLiteral("DUBBEL-KLIK = CULTIVAR SELECTEREN");
 const QString kEditText =
@@ -179,12 +179,11 @@ void TfrmCultivarSelection::addCommands()
     const int beforeCancel = tbBranchMarket->indexOf(btnCancel);
     acInfo = addCommand(ActionList1, nullptr,
                         {QStringLiteral("F3 : INFO"), {QKeySequence(Qt::Key_F3)}, {}}, this,
-                        &TfrmCultivarSelection::acInfoExecute);
-    acDeleteFilter =
-        addCommand(
-            ActionList1, nullptr,
-            {QStringLiteral("F4 : GEBRUIKERS FILTER VERWIJDEREN"), {QKeySequence(Qt::Key_F4)}, {}},
-            this, &TfrmCultivarSelection::acDeleteFilterExecute);
+                        QuietHandler(this, &TfrmCultivarSelection::acInfoExecute));
+    acDeleteFilter = addCommand(
+        ActionList1, nullptr,
+        {QStringLiteral("F4 : GEBRUIKERS FILTER VERWIJDEREN"), {QKeySequence(Qt::Key_F4)}, {}},
+        this, &TfrmCultivarSelection::acDeleteFilterExecute);
     btnInfo = tbBranchMarket->insertButton(beforeCancel, acInfo);
     btnDeleteFilter = tbBranchMarket->insertButton(beforeCancel + 1, acDeleteFilter);
     acSelectionFocus =
@@ -202,9 +201,12 @@ void TfrmCultivarSelection::bindData()
         if (hit.row.isData())
             cxCultivarDblClick();
     });
-    connect(edCultivar, &QLineEdit::textChanged, this, &TfrmCultivarSelection::edCultivarChange);
-    connect(cbUserFilter, &QCheckBox::toggled, this, &TfrmCultivarSelection::cbUserFilterClick);
-    connect(cbFilterUpdate, &QCheckBox::toggled, this, &TfrmCultivarSelection::cbFilterUpdateClick);
+    connect(edCultivar, &QLineEdit::textChanged, this,
+            QuietHandler(this, &TfrmCultivarSelection::edCultivarChange));
+    connect(cbUserFilter, &QCheckBox::toggled, this,
+            QuietHandler(this, &TfrmCultivarSelection::cbUserFilterClick));
+    connect(cbFilterUpdate, &QCheckBox::toggled, this,
+            QuietHandler(this, &TfrmCultivarSelection::cbFilterUpdateClick));
     // Favourites stand out in yellow while the whole list shows; the selected row keeps black
     // text so that the yellow stays readable.
     cxCultivar->setCellStyleHandler([this](const GridCellInfo &cell, GridCellStyle &style) {
@@ -272,14 +274,12 @@ void TfrmCultivarSelection::ApplyCultivarFilter()
 
 void TfrmCultivarSelection::edCultivarChange()
 {
-    RunQuiet([&] {
-        const QString text = edCultivar->text().trimmed();
-        if (text.isEmpty())
-            return;
-        cxCultivar->beginUpdate();
-        const auto thaw = qScopeGuard([&] { cxCultivar->endUpdate(); });
-        LocateKey(&cultivarList(), QStringLiteral("cltdescription"), text);
-    });
+    const QString text = edCultivar->text().trimmed();
+    if (text.isEmpty())
+        return;
+    cxCultivar->beginUpdate();
+    const auto thaw = qScopeGuard([&] { cxCultivar->endUpdate(); });
+    LocateKey(&cultivarList(), QStringLiteral("cltdescription"), text);
 }
 
 int TfrmCultivarSelection::focusedCultivarID() const
@@ -307,11 +307,9 @@ void TfrmCultivarSelection::acOKExecute()
 
 void TfrmCultivarSelection::acInfoExecute()
 {
-    RunQuiet([&] {
-        const auto help = std::make_unique<TfrmHelp>(this);
-        help->reInfo->setPlainText(helpText());
-        ShowStyledModal(help.get(), OpenAs::Normal);
-    });
+    const auto help = std::make_unique<TfrmHelp>(this);
+    help->reInfo->setPlainText(helpText());
+    ShowStyledModal(help.get(), OpenAs::Normal);
 }
 
 void TfrmCultivarSelection::acDeleteFilterExecute()
@@ -367,26 +365,22 @@ void TfrmCultivarSelection::ToggleCultivarFavourite()
 
 void TfrmCultivarSelection::cbUserFilterClick()
 {
-    RunQuiet([&] {
+    if (cbUserFilter->isChecked())
+        cbFilterUpdate->setChecked(false);
+    ApplyCultivarFilter();
+    if (isVisible()) {
         if (cbUserFilter->isChecked())
-            cbFilterUpdate->setChecked(false);
-        ApplyCultivarFilter();
-        if (isVisible()) {
-            if (cbUserFilter->isChecked())
-                FocusQuantumGrid(cxCultivar, cxCultivar, false, true);
-            else
-                edCultivar->setFocus();
-        }
-    });
+            FocusQuantumGrid(cxCultivar, cxCultivar, false, true);
+        else
+            edCultivar->setFocus();
+    }
 }
 
 void TfrmCultivarSelection::cbFilterUpdateClick()
 {
-    RunQuiet([&] {
-        if (cbFilterUpdate->isChecked())
-            cbUserFilter->setChecked(false);
-        lblInfo->setText(cbFilterUpdate->isChecked() ? kEditText : kSelectText);
-    });
+    if (cbFilterUpdate->isChecked())
+        cbUserFilter->setChecked(false);
+    lblInfo->setText(cbFilterUpdate->isChecked() ? kEditText : kSelectText);
 }
 
 void TfrmCultivarSelection::enterPressed()

@@ -1,8 +1,7 @@
 #include "overviews/unPeriodePrijsPerSoort.h"
 
-#include "common/overviewprint.h"
-#include "lots/bidraise.h"
 #include "common/openwindow.h"
+#include "common/overviewprint.h"
 #include "common/palette.h"
 #include "common/unProgress.h"
 #include "common/xlsgridexport.h"
@@ -13,6 +12,7 @@
 #include "data/unSession.h"
 #include "data/unUser.h"
 #include "data/unclientdatamodule.h"
+#include "lots/bidraise.h"
 #include "platform/db/clientdataset.h"
 #include "platform/db/datasetmodel.h"
 #include "platform/sys/appfolder.h"
@@ -177,10 +177,12 @@ void TfrmPeriodePrijsPerSoort::addCommands()
     };
     acApplyFilter = filterCommand(QStringLiteral("Filter &toepassen"), Qt::Key_T,
                                   &TfrmPeriodePrijsPerSoort::acApplyFilterExecute);
-    acSaveLayout = filterCommand(QStringLiteral("Filter op&slaan"), Qt::Key_S,
-                                 &TfrmPeriodePrijsPerSoort::acSaveLayoutExecute);
-    acOpenFilter = filterCommand(QStringLiteral("Filter &openen"), Qt::Key_O,
-                                 &TfrmPeriodePrijsPerSoort::acOpenFilterExecute);
+    acSaveLayout =
+        filterCommand(QStringLiteral("Filter op&slaan"), Qt::Key_S,
+                      QuietHandler(this, &TfrmPeriodePrijsPerSoort::acSaveLayoutExecute));
+    acOpenFilter =
+        filterCommand(QStringLiteral("Filter &openen"), Qt::Key_O,
+                      QuietHandler(this, &TfrmPeriodePrijsPerSoort::acOpenFilterExecute));
     acDeleteFilter = filterCommand(QStringLiteral("Filter &verwijderen"), Qt::Key_V,
                                    &TfrmPeriodePrijsPerSoort::acDeleteFilterExecute);
     btnApplyFilter->setAction(acApplyFilter);
@@ -202,7 +204,8 @@ void TfrmPeriodePrijsPerSoort::addCommands()
                               &TfrmPeriodePrijsPerSoort::CultivarFilterToepassenClick);
     PopupMenu1->addSeparator();
     PopupMenu1->addAction(acDeleteFilter);
-    connect(PopupMenu1, &QMenu::aboutToShow, this, &TfrmPeriodePrijsPerSoort::PopupMenu1Popup);
+    connect(PopupMenu1, &QMenu::aboutToShow, this,
+            QuietHandler(this, &TfrmPeriodePrijsPerSoort::PopupMenu1Popup));
 }
 
 void TfrmPeriodePrijsPerSoort::bindData()

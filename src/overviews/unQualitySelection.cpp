@@ -59,7 +59,7 @@ TfrmQualitySelection::TfrmQualitySelection(QWidget *parent)
     acClearAll = addCommand(
         ActionList1, nullptr,
         {QStringLiteral("F3 : ALLE SELECTIES VERWIJDEREN"), {QKeySequence(Qt::Key_F3)}, {}}, this,
-        &TfrmQualitySelection::acClearAllExecute);
+        QuietHandler(this, &TfrmQualitySelection::acClearAllExecute));
     btnClearAll = tbBranchMarket->insertButton(beforeCancel, acClearAll);
 
     auto *content = new QWidget(this);
@@ -219,14 +219,15 @@ void TfrmQualitySelection::tmrClearPanelTimer()
 
 void TfrmQualitySelection::acClearAllExecute()
 {
-    RunQuiet([&] { clQuality->uncheckAll(); });
+    clQuality->uncheckAll();
 }
 
 bool OpenQualitySelection(QString &ConditionIDs)
 {
     bool result = false;
     OpenQuiet<TfrmQualitySelection>(
-        OpenAs::Maximized, {.load = [] { ShowProgress(1, 0, QStringLiteral("INLADEN CONDITIES")); }},
+        OpenAs::Maximized,
+        {.load = [] { ShowProgress(1, 0, QStringLiteral("INLADEN CONDITIES")); }},
         [&](TfrmQualitySelection &window) {
             window.BuildBasketPanels();
             window.LoadConditions(ConditionIDs);

@@ -78,7 +78,8 @@ void TfrmSizeSelection::buildControls()
     cxGrid1->setColumnVisible(cxGrid1->columnByField(QStringLiteral("szeudb")), false);
     column->addWidget(cxGrid1, 1);
 
-    connect(edZoek, &QLineEdit::textChanged, this, &TfrmSizeSelection::edZoekChange);
+    connect(edZoek, &QLineEdit::textChanged, this,
+            QuietHandler(this, &TfrmSizeSelection::edZoekChange));
     connect(RzToolButton1, &QToolButton::clicked, this, &TfrmSizeSelection::RzToolButton1Click);
     connect(cxGrid1, &DataGrid::doubleClicked, this, [this](const GridHit &hit) {
         if (hit.row.isData())
@@ -120,22 +121,20 @@ void TfrmSizeSelection::acSearchExecute()
 
 void TfrmSizeSelection::edZoekChange()
 {
-    RunQuiet([&] {
-        // The grid compares as typed: four forms of the text find the usual ways of writing.
-        GridFilter filter;
-        filter.join = GridFilter::Join::Or;
-        const QString text = edZoek->text();
-        if (!text.isEmpty()) {
-            for (const QString &form : {text, Rtl::upperCaseAscii(text), Rtl::lowerCaseAscii(text),
-                                        CapitalizeFirst(text)})
-                filter.conditions.append({kDescription, GridFilterCondition::Op::Like,
-                                          QLatin1Char('%') + form + QLatin1Char('%')});
-        }
-        cxGrid1->beginUpdate();
-        cxGrid1->setFilterBoxVisible(false);
-        cxGrid1->setFilter(filter);
-        cxGrid1->endUpdate();
-    });
+    // The grid compares as typed: four forms of the text find the usual ways of writing.
+    GridFilter filter;
+    filter.join = GridFilter::Join::Or;
+    const QString text = edZoek->text();
+    if (!text.isEmpty()) {
+        for (const QString &form :
+             {text, Rtl::upperCaseAscii(text), Rtl::lowerCaseAscii(text), CapitalizeFirst(text)})
+            filter.conditions.append({kDescription, GridFilterCondition::Op::Like,
+                                      QLatin1Char('%') + form + QLatin1Char('%')});
+    }
+    cxGrid1->beginUpdate();
+    cxGrid1->setFilterBoxVisible(false);
+    cxGrid1->setFilter(filter);
+    cxGrid1->endUpdate();
 }
 
 void TfrmSizeSelection::RzToolButton1Click()

@@ -132,17 +132,17 @@ void TfrmViewVraag::addCommands()
         return action;
     };
     // F8 reaches the end-buyer command first: the re-read has only its button.
-    acEindGebruikers =
-        addCommand(alKweker, nullptr,
-                   {QStringLiteral("EINDGEBRUIKERS"), {QKeySequence(Qt::Key_F8)}, {}}, this,
-                   &TfrmViewVraag::acEindGebruikersExecute);
+    acEindGebruikers = addCommand(
+        alKweker, nullptr, {QStringLiteral("EINDGEBRUIKERS"), {QKeySequence(Qt::Key_F8)}, {}}, this,
+        &TfrmViewVraag::acEindGebruikersExecute);
     acPlaatsVraag = command(QStringLiteral("F2 : VRAAG PLAATSEN"), {QKeySequence(Qt::Key_F2)},
                             &TfrmViewVraag::acPlaatsVraagExecute, QStyle::SP_FileIcon);
-    acPrintPreview =
-        command(QStringLiteral("F3 : AFDRUK VOORBEELD"), {QKeySequence(Qt::Key_F3)},
-                &TfrmViewVraag::acPrintPreviewExecute, QStyle::SP_FileDialogContentsView);
+    acPrintPreview = command(QStringLiteral("F3 : AFDRUK VOORBEELD"), {QKeySequence(Qt::Key_F3)},
+                             QuietHandler(this, &TfrmViewVraag::acPrintPreviewExecute),
+                             QStyle::SP_FileDialogContentsView);
     acAfdrukken = command(QStringLiteral("F4 : AFDRUKKEN"), {QKeySequence(Qt::Key_F4)},
-                          &TfrmViewVraag::acAfdrukkenExecute, QStyle::SP_DialogSaveButton);
+                          QuietHandler(this, &TfrmViewVraag::acAfdrukkenExecute),
+                          QStyle::SP_DialogSaveButton);
     acExcel = command(QStringLiteral("F5 : EXCEL"), {QKeySequence(Qt::Key_F5)},
                       &TfrmViewVraag::acExcelExecute, QStyle::SP_DriveFDIcon);
     acDelete = command(QStringLiteral("F6 : VERWIJDEREN"),
@@ -318,12 +318,12 @@ void TfrmViewVraag::acEindGebruikersExecute()
 
 void TfrmViewVraag::acPrintPreviewExecute()
 {
-    RunQuiet([&] { PrintReport::preview(cxGridVraag->snapshot(), dxLink, this); });
+    PrintReport::preview(cxGridVraag->snapshot(), dxLink, this);
 }
 
 void TfrmViewVraag::acAfdrukkenExecute()
 {
-    RunQuiet([&] { PrintReport::printDirect(cxGridVraag->snapshot(), dxLink, this); });
+    PrintReport::printDirect(cxGridVraag->snapshot(), dxLink, this);
 }
 
 void TfrmViewVraag::acExcelExecute()

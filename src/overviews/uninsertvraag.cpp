@@ -204,10 +204,12 @@ void TfrmInsertVraag::addCommands()
     acCultivar =
         addCommand(ActionList1, nullptr,
                    {QStringLiteral("F3 : SELECTEER CULTIVAR"), {QKeySequence(Qt::Key_F3)}, {}},
-                   this, &TfrmInsertVraag::acCultivarExecute);
+                   this, QuietHandler(this, &TfrmInsertVraag::acCultivarExecute));
     connect(RzBitBtn1, &QToolButton::clicked, acCultivar, &QAction::trigger);
-    connect(btnMaat, &QToolButton::clicked, this, &TfrmInsertVraag::btnMaatClick);
-    connect(RzBitBtn2, &QToolButton::clicked, this, &TfrmInsertVraag::RzBitBtn2Click);
+    connect(btnMaat, &QToolButton::clicked, this,
+            QuietHandler(this, &TfrmInsertVraag::btnMaatClick));
+    connect(RzBitBtn2, &QToolButton::clicked, this,
+            QuietHandler(this, &TfrmInsertVraag::RzBitBtn2Click));
     connect(rbFustKoper, &QRadioButton::toggled, this, &TfrmInsertVraag::rgFustClick);
 }
 
@@ -259,40 +261,34 @@ void TfrmInsertVraag::FormShow()
 
 void TfrmInsertVraag::acCultivarExecute()
 {
-    RunQuiet([&] {
-        int cultivar = 0;
-        bool useUserFilter = UseUserFilter;
-        const bool chosen = OpenCultivarSelection(cultivar, useUserFilter);
-        UseUserFilter = useUserFilter;
-        if (!chosen)
-            return;
-        cbSoort->setKeyValue(cultivar);
-        cbGewas->setKeyValue(dmXBQClient->tblCultivars().fieldByName(u"cltsexudb").value());
-        btnMaat->setFocus();
-    });
+    int cultivar = 0;
+    bool useUserFilter = UseUserFilter;
+    const bool chosen = OpenCultivarSelection(cultivar, useUserFilter);
+    UseUserFilter = useUserFilter;
+    if (!chosen)
+        return;
+    cbSoort->setKeyValue(cultivar);
+    cbGewas->setKeyValue(dmXBQClient->tblCultivars().fieldByName(u"cltsexudb").value());
+    btnMaat->setFocus();
 }
 
 void TfrmInsertVraag::btnMaatClick()
 {
-    RunQuiet([&] {
-        if (!cbSoort->hasKey()) {
-            ShowWarningMessage(QStringLiteral("Gelieve eerst de cultivar te kiezen!"), false);
-            return;
-        }
-        if (OpenSizeSelection(cbSoort->keyValue().toInt()))
-            cbMaat->setKeyValue(dmXBQClient->tblSize().fieldByName(u"szeid").value());
-    });
+    if (!cbSoort->hasKey()) {
+        ShowWarningMessage(QStringLiteral("Gelieve eerst de cultivar te kiezen!"), false);
+        return;
+    }
+    if (OpenSizeSelection(cbSoort->keyValue().toInt()))
+        cbMaat->setKeyValue(dmXBQClient->tblSize().fieldByName(u"szeid").value());
 }
 
 void TfrmInsertVraag::RzBitBtn2Click()
 {
-    RunQuiet([&] {
-        QString conditions = edQuality->text();
-        if (!OpenQualitySelection(conditions))
-            return;
-        edQuality->setText(conditions);
-        cbEmballage->setFocus();
-    });
+    QString conditions = edQuality->text();
+    if (!OpenQualitySelection(conditions))
+        return;
+    edQuality->setText(conditions);
+    cbEmballage->setFocus();
 }
 
 void TfrmInsertVraag::rgFustClick()
