@@ -7,19 +7,18 @@
 void addGridColumns(DataGrid *grid, std::initializer_list<GridColumnLine> lines)
 {
     for (const GridColumnLine &line : lines) {
-        GridColumn column;
-        column.caption = line.caption;
-        column.fieldName = line.fieldName;
-        column.width = line.width;
-        column.kind = line.kind;
-        column.displayFormat = line.displayFormat;
-        column.nativeType = line.nativeType;
-        column.visible = line.visible;
-        column.filterable = line.filterable;
-        column.groupable = line.groupable;
-        column.name = line.name;
-        column.summary = line.summary;
-        column.images = line.images;
+        GridColumn column{.name = line.name,
+                          .caption = line.caption,
+                          .fieldName = line.fieldName,
+                          .width = line.width,
+                          .visible = line.visible,
+                          .kind = line.kind,
+                          .displayFormat = line.displayFormat,
+                          .groupable = line.groupable,
+                          .filterable = line.filterable,
+                          .summary = line.summary,
+                          .nativeType = line.nativeType,
+                          .images = line.images};
         if (line.alignment)
             column.alignment = line.alignment;
         else if (line.kind == GridColumn::DisplayKind::Currency)
