@@ -125,16 +125,16 @@ TfrmAanmelden::TfrmAanmelden(QWidget *parent)
     tbAanmelden->setFixedHeight(Chrome::ToolBarHeight);
     ActionList1 = new ActionList(this);
     acOK = addCommand(ActionList1, tbAanmelden,
-                                  {QStringLiteral("F2 : AANMELDEN"),
-                                   {QKeySequence(Qt::Key_F2)},
-                                   style()->standardIcon(QStyle::SP_DialogOkButton)},
-                                  this, &TfrmAanmelden::acOKExecute, &btnOK);
+                      {QStringLiteral("F2 : AANMELDEN"),
+                       {QKeySequence(Qt::Key_F2)},
+                       style()->standardIcon(QStyle::SP_DialogOkButton)},
+                      this, &TfrmAanmelden::acOKExecute, &btnOK);
     tbAanmelden->addSpacer(12);
     acAnnuleren = addCommand(ActionList1, tbAanmelden,
-                                      {QStringLiteral("F12 : AFSLUITEN"),
-                                       {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::Key_F12)},
-                                       style()->standardIcon(QStyle::SP_DialogCloseButton)},
-                                      this, &TfrmAanmelden::acAnnulerenExecute, &btnAnnuleren);
+                             {QStringLiteral("F12 : AFSLUITEN"),
+                              {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::Key_F12)},
+                              style()->standardIcon(QStyle::SP_DialogCloseButton)},
+                             this, &TfrmAanmelden::acAnnulerenExecute, &btnAnnuleren);
     column->addWidget(tbAanmelden);
 
     pnlLogin = new Panel(this);

@@ -79,16 +79,17 @@ void TfrmLastPricePerCultivarSize::buildControls()
     GridColumnLine price = listColumn("GEMIDDELDE BIEDPRIJS PER 1000", "AvgPrice", 200);
     price.alignment = Qt::AlignRight | Qt::AlignVCenter;
     price.displayFormat = QStringLiteral("0.00");
-    addGridColumns(cxGridLastPrice, {
-                                        listColumn("DATUM", "COLUMN1", 90, Kind::Date),
-                                        listColumn("CULTIVAR", "cltDescription", 170),
-                                        listColumn("MAAT", "szeDescription", 90),
-                                        listColumn("KLASSE", "cndDescription", 140),
-                                        price,
-                                        listColumn("splCultivar", "splCultivar", 60, Kind::Text, false),
-                                        listColumn("splSize", "splSize", 60, Kind::Text, false),
-                                        listColumn("splCondition", "splCondition", 60, Kind::Text, false),
-                                    });
+    addGridColumns(cxGridLastPrice,
+                   {
+                       listColumn("DATUM", "COLUMN1", 90, Kind::Date),
+                       listColumn("CULTIVAR", "cltDescription", 170),
+                       listColumn("MAAT", "szeDescription", 90),
+                       listColumn("KLASSE", "cndDescription", 140),
+                       price,
+                       listColumn("splCultivar", "splCultivar", 60, Kind::Text, false),
+                       listColumn("splSize", "splSize", 60, Kind::Text, false),
+                       listColumn("splCondition", "splCondition", 60, Kind::Text, false),
+                   });
     column->addWidget(cxGridLastPrice, 1);
 }
 

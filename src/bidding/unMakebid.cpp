@@ -34,7 +34,8 @@ TfrmMakeBid::TfrmMakeBid(QWidget *parent)
     addCommands();
     bindData();
     // Replaces the base window's listener: from now on the caption follows the status.
-    RunLogged(QStringLiteral("TfrmMakeBid.FormCreate Exception"), [this] { ShowStatusInCaption(); });
+    RunLogged(QStringLiteral("TfrmMakeBid.FormCreate Exception"),
+              [this] { ShowStatusInCaption(); });
 }
 
 TfrmMakeBid::~TfrmMakeBid()
@@ -74,11 +75,10 @@ void TfrmMakeBid::addCommands()
     acLastPrice =
         addCommand(alKweker, nullptr, {QStringLiteral("OPVRAGEN LAATSTE BIEDPRIJS"), {}, {}}, this,
                    &TfrmMakeBid::acLastPriceExecute);
-    acTempEndUser = addCommand(alKweker, nullptr,
-                               {QStringLiteral("F11 : SELECTEER TIJDELIJKE EINDKOPER"),
-                                {QKeySequence(Qt::Key_F11)},
-                                {}},
-                               this, &TfrmMakeBid::acTempEndUserExecute);
+    acTempEndUser = addCommand(
+        alKweker, nullptr,
+        {QStringLiteral("F11 : SELECTEER TIJDELIJKE EINDKOPER"), {QKeySequence(Qt::Key_F11)}, {}},
+        this, &TfrmMakeBid::acTempEndUserExecute);
     btnTempEndUser = AddToolButton(acTempEndUser);
     AddSilentKeys({QKeySequence(Qt::Key_F2), QKeySequence(Qt::Key_F6)});
 

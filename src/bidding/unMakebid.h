@@ -1,9 +1,9 @@
 #pragma once
 
-#include "lots/lotrows.h"
 #include "bidding/makebidrules.h"
 #include "common/unStandard.h"
 #include "data/unSession.h"
+#include "lots/lotrows.h"
 
 #include <QHash>
 #include <QString>

@@ -36,10 +36,10 @@ void TfrmPhotoFullScreen::addCommands()
 {
     ActionList1 = new ActionList(this);
     acClose = addCommand(ActionList1, RzToolbar1,
-                                     {QStringLiteral("F12 : AFSLUITEN"),
-                                      {QKeySequence(Qt::Key_F12), QKeySequence(Qt::Key_Escape)},
-                                      style()->standardIcon(QStyle::SP_DialogCloseButton)},
-                                     this, &TfrmPhotoFullScreen::acCloseExecute, &btnClose);
+                         {QStringLiteral("F12 : AFSLUITEN"),
+                          {QKeySequence(Qt::Key_F12), QKeySequence(Qt::Key_Escape)},
+                          style()->standardIcon(QStyle::SP_DialogCloseButton)},
+                         this, &TfrmPhotoFullScreen::acCloseExecute, &btnClose);
 }
 
 void TfrmPhotoFullScreen::acCloseExecute()

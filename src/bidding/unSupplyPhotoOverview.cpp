@@ -1,7 +1,7 @@
 #include "bidding/unSupplyPhotoOverview.h"
 
-#include "common/chrome.h"
 #include "bidding/unPhotoFullScreen.h"
+#include "common/chrome.h"
 #include "common/openwindow.h"
 #include "common/unProgress.h"
 #include "data/unclientdatamodule.h"
@@ -80,10 +80,10 @@ void TfrmSupplyPhotoOverview::addCommands()
 {
     ActionList1 = new ActionList(this);
     acClose = addCommand(ActionList1, RzToolbar1,
-                                     {QStringLiteral("F12 : AFSLUITEN"),
-                                      {QKeySequence(Qt::Key_F12), QKeySequence(Qt::Key_Escape)},
-                                      style()->standardIcon(QStyle::SP_DialogCloseButton)},
-                                     this, &TfrmSupplyPhotoOverview::acCloseExecute, &btnClose);
+                         {QStringLiteral("F12 : AFSLUITEN"),
+                          {QKeySequence(Qt::Key_F12), QKeySequence(Qt::Key_Escape)},
+                          style()->standardIcon(QStyle::SP_DialogCloseButton)},
+                         this, &TfrmSupplyPhotoOverview::acCloseExecute, &btnClose);
 }
 
 void TfrmSupplyPhotoOverview::SetEditMode(bool Value)

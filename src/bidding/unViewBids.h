@@ -1,7 +1,7 @@
 #pragma once
 
-#include "lots/lotrows.h"
 #include "common/unStandard.h"
+#include "lots/lotrows.h"
 #include "platform/ui/reportsettings.h"
 
 #include <QString>

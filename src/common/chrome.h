@@ -26,8 +26,8 @@ constexpr int BoxTitleHeight = 37;      // the input boxes and the date selectio
 constexpr int MessageTitleHeight = 39;  // the warning message
 constexpr int LoginTitleHeight = 40;    // the login
 constexpr int ProgressTitleHeight = 44; // the progress window
-constexpr int HeaderIcon = 14;    // pixels: the icons beside the header's lines
-constexpr int LogoWidth = 261;    // pixels: the room of the logo at the header's right
+constexpr int HeaderIcon = 14;          // pixels: the icons beside the header's lines
+constexpr int LogoWidth = 261;          // pixels: the room of the logo at the header's right
 
 // The white header: a grid of lines at the left (column 0 for an icon, column 1 for the text,
 // which stretches) and the logo, scaled to LogoHeight, centred in its room at the right.

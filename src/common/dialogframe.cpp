@@ -58,11 +58,13 @@ DialogFrame::DialogFrame(const Design &design, QWidget *parent)
     tbBranchMarket = new ToolBar(this);
     tbBranchMarket->setGeometry(border, border + design.titleHeight, width - 2 * border,
                                 ToolBarHeight);
-    acOK = addCommand(ActionList1, tbBranchMarket,
-                   withIcon(design.ok, style()->standardIcon(QStyle::SP_DialogOkButton)), this,
-                   [this] { acOKExecute(); }, &btnOk);
+    acOK = addCommand(
+        ActionList1, tbBranchMarket,
+        withIcon(design.ok, style()->standardIcon(QStyle::SP_DialogOkButton)), this,
+        [this] { acOKExecute(); }, &btnOk);
     tbBranchMarket->addSpacer(kButtonGap);
-    acCancel = addCommand(ActionList1, tbBranchMarket,
+    acCancel =
+        addCommand(ActionList1, tbBranchMarket,
                    withIcon(design.cancel, style()->standardIcon(QStyle::SP_DialogCancelButton)),
                    this, &DialogFrame::acCancelExecute, &btnCancel);
 }

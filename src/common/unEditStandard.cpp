@@ -4,7 +4,6 @@
 #include "common/titleborder.h"
 #include "platform/ui/panel.h"
 
-
 namespace {
 
 DialogFrame::Design design()

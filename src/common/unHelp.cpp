@@ -55,10 +55,10 @@ TfrmHelp::TfrmHelp(QWidget *parent)
     column->addWidget(RzToolbar1);
     ActionList1 = new ActionList(this);
     acClose = addCommand(ActionList1, RzToolbar1,
-                                     {QStringLiteral("F12 : AFSLUITEN"),
-                                      {QKeySequence(Qt::Key_F12), QKeySequence(Qt::Key_Escape)},
-                                      style()->standardIcon(QStyle::SP_DialogCloseButton)},
-                                     this, &TfrmHelp::acCloseExecute, &btnClose);
+                         {QStringLiteral("F12 : AFSLUITEN"),
+                          {QKeySequence(Qt::Key_F12), QKeySequence(Qt::Key_Escape)},
+                          style()->standardIcon(QStyle::SP_DialogCloseButton)},
+                         this, &TfrmHelp::acCloseExecute, &btnClose);
 
     reInfo = new QTextEdit(this);
     reInfo->setReadOnly(true);

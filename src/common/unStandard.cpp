@@ -107,10 +107,10 @@ void TfrmStandard::addCommands()
 {
     alKweker = new ActionList(this);
     acClose = addCommand(alKweker, RzToolbar1,
-                                     {QStringLiteral("F12 : AFSLUITEN"),
-                                      {QKeySequence(Qt::Key_F12), QKeySequence(Qt::Key_Escape)},
-                                      style()->standardIcon(QStyle::SP_DialogCloseButton)},
-                                     this, &TfrmStandard::acCloseExecute, &btnClose);
+                         {QStringLiteral("F12 : AFSLUITEN"),
+                          {QKeySequence(Qt::Key_F12), QKeySequence(Qt::Key_Escape)},
+                          style()->standardIcon(QStyle::SP_DialogCloseButton)},
+                         this, &TfrmStandard::acCloseExecute, &btnClose);
 }
 
 void TfrmStandard::FormCreate()

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int kIconWidth = 49;   // pixels
+constexpr int kIconWidth = 49; // pixels
 
 QLabel *makeIcon(const QPixmap &pixmap, QWidget *parent)
 {

@@ -66,18 +66,18 @@ void TfrmTotalCommissionair::SetPeriod(Rtl::DateTime StartDate, Rtl::DateTime En
 bool ShowCommissionairTotal(int CommissionairID, Rtl::DateTime StartDate, Rtl::DateTime EndDate)
 {
     Db::ClientDataSet &totals = dmXBQClient->spGetCommissionairTotal();
-    const OpenData data{.load =
-                            [&] {
-                                totals.close();
-                                totals.params().paramByName(u"@Commissionair").setInteger(
-                                    CommissionairID);
-                                // Day numbers with their fraction, as the procedure reads the
-                                // period.
-                                totals.params().paramByName(u"@StartDate").setFloat(StartDate.days);
-                                totals.params().paramByName(u"@EndDate").setFloat(EndDate.days);
-                                totals.open();
-                            },
-                        .unload = [&] { totals.close(); }};
+    const OpenData data{
+        .load =
+            [&] {
+                totals.close();
+                totals.params().paramByName(u"@Commissionair").setInteger(CommissionairID);
+                // Day numbers with their fraction, as the procedure reads the
+                // period.
+                totals.params().paramByName(u"@StartDate").setFloat(StartDate.days);
+                totals.params().paramByName(u"@EndDate").setFloat(EndDate.days);
+                totals.open();
+            },
+        .unload = [&] { totals.close(); }};
     return OpenQuiet<TfrmTotalCommissionair>(OpenAs::Maximized, data,
                                              [&](TfrmTotalCommissionair &window) {
                                                  window.SetPeriod(StartDate, EndDate);

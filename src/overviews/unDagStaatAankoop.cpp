@@ -117,10 +117,10 @@ void TfrmDagStaatAankoop::addCommands()
         button = AddToolButton(action);
         return action;
     };
-    acNewPeriod = add("F4 : PERIODE", Qt::Key_F4, &TfrmDagStaatAankoop::acNewPeriodExecute,
-                      btnNewPeriod);
-    acEindkoper = add("F5 : EINDKOPER", Qt::Key_F5, &TfrmDagStaatAankoop::acEindkoperExecute,
-                      btnEindkoper);
+    acNewPeriod =
+        add("F4 : PERIODE", Qt::Key_F4, &TfrmDagStaatAankoop::acNewPeriodExecute, btnNewPeriod);
+    acEindkoper =
+        add("F5 : EINDKOPER", Qt::Key_F5, &TfrmDagStaatAankoop::acEindkoperExecute, btnEindkoper);
     acTotal = add("F6 : TOTAALLIJST EINDKOPERS", Qt::Key_F6, &TfrmDagStaatAankoop::acTotalExecute,
                   btnTotal);
     acTotalPrint = add("F7 : PRINT VOOR ALLE EINDKOPERS", Qt::Key_F7,
@@ -134,8 +134,9 @@ void TfrmDagStaatAankoop::bindData()
 
 void TfrmDagStaatAankoop::SetCommissionair(bool Value)
 {
-    for (const auto &[action, button] : {std::pair{acEindkoper, btnEindkoper}, std::pair{acTotal, btnTotal},
-                                         std::pair{acTotalPrint, btnTotalPrint}}) {
+    for (const auto &[action, button] :
+         {std::pair{acEindkoper, btnEindkoper}, std::pair{acTotal, btnTotal},
+          std::pair{acTotalPrint, btnTotalPrint}}) {
         action->setEnabled(Value);
         button->setVisible(Value);
     }

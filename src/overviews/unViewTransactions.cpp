@@ -1,9 +1,8 @@
 #include "overviews/unViewTransactions.h"
 
-#include "common/overviewprint.h"
-#include "lots/lotrows.h"
 #include "common/mainwindowlink.h"
 #include "common/openwindow.h"
+#include "common/overviewprint.h"
 #include "common/palette.h"
 #include "common/xlsgridexport.h"
 #include "data/runlogged.h"
@@ -11,6 +10,7 @@
 #include "data/unTransactions.h"
 #include "data/unUser.h"
 #include "data/unclientdatamodule.h"
+#include "lots/lotrows.h"
 #include "overviews/celltexts.h"
 #include "platform/db/clientdataset.h"
 #include "platform/db/datasetmodel.h"
@@ -227,13 +227,12 @@ void TfrmViewTransactions::bindData()
     connect(cbCommissionair, &QCheckBox::clicked, this, &TfrmViewTransactions::dtSellDateChange);
     connect(btnNoSellDate, &QToolButton::clicked, this, &TfrmViewTransactions::btnNoSellDateClick);
     m_hints = std::make_unique<LotHintTracker>(
-        QList<LotHintColumn>{{cxGridTransactions->columnByField(QStringLiteral("splquality")),
-                              QPoint(0, 175),
-                              [](const GridHit &) {
-                                  // The query's current row, as the design has it.
-                                  return QualityHintText(
-                                      query().fieldByName(u"splquality").asString());
-                              }}},
+        QList<LotHintColumn>{
+            {cxGridTransactions->columnByField(QStringLiteral("splquality")), QPoint(0, 175),
+             [](const GridHit &) {
+                 // The query's current row, as the design has it.
+                 return QualityHintText(query().fieldByName(u"splquality").asString());
+             }}},
         false);
     connect(cxGridTransactions, &DataGrid::mouseMoved, this, [this](const GridHit &hit) {
         RunQuiet([&] { LotHintTracker::apply(m_hints->mouseMoved(hit), BalloonHint1); });
@@ -327,10 +326,11 @@ void TfrmViewTransactions::showEvent(QShowEvent *event)
 bool ShowTransactions()
 {
     Db::ClientDataSet &transactions = dmXBQClient->tblTransactionsFilteredKoper();
-    return OpenQuiet<TfrmViewTransactions>(OpenAs::Maximized, {.load =
-                                                                   [&] {
-                                                                       transactions.close();
-                                                                       transactions.open();
-                                                                   },
-                                                               .unload = [&] { transactions.close(); }});
+    return OpenQuiet<TfrmViewTransactions>(OpenAs::Maximized,
+                                           {.load =
+                                                [&] {
+                                                    transactions.close();
+                                                    transactions.open();
+                                                },
+                                            .unload = [&] { transactions.close(); }});
 }

@@ -27,7 +27,6 @@ struct GridColumnLine
     QHash<QString, QPixmap> images = {}; // an image column's pictures (GridColumn::images)
 };
 
-
 // Adds the columns in table order, so the first line is column 0 of an empty grid. A column that
 // needs more (display-text handler, images) gets it afterwards through the grid's column
 // setters, found by its field (DataGrid::columnByField) or its name (columnByName).

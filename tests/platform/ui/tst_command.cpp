@@ -58,8 +58,8 @@ TEST(AddCommand, TheHandlerEndsWithItsContext)
     auto *list = new ActionList(&window);
     auto context = std::make_unique<QObject>();
     int calls = 0;
-    Action *command = addCommand(list, nullptr, {QStringLiteral("F2 : OK"), {}, {}},
-                                 context.get(), [&] { ++calls; });
+    Action *command = addCommand(list, nullptr, {QStringLiteral("F2 : OK"), {}, {}}, context.get(),
+                                 [&] { ++calls; });
     command->trigger();
     context.reset();
     command->trigger();
