@@ -250,11 +250,9 @@ void TfrmViewSupply::buildPopup()
     connect(puSupply, &QMenu::aboutToShow, this, &TfrmViewSupply::puSupplyPopup);
     connect(miPlaatsBod, &QAction::triggered, this, &TfrmViewSupply::acPlaatsBodExecute);
     connect(miToonFoto, &QAction::triggered, this, [this] { acFoto->execute(); });
-    connect(
-        miBiedingenOverzicht, &QAction::triggered, this,
-        LoggedHandler(QStringLiteral("TfrmViewSupply.acBiedingenOverzichtExecute"), this,
-                      LoggedHandler(QStringLiteral("TfrmViewSupply.acBiedingenOverzichtExecute"),
-                                    this, &TfrmViewSupply::acBiedingenOverzichtExecute)));
+    connect(miBiedingenOverzicht, &QAction::triggered, this,
+            LoggedHandler(QStringLiteral("TfrmViewSupply.acBiedingenOverzichtExecute"), this,
+                          &TfrmViewSupply::acBiedingenOverzichtExecute));
     connect(miInklappen, &QAction::triggered, cxGridSupplyDBTableView1, &DataGrid::collapseAll);
     connect(miUitklappen, &QAction::triggered, cxGridSupplyDBTableView1, &DataGrid::expandAll);
 }
@@ -269,11 +267,10 @@ void TfrmViewSupply::addCommands()
         command("PLAATS NIEUW BOD (F1)", {Qt::Key_F1}, &TfrmViewSupply::acPlaatsBodExecute);
     acVraagPlaatsen =
         command("VRAAG PLAATSEN (F3)", {Qt::Key_F3}, &TfrmViewSupply::acVraagPlaatsenExecute);
-    acBiedingenOverzicht = command(
-        "BIEDINGEN OVERZICHT (F4)", {Qt::Key_F4},
-        LoggedHandler(QStringLiteral("TfrmViewSupply.acBiedingenOverzichtExecute"), this,
-                      LoggedHandler(QStringLiteral("TfrmViewSupply.acBiedingenOverzichtExecute"),
-                                    this, &TfrmViewSupply::acBiedingenOverzichtExecute)));
+    acBiedingenOverzicht =
+        command("BIEDINGEN OVERZICHT (F4)", {Qt::Key_F4},
+                LoggedHandler(QStringLiteral("TfrmViewSupply.acBiedingenOverzichtExecute"), this,
+                              &TfrmViewSupply::acBiedingenOverzichtExecute));
     acPartijZoeken = command("ZOEKEN OP PARTIJNUMMER (F5)", {Qt::Key_F5},
                              LoggedHandler(QStringLiteral("TfrmViewSupply.acPartijZoekenExecute"),
                                            this, &TfrmViewSupply::acPartijZoekenExecute));
