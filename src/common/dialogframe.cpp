@@ -94,6 +94,21 @@ QVBoxLayout *DialogFrame::content()
     return m_content;
 }
 
+DialogFrame::Design DialogFrame::titledBox(QSize size, int frameWidth)
+{
+    Design d;
+    d.size = size;
+    d.frameWidth = frameWidth;
+    d.titleHeight = Chrome::TitleHeight;
+    d.titlePixels = Palette::SmallTitlePixels;
+    d.draggable = false;
+    d.ok = {QStringLiteral("F2 : OK"), {QKeySequence(Qt::Key_F2)}, {}};
+    d.cancel = {QStringLiteral("F12 : ANNULEREN"),
+                {QKeySequence(Qt::Key_F12), QKeySequence(Qt::Key_Escape)},
+                {}};
+    return d;
+}
+
 QRect DialogFrame::contentRect() const
 {
     const int border = m_design.frameWidth;

@@ -47,6 +47,10 @@ public:
                            {}};
     };
 
+    // The design of a box in a window with a title bar of its own: the working windows' title
+    // panel, which does not move the box, "F2 : OK" on F2 alone and "F12 : ANNULEREN".
+    static Design titledBox(QSize size, int frameWidth = 0);
+
     // The frame line (nullptr without one), the title and the tool bar.
     Panel *RzPanel1 = nullptr;
     Panel *pnlTitle = nullptr;

@@ -8,13 +8,9 @@ namespace {
 
 DialogFrame::Design design()
 {
-    DialogFrame::Design d;
-    d.size = QSize(TfrmEditStandard::kWidth, TfrmEditStandard::kHeight);
-    d.frameWidth = 1;
-    d.titleHeight = Chrome::TitleHeight;
-    d.titlePixels = Palette::SmallTitlePixels;
-    d.draggable = false; // the window has a title bar of its own
-    d.ok = {QStringLiteral("F2 : OK"), {QKeySequence(Qt::Key_F2)}, {}};
+    DialogFrame::Design d =
+        DialogFrame::titledBox(QSize(TfrmEditStandard::kWidth, TfrmEditStandard::kHeight), 1);
+    d.cancel = DialogFrame::Design().cancel; // "F12 : ANNULEER"
     return d;
 }
 

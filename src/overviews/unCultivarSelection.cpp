@@ -52,17 +52,8 @@ QPointer<TfrmCultivarSelection> &cachedWindow()
 
 DialogFrame::Design design()
 {
-    DialogFrame::Design d;
-    d.size = QSize(TfrmCultivarSelection::kWidth, TfrmCultivarSelection::kHeight);
-    d.frameWidth = kFrameWidth;
-    d.titleHeight = Chrome::TitleHeight;
-    d.titlePixels = Palette::SmallTitlePixels;
-    d.draggable = false; // the window has a title bar of its own
-    d.ok = {QStringLiteral("F2 : OK"), {QKeySequence(Qt::Key_F2)}, {}};
-    d.cancel = {QStringLiteral("F12 : ANNULEREN"),
-                {QKeySequence(Qt::Key_F12), QKeySequence(Qt::Key_Escape)},
-                {}};
-    return d;
+    return DialogFrame::titledBox(
+        QSize(TfrmCultivarSelection::kWidth, TfrmCultivarSelection::kHeight), kFrameWidth);
 }
 
 Db::ClientDataSet &cultivarList()

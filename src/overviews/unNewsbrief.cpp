@@ -24,11 +24,9 @@ constexpr int kTextPixels = 12;
 
 DialogFrame::Design design()
 {
-    DialogFrame::Design d;
-    d.size = QSize(TfrmNewsletter::kWidth, TfrmNewsletter::kHeight);
-    d.frameWidth = 1;
-    d.titleHeight = Chrome::TitleHeight;
-    d.titlePixels = Palette::SmallTitlePixels;
+    DialogFrame::Design d =
+        DialogFrame::titledBox(QSize(TfrmNewsletter::kWidth, TfrmNewsletter::kHeight), 1);
+    d.draggable = true;
     d.ok = {
         QStringLiteral("&VERDER NAAR HOOFDMENU"),
         {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)},

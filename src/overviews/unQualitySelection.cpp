@@ -34,15 +34,9 @@ const QColor kInfoGrey(192, 192, 192);
 
 DialogFrame::Design design()
 {
-    DialogFrame::Design d;
-    d.size = Desktop::firstMonitorSize(Desktop::monitorSizes());
-    d.titleHeight = Chrome::TitleHeight;
-    d.titlePixels = Palette::SmallTitlePixels;
-    d.draggable = false;
+    DialogFrame::Design d =
+        DialogFrame::titledBox(Desktop::firstMonitorSize(Desktop::monitorSizes()));
     d.ok = {QStringLiteral("F2: OK"), {QKeySequence(Qt::Key_F2), QKeySequence(Qt::Key_Return)}, {}};
-    d.cancel = {QStringLiteral("F12 : ANNULEREN"),
-                {QKeySequence(Qt::Key_F12), QKeySequence(Qt::Key_Escape)},
-                {}};
     return d;
 }
 

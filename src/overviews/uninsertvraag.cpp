@@ -47,16 +47,10 @@ constexpr int kQualityLength = 50; // characters the server stores of the qualit
 
 DialogFrame::Design design()
 {
-    DialogFrame::Design d;
-    d.size = QSize(TfrmInsertVraag::kWidth, TfrmInsertVraag::kHeight);
-    d.titleHeight = Chrome::TitleHeight;
-    d.titlePixels = Palette::SmallTitlePixels;
-    d.draggable = false; // the window has a title bar of its own
+    DialogFrame::Design d =
+        DialogFrame::titledBox(QSize(TfrmInsertVraag::kWidth, TfrmInsertVraag::kHeight));
     // Enter moves to the next field, so OK keeps F2 alone.
-    d.ok = {QStringLiteral("F2 : OPSLAAN"), {QKeySequence(Qt::Key_F2)}, {}};
-    d.cancel = {QStringLiteral("F12 : ANNULEREN"),
-                {QKeySequence(Qt::Key_F12), QKeySequence(Qt::Key_Escape)},
-                {}};
+    d.ok.caption = QStringLiteral("F2 : OPSLAAN");
     return d;
 }
 
