@@ -4,6 +4,8 @@
 #include "common/titleborder.h"
 #include "platform/ui/panel.h"
 
+#include <QVBoxLayout>
+
 namespace {
 
 DialogFrame::Design design()
