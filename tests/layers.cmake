@@ -1,12 +1,14 @@
-# The layers go platform < data < common < windows (bidding, overviews) < app, never back up:
-# fails, naming each file and include, when a file includes from a layer above its own.
+# The layers go platform < data < common < lots < windows (bidding, overviews) < app, never back
+# up, and the two window folders never include each other: fails, naming each file and include,
+# when a file includes from a layer above its own or from the other window folder.
 # Run as: cmake -DSOURCE_DIR=<repository> -P tests/layers.cmake
 set(rules
-    "src/platform:data/|common/|app/|bidding/|overviews/"
-    "src/data:common/|app/|bidding/|overviews/"
-    "src/common:app/|bidding/|overviews/"
-    "src/bidding:app/"
-    "src/overviews:app/")
+    "src/platform:data/|common/|lots/|app/|bidding/|overviews/"
+    "src/data:common/|lots/|app/|bidding/|overviews/"
+    "src/common:lots/|app/|bidding/|overviews/"
+    "src/lots:app/|bidding/|overviews/"
+    "src/bidding:app/|overviews/"
+    "src/overviews:app/|bidding/")
 set(faults "")
 foreach(rule IN LISTS rules)
     string(REPLACE ":" ";" parts "${rule}")
@@ -22,5 +24,5 @@ foreach(rule IN LISTS rules)
     endforeach()
 endforeach()
 if(faults)
-    message(FATAL_ERROR "Includes from a layer above:\n${faults}")
+    message(FATAL_ERROR "Includes from a layer above or across the windows:\n${faults}")
 endif()

@@ -1,6 +1,5 @@
 #include "bid.h"
 
-#include "bidding/lotrows.h"
 #include "bidding/unMakebid.h"
 #include "bidding/unViewSupply.h"
 #include "common/unWarningMessage.h"
@@ -8,6 +7,7 @@
 #include "data/unSession.h"
 #include "data/unUser.h"
 #include "data/unclientdatamodule.h"
+#include "lots/lotrows.h"
 #include "platform/db/clientdataset.h"
 #include "platform/ui/datagrid.h"
 #include "support/eventwait.h"

@@ -41,7 +41,6 @@ namespace {
 
 constexpr int kWidth = 520;       // pixels
 constexpr int kHeight = 318;      // pixels
-constexpr int kTitleHeight = 40;  // pixels
 constexpr int kHeaderPixels = 13; // the header's lines, bold
 constexpr int kLoginPixels = 13;  // the prompts and fields
 
@@ -119,27 +118,23 @@ TfrmAanmelden::TfrmAanmelden(QWidget *parent)
     column->addWidget(pnlHeader);
 
     pnlTitle = Chrome::buildTitlePanel(this, QStringLiteral("AANMELDEN"),
-                                       Chrome::Gradient::BlueToWhite, kTitleHeight);
+                                       Chrome::Gradient::BlueToWhite, Chrome::LoginTitleHeight);
     column->addWidget(pnlTitle);
 
     tbAanmelden = new ToolBar(this);
     tbAanmelden->setFixedHeight(Chrome::ToolBarHeight);
     ActionList1 = new ActionList(this);
-    const Command ok = addCommand(ActionList1, tbAanmelden,
-                                  {QStringLiteral("F2 : AANMELDEN"),
-                                   {QKeySequence(Qt::Key_F2)},
-                                   style()->standardIcon(QStyle::SP_DialogOkButton)},
-                                  this, &TfrmAanmelden::acOKExecute);
-    acOK = ok.action;
-    btnOK = ok.button;
+    acOK = addCommand(ActionList1, tbAanmelden,
+                      {QStringLiteral("F2 : AANMELDEN"),
+                       {QKeySequence(Qt::Key_F2)},
+                       style()->standardIcon(QStyle::SP_DialogOkButton)},
+                      this, &TfrmAanmelden::acOKExecute, &btnOK);
     tbAanmelden->addSpacer(12);
-    const Command cancel = addCommand(ActionList1, tbAanmelden,
-                                      {QStringLiteral("F12 : AFSLUITEN"),
-                                       {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::Key_F12)},
-                                       style()->standardIcon(QStyle::SP_DialogCloseButton)},
-                                      this, &TfrmAanmelden::acAnnulerenExecute);
-    acAnnuleren = cancel.action;
-    btnAnnuleren = cancel.button;
+    acAnnuleren = addCommand(ActionList1, tbAanmelden,
+                             {QStringLiteral("F12 : AFSLUITEN"),
+                              {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::Key_F12)},
+                              style()->standardIcon(QStyle::SP_DialogCloseButton)},
+                             this, &TfrmAanmelden::acAnnulerenExecute, &btnAnnuleren);
     column->addWidget(tbAanmelden);
 
     pnlLogin = new Panel(this);

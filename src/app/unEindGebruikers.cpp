@@ -146,15 +146,12 @@ void TfrmEindGebruikers::addCommands()
 {
     acFocusName = addCommand(ActionList1, nullptr,
                              {QStringLiteral("F3 : NAAM"), {QKeySequence(Qt::Key_F3)}, {}}, this,
-                             &TfrmEindGebruikers::acFocusNameExecute)
-                      .action;
+                             &TfrmEindGebruikers::acFocusNameExecute);
     acFocusSubNr = addCommand(ActionList1, nullptr,
                               {QStringLiteral("F4 : SUB NR"), {QKeySequence(Qt::Key_F4)}, {}}, this,
-                              &TfrmEindGebruikers::acFocusSubNrExecute)
-                       .action;
+                              &TfrmEindGebruikers::acFocusSubNrExecute);
     acEnter = addCommand(ActionList1, nullptr, {QString(), {QKeySequence(Qt::Key_Return)}, {}},
-                         this, &TfrmEindGebruikers::enterPressed)
-                  .action;
+                         this, &TfrmEindGebruikers::enterPressed);
 }
 
 void TfrmEindGebruikers::bindData(bool EndBuyerChosen, int SelectedEndBuyerID)

@@ -67,6 +67,7 @@ public:
     void RestoreEndBuyer(const TSession::EndBuyerState &State) override;
 
     // ---- The menu (unMain_menu.cpp) ----
+    void OpenDemandEntry() override;
     // Enables the buttons for the logged-in user's kind and level; once, after the login.
     void ApplyUserRights();
     // Places the buttons of both pages in two columns around the middle of the window.

@@ -240,6 +240,11 @@ void TfrmMain::acF6Execute()
     });
 }
 
+void TfrmMain::OpenDemandEntry()
+{
+    OpenViewVraag(true);
+}
+
 void TfrmMain::acF12Execute()
 {
     RunQuiet([&] {

@@ -1,22 +1,12 @@
 #include "bidding/makebidrules.h"
 
 #include "platform/db/clientdataset.h"
+#include "platform/rtl/text.h"
 
 #include <QLocale>
 #include <QRegularExpression>
 
 #include <limits>
-
-namespace {
-
-QString quoted(const QString &value)
-{
-    QString text = value;
-    text.replace(QLatin1Char('\''), QLatin1String("''"));
-    return QLatin1Char('\'') + text + QLatin1Char('\'');
-}
-
-} // namespace
 
 namespace {
 
@@ -72,11 +62,13 @@ QString BlockFilterText(int Kind, const BlockKey &Key)
     QString filter = QStringLiteral("(splsendtoxbq = true)");
     if (Kind == int(CatalogueKind::OpenLots))
         filter += QStringLiteral(" AND (splstatus <> 2) AND (splstatus <> 3) AND (splstatus <> 6)");
-    filter += QStringLiteral(" AND (splsex=") + quoted(Key.sex) + QStringLiteral(") AND ") +
-              QStringLiteral("(spldivision=") + quoted(Key.division) + QStringLiteral(") AND ") +
-              QStringLiteral("(splcultivar=") + quoted(Key.cultivar) + QStringLiteral(") AND ") +
-              QStringLiteral("(splcondition=") + quoted(Key.condition) + QStringLiteral(") AND ") +
-              QStringLiteral("(splsize=") + quoted(Key.size) + QStringLiteral(")");
+    filter += QStringLiteral(" AND (splsex=") + Rtl::quotedStr(Key.sex) + QStringLiteral(") AND ") +
+              QStringLiteral("(spldivision=") + Rtl::quotedStr(Key.division) +
+              QStringLiteral(") AND ") + QStringLiteral("(splcultivar=") +
+              Rtl::quotedStr(Key.cultivar) + QStringLiteral(") AND ") +
+              QStringLiteral("(splcondition=") + Rtl::quotedStr(Key.condition) +
+              QStringLiteral(") AND ") + QStringLiteral("(splsize=") + Rtl::quotedStr(Key.size) +
+              QStringLiteral(")");
     return filter;
 }
 

@@ -1,7 +1,6 @@
 #include "bidding/unBidsInvalid.h"
 
 #include "bidding/bidmarkicons.h"
-#include "bidding/lotrows.h"
 #include "common/openwindow.h"
 #include "common/palette.h"
 #include "common/unWarningMessage.h"
@@ -9,6 +8,7 @@
 #include "data/unDataSetRoutines.h"
 #include "data/unSession.h"
 #include "data/unclientdatamodule.h"
+#include "lots/lotrows.h"
 #include "platform/db/clientdataset.h"
 #include "platform/ui/action.h"
 #include "platform/ui/actionlist.h"
@@ -131,7 +131,8 @@ void TfrmInvalidBids::addCommands()
     connect(acEindGebruikers, &QAction::triggered, this, &TfrmInvalidBids::acEindGebruikersExecute);
     btnEndUser = ShowEndBuyerLink(acEindGebruikers);
     connect(RzRadioButton1, &QRadioButton::clicked, this, &TfrmInvalidBids::RzRadioButton1Click);
-    connect(RzRadioButton3, &QRadioButton::clicked, this, &TfrmInvalidBids::RzRadioButton3Click);
+    connect(RzRadioButton3, &QRadioButton::clicked, this,
+            QuietHandler(this, &TfrmInvalidBids::RzRadioButton3Click));
     connect(cxGrid, &DataGrid::doubleClicked, this, [this](const GridHit &hit) {
         if (hit.row.isData())
             cxGridDBTableView1DblClick();
@@ -184,7 +185,7 @@ void TfrmInvalidBids::RzRadioButton1Click()
 
 void TfrmInvalidBids::RzRadioButton3Click()
 {
-    RunQuiet([this] { applyChoice(kOpenFilter, kOpenTitle); });
+    applyChoice(kOpenFilter, kOpenTitle);
 }
 
 QString TfrmInvalidBids::currentReason() const
@@ -226,11 +227,9 @@ void TfrmInvalidBids::acEindGebruikersExecute()
 bool ShowInvalidBids()
 {
     // A failure is neither shown nor logged: the menu learns of it by the result.
-    return RunQuiet([] {
-        const auto window = std::make_unique<TfrmInvalidBids>();
-        window->RefreshUserBids();
-        window->RzRadioButton1->setChecked(true);
-        window->RzRadioButton1Click();
-        ShowStyledModal(window.get(), OpenAs::Maximized);
+    return OpenQuiet<TfrmInvalidBids>(OpenAs::Maximized, {}, [](TfrmInvalidBids &window) {
+        window.RefreshUserBids();
+        window.RzRadioButton1->setChecked(true);
+        window.RzRadioButton1Click();
     });
 }

@@ -1,6 +1,6 @@
 #include "bidding/unLastPricePerCultivarSize.h"
 
-#include "bidding/smallwindowparts.h"
+#include "common/chrome.h"
 #include "common/openwindow.h"
 #include "common/unProgress.h"
 #include "common/unWarningMessage.h"
@@ -12,6 +12,7 @@
 #include "platform/ui/actionbutton.h"
 #include "platform/ui/command.h"
 #include "platform/ui/datagrid.h"
+#include "platform/ui/gridcolumntable.h"
 #include "platform/ui/panel.h"
 #include "platform/ui/toolbar.h"
 
@@ -24,19 +25,18 @@ namespace {
 
 constexpr int FrameWidth = 2; // pixels of the navy frame
 
-GridColumn listColumn(const QString &caption, const QString &field, int width,
-                      GridColumn::DisplayKind kind = GridColumn::DisplayKind::Text,
-                      bool visible = true)
+// A column of the list: neither filtered nor grouped.
+GridColumnLine listColumn(const char *caption, const char *field, int width,
+                          GridColumn::DisplayKind kind = GridColumn::DisplayKind::Text,
+                          bool visible = true)
 {
-    GridColumn column;
-    column.caption = caption;
-    column.fieldName = field;
-    column.width = width;
-    column.kind = kind;
-    column.visible = visible;
-    column.filterable = false;
-    column.groupable = false;
-    return column;
+    return {.caption = QString::fromLatin1(caption),
+            .fieldName = QString::fromLatin1(field),
+            .width = width,
+            .kind = kind,
+            .visible = visible,
+            .filterable = false,
+            .groupable = false};
 }
 
 } // namespace
@@ -54,20 +54,17 @@ TfrmLastPricePerCultivarSize::TfrmLastPricePerCultivarSize(int CultivarID, int S
 
 void TfrmLastPricePerCultivarSize::buildControls()
 {
-    FixAndCentre(this, QSize(kWidth, kHeight));
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     pnlFrame = new Panel(this);
     pnlFrame->setColor(Palette::color(Palette::FrameNavy));
     outer->addWidget(pnlFrame);
-    auto *column = new QVBoxLayout(pnlFrame);
-    column->setContentsMargins(FrameWidth, FrameWidth, FrameWidth, FrameWidth);
-    column->setSpacing(0);
-    PNLTITLE = AddTitlePanel(pnlFrame,
-                             QStringLiteral("LAATST GEREALISEERDE BIEDPRIJS PER 1000 (GEMIDDELD)"));
-    column->addWidget(PNLTITLE);
-    RzToolbar1 = AddToolBar(pnlFrame);
-    column->addWidget(RzToolbar1);
+    const Chrome::SmallWindow parts = Chrome::buildSmallWindow(
+        this, pnlFrame, QSize(kWidth, kHeight),
+        QStringLiteral("LAATST GEREALISEERDE BIEDPRIJS PER 1000 (GEMIDDELD)"), FrameWidth);
+    PNLTITLE = parts.title;
+    RzToolbar1 = parts.toolBar;
+    QVBoxLayout *column = parts.column;
     cxGridLastPrice = new DataGrid(pnlFrame);
     cxGridLastPrice->setGroupByBoxVisible(false);
     cxGridLastPrice->setFitToWidth(true);
@@ -79,36 +76,32 @@ void TfrmLastPricePerCultivarSize::buildControls()
     styles.selectedText = Palette::color(Palette::Black);
     cxGridLastPrice->setStyles(styles);
     using Kind = GridColumn::DisplayKind;
-    cxGridLastPrice->addColumn(
-        listColumn(QStringLiteral("DATUM"), QStringLiteral("COLUMN1"), 90, Kind::Date));
-    cxGridLastPrice->addColumn(
-        listColumn(QStringLiteral("CULTIVAR"), QStringLiteral("cltDescription"), 170));
-    cxGridLastPrice->addColumn(
-        listColumn(QStringLiteral("MAAT"), QStringLiteral("szeDescription"), 90));
-    cxGridLastPrice->addColumn(
-        listColumn(QStringLiteral("KLASSE"), QStringLiteral("cndDescription"), 140));
-    GridColumn price = listColumn(QStringLiteral("GEMIDDELDE BIEDPRIJS PER 1000"),
-                                  QStringLiteral("AvgPrice"), 200);
+    GridColumnLine price = listColumn("GEMIDDELDE BIEDPRIJS PER 1000", "AvgPrice", 200);
     price.alignment = Qt::AlignRight | Qt::AlignVCenter;
     price.displayFormat = QStringLiteral("0.00");
-    cxGridLastPrice->addColumn(price);
-    for (const char *hidden : {"splCultivar", "splSize", "splCondition"})
-        cxGridLastPrice->addColumn(listColumn(QString::fromLatin1(hidden),
-                                              QString::fromLatin1(hidden), 60, Kind::Text, false));
+    addGridColumns(cxGridLastPrice,
+                   {
+                       listColumn("DATUM", "COLUMN1", 90, Kind::Date),
+                       listColumn("CULTIVAR", "cltDescription", 170),
+                       listColumn("MAAT", "szeDescription", 90),
+                       listColumn("KLASSE", "cndDescription", 140),
+                       price,
+                       listColumn("splCultivar", "splCultivar", 60, Kind::Text, false),
+                       listColumn("splSize", "splSize", 60, Kind::Text, false),
+                       listColumn("splCondition", "splCondition", 60, Kind::Text, false),
+                   });
     column->addWidget(cxGridLastPrice, 1);
 }
 
 void TfrmLastPricePerCultivarSize::addCommands()
 {
     ActionList1 = new ActionList(this);
-    const Command close = addCommand(
+    acClose = addCommand(
         ActionList1, RzToolbar1,
         {QStringLiteral("F12 : SLUITEN"),
          {QKeySequence(Qt::Key_F12), QKeySequence(Qt::Key_Escape), QKeySequence(Qt::Key_Return)},
          style()->standardIcon(QStyle::SP_DialogCloseButton)},
-        this, &TfrmLastPricePerCultivarSize::acCloseExecute);
-    acClose = close.action;
-    btnClose = close.button;
+        this, &TfrmLastPricePerCultivarSize::acCloseExecute, &btnClose);
 }
 
 void TfrmLastPricePerCultivarSize::bindData()

@@ -35,15 +35,7 @@ TfrmMakeBid::TfrmMakeBid(QWidget *parent)
     bindData();
     // Replaces the base window's listener: from now on the caption follows the status.
     RunLogged(QStringLiteral("TfrmMakeBid.FormCreate Exception"),
-              [this] { registerStatusListener(); });
-}
-
-void TfrmMakeBid::registerStatusListener()
-{
-    if (MainWindowLink *main = MainWindowLink::Instance())
-        main->SetStatusListener(this, [this](QObject *Sender, const QString &Text) {
-            StatusTextChanged(Sender, Text);
-        });
+              [this] { ShowStatusInCaption(); });
 }
 
 TfrmMakeBid::~TfrmMakeBid()
@@ -63,38 +55,30 @@ void TfrmMakeBid::addCommands()
     acClose->setText(QStringLiteral("F12 : TERUG"));
     acPicture = addCommand(alKweker, nullptr,
                            {QStringLiteral("F10 : FOTO'S OPENEN"), {QKeySequence(Qt::Key_F10)}, {}},
-                           this, &TfrmMakeBid::acPictureExecute)
-                    .action;
+                           this, &TfrmMakeBid::acPictureExecute);
     btnViewImage = AddToolButton(acPicture);
     acPlaatsBod = addCommand(alKweker, nullptr,
                              {QStringLiteral("F1: OPSLAAN"), {QKeySequence(Qt::Key_F1)}, {}}, this,
-                             &TfrmMakeBid::acPlaatsBodExecute)
-                      .action;
+                             &TfrmMakeBid::acPlaatsBodExecute);
     acRestAantal =
         addCommand(alKweker, nullptr, {QString(), {QKeySequence(Qt::CTRL | Qt::Key_R)}, {}}, this,
-                   &TfrmMakeBid::acRestAantalExecute)
-            .action;
+                   &TfrmMakeBid::acRestAantalExecute);
     acEindGebruikers =
         addCommand(alKweker, nullptr,
                    {QStringLiteral("F8 : SELECTEER EINDKOPER"), {QKeySequence(Qt::Key_F8)}, {}},
-                   this, &TfrmMakeBid::acEindGebruikersExecute)
-            .action;
+                   this, &TfrmMakeBid::acEindGebruikersExecute);
     btnEndUser = AddToolButton(acEindGebruikers);
     acBiedingenOverzicht =
         addCommand(alKweker, nullptr,
                    {QStringLiteral("F3 : BIEDINGEN OVERZICHT"), {QKeySequence(Qt::Key_F3)}, {}},
-                   this, &TfrmMakeBid::acBiedingenOverzichtExecute)
-            .action;
+                   this, &TfrmMakeBid::acBiedingenOverzichtExecute);
     acLastPrice =
         addCommand(alKweker, nullptr, {QStringLiteral("OPVRAGEN LAATSTE BIEDPRIJS"), {}, {}}, this,
-                   &TfrmMakeBid::acLastPriceExecute)
-            .action;
-    acTempEndUser = addCommand(alKweker, nullptr,
-                               {QStringLiteral("F11 : SELECTEER TIJDELIJKE EINDKOPER"),
-                                {QKeySequence(Qt::Key_F11)},
-                                {}},
-                               this, &TfrmMakeBid::acTempEndUserExecute)
-                        .action;
+                   &TfrmMakeBid::acLastPriceExecute);
+    acTempEndUser = addCommand(
+        alKweker, nullptr,
+        {QStringLiteral("F11 : SELECTEER TIJDELIJKE EINDKOPER"), {QKeySequence(Qt::Key_F11)}, {}},
+        this, &TfrmMakeBid::acTempEndUserExecute);
     btnTempEndUser = AddToolButton(acTempEndUser);
     AddSilentKeys({QKeySequence(Qt::Key_F2), QKeySequence(Qt::Key_F6)});
 
@@ -177,11 +161,6 @@ bool TfrmMakeBid::eventFilter(QObject *watched, QEvent *event)
     if (watched == edGewenstAantal && event->type() == QEvent::FocusOut)
         edGewenstAantalExit();
     return TfrmStandard::eventFilter(watched, event);
-}
-
-void TfrmMakeBid::StatusTextChanged(QObject *, const QString &StatusText)
-{
-    RunQuiet([&] { setWindowTitle(StatusText); });
 }
 
 Db::ClientDataSet &TfrmMakeBid::lots() const

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "bidding/lotrows.h"
 #include "bidding/makebidrules.h"
 #include "common/unStandard.h"
 #include "data/unSession.h"
+#include "lots/lotrows.h"
 
 #include <QHash>
 #include <QString>
@@ -55,7 +55,6 @@ public:
     // The own amount on a lot: positive when sent, negative while not, 0 without a bid.
     int OwnBidAmount(int SupplyID) const { return m_ownBidAmount.value(SupplyID, 0); }
     bool HintsSuppressed() const { return m_hintsSuppressed; }
-    void StatusTextChanged(QObject *Sender, const QString &StatusText);
     void cxGridSupplyDBTableView1FocusedRecordChanged();
     void cxGridSupplyDBTableView1KeyDown(QKeyEvent *Key);
     void cxGridSupplyDBTableView1DblClick();
@@ -163,7 +162,6 @@ private:
     void addCommands();
     void bindData();
     void FormShow();
-    void registerStatusListener();
 
     Db::ClientDataSet &lots() const;
     bool lotsActive() const;

@@ -155,16 +155,11 @@ void TfrmMakeBid::buildControls()
                        {QStringLiteral("MAAT"), QStringLiteral("sizename"), 50},
                        {QStringLiteral("VERKOOP PRIJS"), QStringLiteral("splsaleprice"), 80,
                         GridColumn::DisplayKind::Currency},
-                   });
-    cxGridSupply->setColumnKeepWhole(cxGridSupply->columnByField(QStringLiteral("splid")), true);
-    GridColumn grower; // no filter: its list would name the growers of blind lots
-    grower.caption = QStringLiteral("KWEKER");
-    grower.fieldName = QStringLiteral("Kweker2");
-    grower.width = 140;
-    grower.filterable = false;
-    cxGridSupply->addColumn(grower);
-    addGridColumns(cxGridSupply,
-                   {
+                       // No filter: its list would name the growers of blind lots.
+                       {.caption = QStringLiteral("KWEKER"),
+                        .fieldName = QStringLiteral("Kweker2"),
+                        .width = 140,
+                        .filterable = false},
                        {QStringLiteral("GEVR"), QStringLiteral("bidaantal"), 45},
                        {QStringLiteral("PRIJS"), QStringLiteral("bidprijs"), 45},
                        {QStringLiteral("OF"), QStringLiteral("bidifif"), 30},
@@ -174,28 +169,21 @@ void TfrmMakeBid::buildControls()
                        {QStringLiteral("FUST"), QStringLiteral("emballagename"), 70},
                        {QStringLiteral("DATUM"), QStringLiteral("splstartdate"), 75},
                        {QStringLiteral("MATCH"), QStringLiteral("splcatalognumber"), 50},
+                       // A second column on the sale price needs a name of its own.
+                       {.caption = QStringLiteral("KOST"),
+                        .fieldName = QStringLiteral("splsaleprice"),
+                        .width = 60,
+                        .displayFormat = QStringLiteral(",0.00;-,0.00"),
+                        .name = QStringLiteral("KOST"),
+                        .alignment = Qt::AlignRight | Qt::AlignVCenter},
+                       {QStringLiteral("BI"), QStringLiteral("Betrouwbaarheid"), 30},
                    });
-    // A second column on the sale price needs a name of its own.
-    GridColumn cost;
-    cost.name = QStringLiteral("KOST");
-    cost.caption = QStringLiteral("KOST");
-    cost.fieldName = QStringLiteral("splsaleprice");
-    cost.width = 60;
-    cost.alignment = Qt::AlignRight | Qt::AlignVCenter;
-    cost.displayFormat = QStringLiteral(",0.00;-,0.00");
-    cxGridSupply->addColumn(cost);
-    addGridColumns(cxGridSupply, {{QStringLiteral("BI"), QStringLiteral("Betrouwbaarheid"), 30}});
-    for (const char *hidden :
-         {"splauction", "Kweker", "splstatus", "splproducerid", "splsex", "spldivision",
-          "splcultivar", "splcondition", "splsize", "TotalBids", "splBlind", "splIsSelect"}) {
-        GridColumn column;
-        column.fieldName = QString::fromLatin1(hidden);
-        column.caption = column.fieldName;
-        column.visible = false;
-        cxGridSupply->addColumn(column);
-    }
-    cxGridSupply->setColumnImages(0, {{QStringLiteral("1"), photoIcon(kPhotoPixels)}});
-    cxGridSupply->setColumnDisplayText(0, [](int, const QString &text) {
+    addHiddenColumns(cxGridSupply, {"splauction", "Kweker", "splstatus", "splproducerid", "splsex",
+                                    "spldivision", "splcultivar", "splcondition", "splsize",
+                                    "TotalBids", "splBlind", "splIsSelect"});
+    const int photo = cxGridSupply->columnByField(QStringLiteral("FotoGrootte"));
+    cxGridSupply->setColumnImages(photo, {{QStringLiteral("1"), photoIcon(kPhotoPixels)}});
+    cxGridSupply->setColumnDisplayText(photo, [](int, const QString &text) {
         return text.isEmpty() || text == QLatin1String("0") ? QString() : QStringLiteral("True");
     });
     cxGridSupply->setFitToWidth(true);
@@ -206,6 +194,7 @@ void TfrmMakeBid::buildControls()
     styles.inactiveSelectedText = Qt::white;
     cxGridSupply->setStyles(styles);
     m_lotColumn = cxGridSupply->columnByField(QStringLiteral("splid"));
+    cxGridSupply->setColumnKeepWhole(m_lotColumn, true);
     m_salePriceColumn = cxGridSupply->columnByName(QStringLiteral("splsaleprice"));
     m_restColumn = cxGridSupply->columnByField(QStringLiteral("splRest"));
     cxGridSupply->setCellStyleHandler([this](const GridCellInfo &cell, GridCellStyle &style) {

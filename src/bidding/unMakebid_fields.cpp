@@ -252,7 +252,7 @@ void TfrmMakeBid::acBiedingenOverzichtExecute()
     m_hintsSuppressed = false;
     RunQuiet([this] {
         // The bids overview took the status listener while it was open.
-        registerStatusListener();
+        ShowStatusInCaption();
         raise();
         activateWindow();
     });

@@ -1,12 +1,12 @@
 #include "bidding/unMakebid.h"
 
-#include "bidding/lotrows.h"
 #include "bidding/unSupplyPhotoOverview.h"
 #include "common/palette.h"
 #include "common/unInputBoxFloat.h"
 #include "data/runlogged.h"
 #include "data/unDataSetRoutines.h"
 #include "data/unclientdatamodule.h"
+#include "lots/lotrows.h"
 #include "platform/db/clientdataset.h"
 #include "platform/ui/action.h"
 #include "platform/ui/datagrid.h"

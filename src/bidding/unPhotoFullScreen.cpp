@@ -1,6 +1,6 @@
 #include "bidding/unPhotoFullScreen.h"
 
-#include "bidding/smallwindowparts.h"
+#include "common/chrome.h"
 #include "common/openwindow.h"
 #include "common/unWarningMessage.h"
 #include "platform/ui/actionbutton.h"
@@ -13,7 +13,7 @@
 #include <QVBoxLayout>
 
 TfrmPhotoFullScreen::TfrmPhotoFullScreen(QWidget *parent)
-    : QDialog(parent, FixedWindowFlags)
+    : QDialog(parent, Chrome::FixedWindowFlags)
 {
     buildControls();
     addCommands();
@@ -21,14 +21,11 @@ TfrmPhotoFullScreen::TfrmPhotoFullScreen(QWidget *parent)
 
 void TfrmPhotoFullScreen::buildControls()
 {
-    FixAndCentre(this, QSize(kWidth, kHeight));
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    PNLTITLE = AddTitlePanel(this, QStringLiteral("PARTIJ FOTO"));
-    column->addWidget(PNLTITLE);
-    RzToolbar1 = AddToolBar(this);
-    column->addWidget(RzToolbar1);
+    const Chrome::SmallWindow parts =
+        Chrome::buildSmallWindow(this, this, QSize(kWidth, kHeight), QStringLiteral("PARTIJ FOTO"));
+    PNLTITLE = parts.title;
+    RzToolbar1 = parts.toolBar;
+    QVBoxLayout *column = parts.column;
     Image1 = new ImageView(this);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setBackground(Palette::color(Palette::PhotoBackground));
@@ -38,13 +35,11 @@ void TfrmPhotoFullScreen::buildControls()
 void TfrmPhotoFullScreen::addCommands()
 {
     ActionList1 = new ActionList(this);
-    const Command close = addCommand(ActionList1, RzToolbar1,
-                                     {QStringLiteral("F12 : AFSLUITEN"),
-                                      {QKeySequence(Qt::Key_F12), QKeySequence(Qt::Key_Escape)},
-                                      style()->standardIcon(QStyle::SP_DialogCloseButton)},
-                                     this, &TfrmPhotoFullScreen::acCloseExecute);
-    acClose = close.action;
-    btnClose = close.button;
+    acClose = addCommand(ActionList1, RzToolbar1,
+                         {QStringLiteral("F12 : AFSLUITEN"),
+                          {QKeySequence(Qt::Key_F12), QKeySequence(Qt::Key_Escape)},
+                          style()->standardIcon(QStyle::SP_DialogCloseButton)},
+                         this, &TfrmPhotoFullScreen::acCloseExecute, &btnClose);
 }
 
 void TfrmPhotoFullScreen::acCloseExecute()

@@ -1,7 +1,7 @@
 #include "bidding/unSupplyPhotoOverview.h"
 
-#include "bidding/smallwindowparts.h"
 #include "bidding/unPhotoFullScreen.h"
+#include "common/chrome.h"
 #include "common/openwindow.h"
 #include "common/unProgress.h"
 #include "data/unclientdatamodule.h"
@@ -24,7 +24,7 @@ constexpr int Photos = 3;
 } // namespace
 
 TfrmSupplyPhotoOverview::TfrmSupplyPhotoOverview(QWidget *parent)
-    : QDialog(parent, FixedWindowFlags)
+    : QDialog(parent, Chrome::FixedWindowFlags)
 {
     buildControls();
     addCommands();
@@ -32,14 +32,11 @@ TfrmSupplyPhotoOverview::TfrmSupplyPhotoOverview(QWidget *parent)
 
 void TfrmSupplyPhotoOverview::buildControls()
 {
-    FixAndCentre(this, QSize(kWidth, kHeight));
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    PNLTITLE = AddTitlePanel(this, QString());
-    column->addWidget(PNLTITLE);
-    RzToolbar1 = AddToolBar(this);
-    column->addWidget(RzToolbar1);
+    const Chrome::SmallWindow parts =
+        Chrome::buildSmallWindow(this, this, QSize(kWidth, kHeight), QString());
+    PNLTITLE = parts.title;
+    RzToolbar1 = parts.toolBar;
+    QVBoxLayout *column = parts.column;
     auto *photos = new QHBoxLayout;
     photos->setContentsMargins(4, 4, 4, 4);
     photos->setSpacing(4);
@@ -82,13 +79,11 @@ QWidget *TfrmSupplyPhotoOverview::photoArea(int Number)
 void TfrmSupplyPhotoOverview::addCommands()
 {
     ActionList1 = new ActionList(this);
-    const Command close = addCommand(ActionList1, RzToolbar1,
-                                     {QStringLiteral("F12 : AFSLUITEN"),
-                                      {QKeySequence(Qt::Key_F12), QKeySequence(Qt::Key_Escape)},
-                                      style()->standardIcon(QStyle::SP_DialogCloseButton)},
-                                     this, &TfrmSupplyPhotoOverview::acCloseExecute);
-    acClose = close.action;
-    btnClose = close.button;
+    acClose = addCommand(ActionList1, RzToolbar1,
+                         {QStringLiteral("F12 : AFSLUITEN"),
+                          {QKeySequence(Qt::Key_F12), QKeySequence(Qt::Key_Escape)},
+                          style()->standardIcon(QStyle::SP_DialogCloseButton)},
+                         this, &TfrmSupplyPhotoOverview::acCloseExecute, &btnClose);
 }
 
 void TfrmSupplyPhotoOverview::SetEditMode(bool Value)

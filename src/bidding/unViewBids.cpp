@@ -43,10 +43,7 @@ TfrmViewBids::TfrmViewBids(QWidget *parent)
     try {
         DisableAll();
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        if (MainWindowLink *main = MainWindowLink::Instance())
-            main->SetStatusListener(this, [this](QObject *Sender, const QString &Text) {
-                StatusTextChanged(Sender, Text);
-            });
+        ShowStatusInCaption();
         RegisterNextMatchListener();
         RunQuiet([this] {
             SetProgramState(StateInitiate);
@@ -105,11 +102,6 @@ void TfrmViewBids::FormShow()
             cxGridBids->view()->setFocus();
         SetProgramState(StateNormal);
     });
-}
-
-void TfrmViewBids::StatusTextChanged(QObject *, const QString &StatusText)
-{
-    setWindowTitle(StatusText);
 }
 
 void TfrmViewBids::SetProgramState(quint8 State)

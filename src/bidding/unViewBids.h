@@ -1,7 +1,7 @@
 #pragma once
 
-#include "bidding/lotrows.h"
 #include "common/unStandard.h"
+#include "lots/lotrows.h"
 #include "platform/ui/reportsettings.h"
 
 #include <QString>
@@ -61,7 +61,6 @@ public:
 
     // ---- Handlers (unViewBids.cpp)
     void FormShow();
-    void StatusTextChanged(QObject *Sender, const QString &StatusText);
     void cxGridBidsDBTableView1FocusedRecordChanged(const GridRowRef &Current);
     void cxGridBidsDBTableView1KeyDown(QKeyEvent *Event);
     void cxGridBidsDBTableView1CustomDrawCell(const GridCellInfo &Cell, GridCellStyle &Style);

@@ -1,9 +1,9 @@
 #include "bidding/unViewBids.h"
 
-#include "bidding/bidraise.h"
 #include "data/runlogged.h"
 #include "data/unDataSetRoutines.h"
 #include "data/unclientdatamodule.h"
+#include "lots/bidraise.h"
 #include "platform/db/clientdataset.h"
 #include "platform/ui/datanumberedit.h"
 
@@ -53,10 +53,8 @@ void TfrmViewBids::BerekenTotaalPrijs()
 
 void TfrmViewBids::rzGewenstAantalExit()
 {
-    RunLogged(QStringLiteral("TfrmViewBids.rzGewenstAantalExit"), [this] {
-        const double bound = rzGewenstAantal->value();
-        rzMinimumAantal->setMaximum(bound);
-        if (std::round(rzMinimumAantal->value()) > bound)
-            rzMinimumAantal->setValue(bound);
-    });
+    const double bound = rzGewenstAantal->value();
+    rzMinimumAantal->setMaximum(bound);
+    if (std::round(rzMinimumAantal->value()) > bound)
+        rzMinimumAantal->setValue(bound);
 }

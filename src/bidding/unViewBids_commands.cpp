@@ -191,31 +191,28 @@ void TfrmViewBids::acAllesDefinitiefExecute()
 
 void TfrmViewBids::acVerwijderExecute()
 {
-    RunLogged(QStringLiteral("TfrmViewBids.acVerwijderExecute"), [this] {
-        Db::ClientDataSet &dataSet = bids();
-        if (!hasFocusedBid())
-            return;
-        if (dataSet.fieldByName(u"bidsendtoxbq").asBoolean()) {
-            ShowWarningMessage(kAlreadySent, false);
-            return;
-        }
-        const int supplyId = int(dataSet.fieldByName(u"bidsupplyid").asInteger());
-        if (!ShowWarningMessage(QStringLiteral("Bod op partij %1 verwijderen?").arg(supplyId),
-                                true))
-            return;
-        try {
-            const int bidId = int(dataSet.fieldByName(u"bidid").asInteger());
-            dataSet.cancel(); // what was typed into the bid goes with it
-            dataSet.deleteRecord();
-            if (!dmXBQClient->ApplyUpdates(&dataSet))
-                throw std::runtime_error("apply refused");
-            writeBidLog(3, supplyId, QStringLiteral("bieding verwijderd: Nr=%1").arg(bidId));
-            if (dataSet.isEmpty())
-                DisableAll();
-        } catch (...) {
-            ShowApplyFailure(kDeleteFailed);
-        }
-    });
+    Db::ClientDataSet &dataSet = bids();
+    if (!hasFocusedBid())
+        return;
+    if (dataSet.fieldByName(u"bidsendtoxbq").asBoolean()) {
+        ShowWarningMessage(kAlreadySent, false);
+        return;
+    }
+    const int supplyId = int(dataSet.fieldByName(u"bidsupplyid").asInteger());
+    if (!ShowWarningMessage(QStringLiteral("Bod op partij %1 verwijderen?").arg(supplyId), true))
+        return;
+    try {
+        const int bidId = int(dataSet.fieldByName(u"bidid").asInteger());
+        dataSet.cancel(); // what was typed into the bid goes with it
+        dataSet.deleteRecord();
+        if (!dmXBQClient->ApplyUpdates(&dataSet))
+            throw std::runtime_error("apply refused");
+        writeBidLog(3, supplyId, QStringLiteral("bieding verwijderd: Nr=%1").arg(bidId));
+        if (dataSet.isEmpty())
+            DisableAll();
+    } catch (...) {
+        ShowApplyFailure(kDeleteFailed);
+    }
 }
 
 void TfrmViewBids::acAfdrukvoorbeeldExecute()
@@ -226,17 +223,13 @@ void TfrmViewBids::acAfdrukvoorbeeldExecute()
 
 void TfrmViewBids::acAfdrukkenExecute()
 {
-    RunLogged(QStringLiteral("TfrmViewBids.acAfdrukkenExecute"), [this] {
-        PrintReport::printWithDialog(cxGridBids->snapshot(), dxComponentPrinter1Link1, this);
-    });
+    PrintReport::printWithDialog(cxGridBids->snapshot(), dxComponentPrinter1Link1, this);
 }
 
 void TfrmViewBids::acExcelExecute()
 {
-    RunLogged(QStringLiteral("TfrmViewBids.acExcelExecute"), [this] {
-        // As every export of the program: an existing file is overwritten only when confirmed.
-        SaveGridAsXls(svDialog, cxGridBids->snapshot());
-    });
+    // As every export of the program: an existing file is overwritten only when confirmed.
+    SaveGridAsXls(svDialog, cxGridBids->snapshot());
 }
 
 void TfrmViewBids::ShowSupplyPhotos(int SupplyID)
@@ -247,8 +240,6 @@ void TfrmViewBids::ShowSupplyPhotos(int SupplyID)
 
 void TfrmViewBids::FOTOS1Click()
 {
-    RunQuiet([this] {
-        if (DataSetActive(&bids()))
-            ShowSupplyPhotos(int(bids().fieldByName(u"splid").asInteger()));
-    });
+    if (DataSetActive(&bids()))
+        ShowSupplyPhotos(int(bids().fieldByName(u"splid").asInteger()));
 }

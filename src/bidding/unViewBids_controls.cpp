@@ -1,6 +1,7 @@
 #include "bidding/unViewBids.h"
 
 #include "bidding/bidmarkicons.h"
+#include "common/overviewprint.h"
 #include "common/palette.h"
 #include "common/xlsgridexport.h"
 #include "data/runlogged.h"
@@ -92,17 +93,15 @@ void TfrmViewBids::buildControls()
     cxGridBids->setObjectName(QStringLiteral("cxGridBids"));
     RzPanel1->layout()->addWidget(cxGridBids);
 
-    GridColumn sent;
-    sent.name = QStringLiteral("bidsendtoxbq");
-    sent.fieldName = QStringLiteral("bidsendtoxbq");
-    sent.width = 24;
-    sent.kind = GridColumn::DisplayKind::Image;
-    sent.images = {{QStringLiteral("false"), unsentBidIcon(kMarkSize)},
-                   {QStringLiteral("true"), sentBidIcon(kMarkSize)}};
-    cxGridBids->addColumn(sent);
+    using Kind = GridColumn::DisplayKind;
     addGridColumns(
         cxGridBids,
         {
+            {.fieldName = QStringLiteral("bidsendtoxbq"),
+             .width = 24,
+             .kind = Kind::Image,
+             .images = {{QStringLiteral("false"), unsentBidIcon(kMarkSize)},
+                        {QStringLiteral("true"), sentBidIcon(kMarkSize)}}},
             {QStringLiteral("PARTIJ"), QStringLiteral("splid"), 60},
             {QStringLiteral("OF T.O.V."), QStringLiteral("bidififGroup"), 70},
             {QStringLiteral("GROEP"), QStringLiteral("sexname"), 80},
@@ -111,35 +110,34 @@ void TfrmViewBids::buildControls()
             {QStringLiteral("MAAT"), QStringLiteral("sizename"), 50},
             {QStringLiteral("KLASSE"), QStringLiteral("conditionname"), 110},
             {QStringLiteral("INHOUD"), QStringLiteral("splboxcontent"), 60},
-            {QStringLiteral("AANTAL"), QStringLiteral("bidamount"), 60},
+            {.caption = QStringLiteral("AANTAL"),
+             .fieldName = QStringLiteral("bidamount"),
+             .width = 60,
+             .summary = {GridSummary::Kind::Sum, QStringLiteral("0")}},
             {QStringLiteral("MINIMUM"), QStringLiteral("bidminamount"), 60},
-            {QStringLiteral("BIEDPRIJS"), QStringLiteral("bidprice"), 90,
-             GridColumn::DisplayKind::Currency, QStringLiteral("\u20ac ,0.00;\u20ac -,0.00")},
-            {QStringLiteral("VERKOOPPRIJS"), QStringLiteral("splsaleprice"), 90,
-             GridColumn::DisplayKind::Currency},
+            {QStringLiteral("BIEDPRIJS"), QStringLiteral("bidprice"), 90, Kind::Currency,
+             QStringLiteral("\u20ac ,0.00;\u20ac -,0.00")},
+            {QStringLiteral("VERKOOPPRIJS"), QStringLiteral("splsaleprice"), 90, Kind::Currency},
             {QStringLiteral("FUST"), QStringLiteral("emballagename"), 70},
+            {.caption = QStringLiteral("OF"),
+             .fieldName = QStringLiteral("bidifif"),
+             .width = 30,
+             .kind = Kind::Image,
+             .images = {{QStringLiteral("true"), eitherOrIcon(kMarkSize)}}},
+            {QStringLiteral("KWEKER"), QStringLiteral("Kweker"), 140},
+            {QStringLiteral("BI"), QStringLiteral("Betrouwbaarheid"), 30},
+            {QStringLiteral("KOPER"), QStringLiteral("usrname"), 140},
+            {.caption = QStringLiteral("INIT"),
+             .fieldName = QStringLiteral("usrinitials"),
+             .width = 50,
+             .visible = false},
+            {.caption = QStringLiteral("BIED %"),
+             .fieldName = QStringLiteral("BiedPercentage"),
+             .width = 50,
+             .visible = false},
         });
     cxGridBids->setColumnKeepWhole(cxGridBids->columnByField(QStringLiteral("splid")), true);
-    GridColumn eitherOr;
-    eitherOr.name = QStringLiteral("bidifif");
-    eitherOr.caption = QStringLiteral("OF");
-    eitherOr.fieldName = QStringLiteral("bidifif");
-    eitherOr.width = 30;
-    eitherOr.kind = GridColumn::DisplayKind::Image;
-    eitherOr.images = {{QStringLiteral("true"), eitherOrIcon(kMarkSize)}};
-    cxGridBids->addColumn(eitherOr);
-    addGridColumns(cxGridBids, {
-                                   {QStringLiteral("KWEKER"), QStringLiteral("Kweker"), 140},
-                                   {QStringLiteral("BI"), QStringLiteral("Betrouwbaarheid"), 30},
-                                   {QStringLiteral("KOPER"), QStringLiteral("usrname"), 140},
-                                   {QStringLiteral("INIT"), QStringLiteral("usrinitials"), 50},
-                                   {QStringLiteral("BIED %"), QStringLiteral("BiedPercentage"), 50},
-                               });
-    for (const char *hidden : {"usrinitials", "BiedPercentage"})
-        cxGridBids->setColumnVisible(cxGridBids->columnByField(QString::fromLatin1(hidden)), false);
     cxGridBids->setFooterVisible(true);
-    cxGridBids->setColumnSummary(cxGridBids->columnByField(QStringLiteral("bidamount")),
-                                 {GridSummary::Kind::Sum, QStringLiteral("0")});
     cxGridBids->setColumnDisplayText(
         cxGridBids->columnByField(QStringLiteral("bidififGroup")), [](int, const QString &text) {
             // Empty unless a whole number of 1 or more.
@@ -157,17 +155,12 @@ void TfrmViewBids::buildControls()
     svDialog = NewXlsSaveDialog(this);
     svDialog->setObjectName(QStringLiteral("svDialog"));
 
+    dxComponentPrinter1Link1 =
+        OverviewPrint(QStringLiteral("BIEDINGEN"), QStringLiteral("BIEDINGEN OVERZICHT"));
     dxComponentPrinter1Link1.title = QStringLiteral("BIEDINGEN OVERZICHT");
     dxComponentPrinter1Link1.titleFont =
         ReportSettings::pixelFont(QStringLiteral("Arial"), 13, true);
     dxComponentPrinter1Link1.font = ReportSettings::pixelFont(QStringLiteral("Arial"), 11);
-    dxComponentPrinter1Link1.pageSize = QPageSize(QPageSize::A4);
-    dxComponentPrinter1Link1.orientation = QPageLayout::Landscape;
-    dxComponentPrinter1Link1.pageHeader.center = QStringLiteral("BIEDINGEN");
-    dxComponentPrinter1Link1.pageHeader.right = QStringLiteral("[Date & Time Printed]");
-    dxComponentPrinter1Link1.pageFooter.right = QStringLiteral("[Page #] van [Total Pages]");
-    dxComponentPrinter1Link1.fit = ReportSettings::Fit::ShrinkToWidth;
-    dxComponentPrinter1Link1.jobName = QStringLiteral("BIEDINGEN OVERZICHT");
 }
 
 void TfrmViewBids::buildEditPanel()
@@ -320,55 +313,52 @@ void TfrmViewBids::addCommands()
     // After the base's acClose, in the design's order: a key two commands share goes to the
     // first, so F8 reaches acEindGebruiker, which does nothing.
     acVerhoog = alKweker->addAction(QStringLiteral("(F4)"), {QKeySequence(Qt::Key_F4)});
-    connect(acVerhoog, &QAction::triggered, this, &TfrmViewBids::acVerhoogExecute);
+    connect(acVerhoog, &QAction::triggered, this,
+            LoggedHandler(QStringLiteral("TfrmViewBids.acVerhoogExecute"), this,
+                          &TfrmViewBids::acVerhoogExecute));
     acEindGebruiker =
         alKweker->addAction(QStringLiteral("EINDGEBRUIKER"), {QKeySequence(Qt::Key_F8)});
     acSave = addCommand(alKweker, nullptr,
                         {QStringLiteral("F1: OPSLAAN"), {QKeySequence(Qt::Key_F1)}, {}}, this,
-                        &TfrmViewBids::acSaveExecute)
-                 .action;
-    acActiefRegel =
-        addCommand(
-            alKweker, nullptr,
-            {QStringLiteral("F2 : GESELECTEERD BOD DEFINITIEF"), {QKeySequence(Qt::Key_F2)}, {}},
-            this, &TfrmViewBids::acActiefRegelExecute)
-            .action;
+                        &TfrmViewBids::acSaveExecute);
+    acActiefRegel = addCommand(
+        alKweker, nullptr,
+        {QStringLiteral("F2 : GESELECTEERD BOD DEFINITIEF"), {QKeySequence(Qt::Key_F2)}, {}}, this,
+        &TfrmViewBids::acActiefRegelExecute);
     acAllesDefinitief =
         addCommand(alKweker, nullptr,
                    {QStringLiteral("F3 : ALLES DEFINITIEF"), {QKeySequence(Qt::Key_F3)}, {}}, this,
-                   &TfrmViewBids::acAllesDefinitiefExecute)
-            .action;
-    acVerwijder = addCommand(alKweker, nullptr,
-                             {QStringLiteral("F6 : VERWIJDER BOD"), {QKeySequence(Qt::Key_F6)}, {}},
-                             this, &TfrmViewBids::acVerwijderExecute)
-                      .action;
+                   &TfrmViewBids::acAllesDefinitiefExecute);
+    acVerwijder =
+        addCommand(alKweker, nullptr,
+                   {QStringLiteral("F6 : VERWIJDER BOD"), {QKeySequence(Qt::Key_F6)}, {}}, this,
+                   LoggedHandler(QStringLiteral("TfrmViewBids.acVerwijderExecute"), this,
+                                 &TfrmViewBids::acVerwijderExecute));
     acAfdrukvoorbeeld = addCommand(alKweker, nullptr,
                                    {QStringLiteral("F7 : AFDRUK VOORBEELD"),
                                     {QKeySequence(Qt::Key_F7)},
                                     style()->standardIcon(QStyle::SP_FileDialogContentsView)},
-                                   this, &TfrmViewBids::acAfdrukvoorbeeldExecute)
-                            .action;
+                                   this, &TfrmViewBids::acAfdrukvoorbeeldExecute);
     acAfdrukken = addCommand(alKweker, nullptr,
                              {QStringLiteral("F8 : AFDRUKKEN"),
                               {QKeySequence(Qt::Key_F8)},
                               style()->standardIcon(QStyle::SP_FileIcon)},
-                             this, &TfrmViewBids::acAfdrukkenExecute)
-                      .action;
+                             this,
+                             LoggedHandler(QStringLiteral("TfrmViewBids.acAfdrukkenExecute"), this,
+                                           &TfrmViewBids::acAfdrukkenExecute));
     acExcel = addCommand(alKweker, nullptr,
                          {QStringLiteral("F9 : OPSLAAN ALS EXCEL"),
                           {QKeySequence(Qt::Key_F9)},
                           style()->standardIcon(QStyle::SP_DialogSaveButton)},
-                         this, &TfrmViewBids::acExcelExecute)
-                  .action;
-    acIfIf =
-        addCommand(
-            alKweker, nullptr,
-            {QStringLiteral("Alt+O : OF-OF BOD AANMAKEN"), {QKeySequence(Qt::ALT | Qt::Key_O)}, {}},
-            this, &TfrmViewBids::acIfIfExecute)
-            .action;
+                         this,
+                         LoggedHandler(QStringLiteral("TfrmViewBids.acExcelExecute"), this,
+                                       &TfrmViewBids::acExcelExecute));
+    acIfIf = addCommand(
+        alKweker, nullptr,
+        {QStringLiteral("Alt+O : OF-OF BOD AANMAKEN"), {QKeySequence(Qt::ALT | Qt::Key_O)}, {}},
+        this, &TfrmViewBids::acIfIfExecute);
     acIfIfFilter = addCommand(alKweker, nullptr, {QStringLiteral("OF-OF Filter"), {}, {}}, this,
-                              &TfrmViewBids::acIfIfFilterExecute)
-                       .action;
+                              QuietHandler(this, &TfrmViewBids::acIfIfFilterExecute));
 
     acClose->setText(QStringLiteral("F12 : TERUG"));
     btnAfdrukvoorbeeld = AddToolButton(acAfdrukvoorbeeld);
@@ -396,10 +386,11 @@ void TfrmViewBids::addCommands()
     connect(WIJZIGBIEDPRIJS1, &QAction::triggered, this, &TfrmViewBids::WIJZIGBIEDPRIJS1Click);
     connect(OFOFBOD1, &QAction::triggered, this, [this] { RunQuiet([this] { acIfIfExecute(); }); });
     connect(OFOFBODVERWIJDEREN1, &QAction::triggered, this,
-            &TfrmViewBids::OFOFBODVERWIJDEREN1Click);
+            LoggedHandler(QStringLiteral("TfrmViewBids.OFOFBODVERWIJDEREN1Click"), this,
+                          &TfrmViewBids::OFOFBODVERWIJDEREN1Click));
     connect(GESELECTEERDBODDEFINITIEF1, &QAction::triggered, acActiefRegel, &Action::execute);
     connect(VERWIJDERBOD1, &QAction::triggered, acVerwijder, &Action::execute);
-    connect(FOTOS1, &QAction::triggered, this, &TfrmViewBids::FOTOS1Click);
+    connect(FOTOS1, &QAction::triggered, this, QuietHandler(this, &TfrmViewBids::FOTOS1Click));
     connect(popRefresh, &QMenu::aboutToShow, this, &TfrmViewBids::popRefreshPopup);
 }
 
@@ -433,7 +424,9 @@ void TfrmViewBids::bindData()
     cxGridBids->setPopupMenu(popRefresh);
     connect(rzGewenstAantal, &DataNumberEdit::valueChanged, this,
             &TfrmViewBids::rzGewenstAantalChange);
-    connect(rzGewenstAantal, &DataNumberEdit::left, this, &TfrmViewBids::rzGewenstAantalExit);
+    connect(rzGewenstAantal, &DataNumberEdit::left, this,
+            LoggedHandler(QStringLiteral("TfrmViewBids.rzGewenstAantalExit"), this,
+                          &TfrmViewBids::rzGewenstAantalExit));
     connect(edInoudFust, &QLineEdit::textChanged, this, &TfrmViewBids::rzGewenstAantalChange);
     connect(edTotalBedrag, &QLineEdit::textChanged, this, &TfrmViewBids::rzGewenstAantalChange);
     connect(dbPrice, &DataNumberEdit::valueChanged, this, &TfrmViewBids::dbPriceChange);

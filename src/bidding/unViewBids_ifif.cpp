@@ -48,12 +48,10 @@ void TfrmViewBids::acIfIfExecute()
 
 void TfrmViewBids::OFOFBODVERWIJDEREN1Click()
 {
-    RunLogged(QStringLiteral("TfrmViewBids.OFOFBODVERWIJDEREN1Click"), [this] {
-        if (!hasFocusedBid())
-            return;
-        UpdateIfIfForBid(int(bids().fieldByName(u"bidid").asInteger()), 0);
-        RefreshBids();
-    });
+    if (!hasFocusedBid())
+        return;
+    UpdateIfIfForBid(int(bids().fieldByName(u"bidid").asInteger()), 0);
+    RefreshBids();
 }
 
 void TfrmViewBids::popRefreshPopup()
@@ -77,17 +75,14 @@ bool TfrmViewBids::UpdateIfIfForBid(int BidID, int SupplyID)
 
 void TfrmViewBids::acIfIfFilterExecute()
 {
-    RunQuiet([this] {
-        QString text = DataSetActive(&bids()) ? bids().fieldByName(u"splid").asString() : QString();
-        if (!OpenInputBox(QStringLiteral("Geef Of-Of partij nr"), QStringLiteral("Partij Nr"),
-                          text))
-            return;
-        const std::optional<int> lot = wholeNumber(text);
-        if (lot && *lot > 0)
-            SetIfIfFilter(*lot);
-        else
-            ShowWarningMessage(QStringLiteral("ONGELDIG PARTIJ NR INGEGEVEN!"), false);
-    });
+    QString text = DataSetActive(&bids()) ? bids().fieldByName(u"splid").asString() : QString();
+    if (!OpenInputBox(QStringLiteral("Geef Of-Of partij nr"), QStringLiteral("Partij Nr"), text))
+        return;
+    const std::optional<int> lot = wholeNumber(text);
+    if (lot && *lot > 0)
+        SetIfIfFilter(*lot);
+    else
+        ShowWarningMessage(QStringLiteral("ONGELDIG PARTIJ NR INGEGEVEN!"), false);
 }
 
 void TfrmViewBids::SetIfIfFilter(int Lot)

@@ -1,12 +1,12 @@
 #include "bidding/unViewBids.h"
 
-#include "bidding/bidraise.h"
 #include "common/unInputBoxFloat.h"
 #include "common/unWarningMessage.h"
 #include "data/runlogged.h"
 #include "data/unBids.h"
 #include "data/unDataSetRoutines.h"
 #include "data/unclientdatamodule.h"
+#include "lots/bidraise.h"
 #include "platform/db/clientdataset.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/focusreturn.h"
@@ -25,11 +25,9 @@ const QString kNoPriceChange =
 
 void TfrmViewBids::acVerhoogExecute()
 {
-    RunLogged(QStringLiteral("TfrmViewBids.acVerhoogExecute"), [this] {
-        RebuildPopup();
-        const FocusReturn focusReturn;
-        pmVerhoog->exec(rbVerhoog->mapToGlobal(QPoint(0, rbVerhoog->height())));
-    });
+    RebuildPopup();
+    const FocusReturn focusReturn;
+    pmVerhoog->exec(rbVerhoog->mapToGlobal(QPoint(0, rbVerhoog->height())));
 }
 
 void TfrmViewBids::RebuildPopup()

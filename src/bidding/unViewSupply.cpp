@@ -18,6 +18,7 @@
 #include "platform/ui/command.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/datefield.h"
+#include "platform/ui/gridcolumntable.h"
 #include "platform/ui/griddatasetlink.h"
 #include "platform/ui/panel.h"
 #include "platform/ui/toolbar.h"
@@ -137,59 +138,54 @@ void TfrmViewSupply::buildGrid()
     grid->setFooterVisible(true);
 
     using Kind = GridColumn::DisplayKind;
-    const auto add = [grid](const char *caption, const char *field, int width,
-                            bool visible = true) {
-        GridColumn column;
-        column.caption = QString::fromUtf8(caption);
-        column.fieldName = QString::fromLatin1(field);
-        column.width = width;
-        column.visible = visible;
-        return grid->addColumn(column);
+    const auto hidden = [](const char *caption, const char *field, int width) {
+        return GridColumnLine{.caption = QString::fromLatin1(caption),
+                              .fieldName = QString::fromLatin1(field),
+                              .width = width,
+                              .visible = false};
     };
-    grid->setColumnKeepWhole(add("PARTIJ", "splid", 55), true);
-    add("CULTIVAR", "cultivarname", 130);
-    add("GROEP", "sexname", 70);
-    add("INDELING", "divisionname", 70);
-    add("MAAT", "sizename", 50);
-    add("KLASSE", "conditionname", 70);
-    add("CND", "splquality", 40);
-    add("FUST", "emballagename", 60);
-    const int boxes = add("AANTAL", "splboxes", 50);
-    add("INH", "splboxcontent", 40);
-    add("REST", "splRest", 40);
-    add("TOTAAL", "spltotalamount", 55);
-    GridColumn price;
-    price.caption = QStringLiteral("PRIJS");
-    price.fieldName = QStringLiteral("splsaleprice");
-    price.width = 55;
-    price.groupable = false;
-    grid->addColumn(price);
-    add("HAL", "splhalllocation", 45);
-    add("LOC", "locationname", 60);
-    add("KWEKER", "Kweker", 110);
-    add("OPMERKING", "splremark", 120);
-    add("KK", "HandHeldRemark", 60);
-    GridColumn photo;
-    photo.name = QStringLiteral("FotoGrootte");
-    photo.fieldName = QStringLiteral("FotoGrootte");
-    photo.width = 22;
-    photo.kind = Kind::Image;
-    photo.filterable = false;
-    photo.groupable = false;
-    grid->addColumn(photo);
-    // Hidden until a layout file shows them.
-    GridColumn grower2;
-    grower2.name = QStringLiteral("Kweker_2");
-    grower2.caption = QStringLiteral("KWEKER");
-    grower2.fieldName = QStringLiteral("Kweker");
-    grower2.width = 110;
-    grower2.visible = false;
-    grid->addColumn(grower2);
-    add("BI", "Betrouwbaarheid", 40, false);
-    add("MATCH", "splcatalognumber", 50, false);
-    add("DATUM", "splselldate", 75, false);
-    add("MINIMUM", "splminamount", 55, false);
-    grid->setColumnSummary(boxes, {GridSummary::Kind::Sum, QStringLiteral("0")});
+    addGridColumns(grid, {
+                             {QStringLiteral("PARTIJ"), QStringLiteral("splid"), 55},
+                             {QStringLiteral("CULTIVAR"), QStringLiteral("cultivarname"), 130},
+                             {QStringLiteral("GROEP"), QStringLiteral("sexname"), 70},
+                             {QStringLiteral("INDELING"), QStringLiteral("divisionname"), 70},
+                             {QStringLiteral("MAAT"), QStringLiteral("sizename"), 50},
+                             {QStringLiteral("KLASSE"), QStringLiteral("conditionname"), 70},
+                             {QStringLiteral("CND"), QStringLiteral("splquality"), 40},
+                             {QStringLiteral("FUST"), QStringLiteral("emballagename"), 60},
+                             {.caption = QStringLiteral("AANTAL"),
+                              .fieldName = QStringLiteral("splboxes"),
+                              .width = 50,
+                              .summary = {GridSummary::Kind::Sum, QStringLiteral("0")}},
+                             {QStringLiteral("INH"), QStringLiteral("splboxcontent"), 40},
+                             {QStringLiteral("REST"), QStringLiteral("splRest"), 40},
+                             {QStringLiteral("TOTAAL"), QStringLiteral("spltotalamount"), 55},
+                             {.caption = QStringLiteral("PRIJS"),
+                              .fieldName = QStringLiteral("splsaleprice"),
+                              .width = 55,
+                              .groupable = false},
+                             {QStringLiteral("HAL"), QStringLiteral("splhalllocation"), 45},
+                             {QStringLiteral("LOC"), QStringLiteral("locationname"), 60},
+                             {QStringLiteral("KWEKER"), QStringLiteral("Kweker"), 110},
+                             {QStringLiteral("OPMERKING"), QStringLiteral("splremark"), 120},
+                             {QStringLiteral("KK"), QStringLiteral("HandHeldRemark"), 60},
+                             {.fieldName = QStringLiteral("FotoGrootte"),
+                              .width = 22,
+                              .kind = Kind::Image,
+                              .filterable = false,
+                              .groupable = false},
+                             // Hidden until a layout file shows them.
+                             {.caption = QStringLiteral("KWEKER"),
+                              .fieldName = QStringLiteral("Kweker"),
+                              .width = 110,
+                              .visible = false,
+                              .name = QStringLiteral("Kweker_2")},
+                             hidden("BI", "Betrouwbaarheid", 40),
+                             hidden("MATCH", "splcatalognumber", 50),
+                             hidden("DATUM", "splselldate", 75),
+                             hidden("MINIMUM", "splminamount", 55),
+                         });
+    grid->setColumnKeepWhole(grid->columnByField(QStringLiteral("splid")), true);
     static_cast<QVBoxLayout *>(RzPanel1->layout())->addWidget(grid, 1);
 }
 
@@ -256,7 +252,8 @@ void TfrmViewSupply::buildPopup()
     connect(miPlaatsBod, &QAction::triggered, this, &TfrmViewSupply::acPlaatsBodExecute);
     connect(miToonFoto, &QAction::triggered, this, [this] { acFoto->execute(); });
     connect(miBiedingenOverzicht, &QAction::triggered, this,
-            &TfrmViewSupply::acBiedingenOverzichtExecute);
+            LoggedHandler(QStringLiteral("TfrmViewSupply.acBiedingenOverzichtExecute"), this,
+                          &TfrmViewSupply::acBiedingenOverzichtExecute));
     connect(miInklappen, &QAction::triggered, cxGridSupplyDBTableView1, &DataGrid::collapseAll);
     connect(miUitklappen, &QAction::triggered, cxGridSupplyDBTableView1, &DataGrid::expandAll);
 }
@@ -265,27 +262,38 @@ void TfrmViewSupply::addCommands()
 {
     const auto command = [this](const char *caption, QList<QKeySequence> keys, auto handler) {
         return addCommand(alKweker, nullptr, {QString::fromUtf8(caption), std::move(keys), {}},
-                          this, handler)
-            .action;
+                          this, handler);
     };
     acPlaatsBod =
         command("PLAATS NIEUW BOD (F1)", {Qt::Key_F1}, &TfrmViewSupply::acPlaatsBodExecute);
     acVraagPlaatsen =
         command("VRAAG PLAATSEN (F3)", {Qt::Key_F3}, &TfrmViewSupply::acVraagPlaatsenExecute);
-    acBiedingenOverzicht = command("BIEDINGEN OVERZICHT (F4)", {Qt::Key_F4},
-                                   &TfrmViewSupply::acBiedingenOverzichtExecute);
+    acBiedingenOverzicht =
+        command("BIEDINGEN OVERZICHT (F4)", {Qt::Key_F4},
+                LoggedHandler(QStringLiteral("TfrmViewSupply.acBiedingenOverzichtExecute"), this,
+                              &TfrmViewSupply::acBiedingenOverzichtExecute));
     acPartijZoeken = command("ZOEKEN OP PARTIJNUMMER (F5)", {Qt::Key_F5},
-                             &TfrmViewSupply::acPartijZoekenExecute);
+                             LoggedHandler(QStringLiteral("TfrmViewSupply.acPartijZoekenExecute"),
+                                           this, &TfrmViewSupply::acPartijZoekenExecute));
     acPrint = command("F6 : AFDRUKKEN", {Qt::Key_F6}, &TfrmViewSupply::acPrintExecute);
     acAfdrukvoorbeeld = command("F5 : VOORBEELD", {}, &TfrmViewSupply::acAfdrukvoorbeeldExecute);
-    acIndeling = command("F7 : INDELING", {Qt::Key_F7}, &TfrmViewSupply::acIndelingExecute);
-    acSaveIndeling = command("INDELING", {}, &TfrmViewSupply::acSaveIndelingExecute);
+    acIndeling = command("F7 : INDELING", {Qt::Key_F7},
+                         LoggedHandler(QStringLiteral("TfrmViewSupply.acIndelingExecute"), this,
+                                       &TfrmViewSupply::acIndelingExecute));
+    acSaveIndeling = command("INDELING", {},
+                             LoggedHandler(QStringLiteral("TfrmViewSupply.acSaveIndelingExecute"),
+                                           this, &TfrmViewSupply::acSaveIndelingExecute));
     acEindGebruiker = command("SELECTEER EINDGEBRUIKER (F8)", {Qt::Key_F8},
                               &TfrmViewSupply::acEindGebruikerExecute);
-    acExcel = command("F9 : EXCEL", {Qt::Key_F9}, &TfrmViewSupply::acExcelExecute);
-    acFoto = command("F10 : FOTO", {Qt::Key_F10}, &TfrmViewSupply::acFotoExecute);
-    acPrijsVorming =
-        command("F11 : PRIJSVORMING", {Qt::Key_F11}, &TfrmViewSupply::acPrijsVormingExecute);
+    acExcel = command("F9 : EXCEL", {Qt::Key_F9},
+                      LoggedHandler(QStringLiteral("TfrmViewSupply.acExcelExecute"), this,
+                                    &TfrmViewSupply::acExcelExecute));
+    acFoto = command("F10 : FOTO", {Qt::Key_F10},
+                     LoggedHandler(QStringLiteral("TfrmViewSupply.acFotoExecute"), this,
+                                   &TfrmViewSupply::acFotoExecute));
+    acPrijsVorming = command("F11 : PRIJSVORMING", {Qt::Key_F11},
+                             LoggedHandler(QStringLiteral("TfrmViewSupply.acPrijsVormingExecute"),
+                                           this, &TfrmViewSupply::acPrijsVormingExecute));
     acClose->setText(QStringLiteral("F12 : TERUG"));
 
     pmPrint->addAction(acAfdrukvoorbeeld);

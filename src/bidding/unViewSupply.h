@@ -1,8 +1,8 @@
 #pragma once
 
-#include "bidding/lotrows.h"
 #include "bidding/supplyfilter.h"
 #include "common/unStandard.h"
+#include "lots/lotrows.h"
 
 #include <memory>
 

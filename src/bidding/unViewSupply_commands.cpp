@@ -8,6 +8,7 @@
 #include "bidding/unSupplyPhotoOverview.h"
 #include "bidding/unViewBids.h"
 #include "common/mainwindowlink.h"
+#include "common/overviewprint.h"
 #include "common/unInputBox.h"
 #include "common/unWarningMessage.h"
 #include "common/xlsgridexport.h"
@@ -15,7 +16,6 @@
 #include "data/unDataSetRoutines.h"
 #include "data/unSession.h"
 #include "data/unclientdatamodule.h"
-#include "overviews/unViewVraag.h"
 #include "platform/db/clientdataset.h"
 #include "platform/ui/action.h"
 #include "platform/ui/datagrid.h"
@@ -83,12 +83,8 @@ void TfrmViewSupply::acPlaatsBodExecute()
         LoadBidMarks();
         ApplySupplyFilter();
         RefreshSupplyFromServer();
-        if (MainWindowLink *main = MainWindowLink::Instance())
-            RunQuiet([&] {
-                main->SetStatusListener(this, [this](QObject *sender, const QString &text) {
-                    StatusTextChanged(sender, text);
-                });
-            });
+        RunQuiet(
+            [this] { ListenToStatus(std::bind_front(&TfrmViewSupply::StatusTextChanged, this)); });
         rebindAndRefocus();
     });
 }
@@ -100,50 +96,41 @@ void TfrmViewSupply::OpenBidEntry(int Kind)
 
 void TfrmViewSupply::acVraagPlaatsenExecute()
 {
-    OpenViewVraag(true);
+    if (MainWindowLink *main = MainWindowLink::Instance())
+        main->OpenDemandEntry();
 }
 
 void TfrmViewSupply::acBiedingenOverzichtExecute()
 {
-    RunLogged(QStringLiteral("TfrmViewSupply.acBiedingenOverzichtExecute"), [this] {
-        if (!mayBid(dmXBQClient->Session().LoggedInUser())) {
-            warn("U heeft niet genoeg rechten voor deze actie");
-            return;
-        }
-        OpenViewBids(focusedLotId());
-        RefreshSupplyFromServer();
-        if (MainWindowLink *main = MainWindowLink::Instance())
-            RunQuiet([&] {
-                main->SetStatusListener(this, [this](QObject *sender, const QString &text) {
-                    StatusTextChanged(sender, text);
-                });
-            });
-    });
+    if (!mayBid(dmXBQClient->Session().LoggedInUser())) {
+        warn("U heeft niet genoeg rechten voor deze actie");
+        return;
+    }
+    OpenViewBids(focusedLotId());
+    RefreshSupplyFromServer();
+    RunQuiet([this] { ListenToStatus(std::bind_front(&TfrmViewSupply::StatusTextChanged, this)); });
 }
 
 void TfrmViewSupply::acPartijZoekenExecute()
 {
-    RunLogged(QStringLiteral("TfrmViewSupply.acPartijZoekenExecute"), [this] {
-        QString answer;
-        if (!OpenInputBox(QStringLiteral("GEEF PARTIJ NUMMER"), QStringLiteral("PARTIJ NR : "),
-                          answer))
-            return;
-        bool ok = false;
-        int lot = answer.toInt(&ok);
-        if (!ok)
-            lot = -1;
-        if (lot < 0) {
-            ShowWarningMessage(QStringLiteral("FOUTIEVE INGAVE : ") + answer, false);
-            return;
-        }
-        if (FindLot(lot)) {
-            acPlaatsBod->execute();
-            return;
-        }
-        ShowWarningMessage(QStringLiteral("PARTIJ ") + answer +
-                               QStringLiteral(" NIET GEVONDEN IN HUIDIGE CATALOGUS!"),
-                           false);
-    });
+    QString answer;
+    if (!OpenInputBox(QStringLiteral("GEEF PARTIJ NUMMER"), QStringLiteral("PARTIJ NR : "), answer))
+        return;
+    bool ok = false;
+    int lot = answer.toInt(&ok);
+    if (!ok)
+        lot = -1;
+    if (lot < 0) {
+        ShowWarningMessage(QStringLiteral("FOUTIEVE INGAVE : ") + answer, false);
+        return;
+    }
+    if (FindLot(lot)) {
+        acPlaatsBod->execute();
+        return;
+    }
+    ShowWarningMessage(QStringLiteral("PARTIJ ") + answer +
+                           QStringLiteral(" NIET GEVONDEN IN HUIDIGE CATALOGUS!"),
+                       false);
 }
 
 bool TfrmViewSupply::FindLot(int SupplyID)
@@ -160,18 +147,9 @@ void TfrmViewSupply::acPrintExecute()
 void TfrmViewSupply::acAfdrukvoorbeeldExecute()
 {
     RunQuiet([this] {
-        ReportSettings settings;
-        settings.pageSize = QPageSize(QPageSize::A4);
-        settings.orientation = QPageLayout::Landscape;
-        settings.marginsMm = QMarginsF(12.7, 12.7, 12.7, 12.7);
-        settings.headerMm = 6.35;
-        settings.footerMm = 6.35;
-        settings.pageHeader.center = QStringLiteral("CATALOGUS");
-        settings.pageHeader.right = QStringLiteral("[Date & Time Printed]");
-        settings.pageFooter.right = QStringLiteral("[Page #] van [Total Pages]");
+        ReportSettings settings =
+            OverviewPrint(QStringLiteral("CATALOGUS"), QStringLiteral("BIEDINGEN"));
         settings.fit = ReportSettings::Fit::FitToWidth;
-        settings.printFooters = false;
-        settings.jobName = QStringLiteral("BIEDINGEN");
         PrintReport::preview(cxGridSupplyDBTableView1->snapshot(), settings, this);
     });
 }
@@ -188,24 +166,20 @@ void TfrmViewSupply::acEindGebruikerExecute()
 
 void TfrmViewSupply::acExcelExecute()
 {
-    RunLogged(QStringLiteral("TfrmViewSupply.acExcelExecute"), [this] {
-        QFileDialog *dialog = fileDialog(svExcel, "svExcel", FileUse::Save);
-        dialog->setDefaultSuffix(QStringLiteral("xls"));
-        dialog->setNameFilter(QStringLiteral("Excel bestanden (*.xls)"));
-        if (dialog->exec() != QDialog::Accepted)
-            return;
-        const QString fileName = dialog->selectedFiles().value(0);
-        if (!fileName.isEmpty())
-            ExportGridToXls(cxGridSupplyDBTableView1->snapshot(), fileName);
-    });
+    QFileDialog *dialog = fileDialog(svExcel, "svExcel", FileUse::Save);
+    dialog->setDefaultSuffix(QStringLiteral("xls"));
+    dialog->setNameFilter(QStringLiteral("Excel bestanden (*.xls)"));
+    if (dialog->exec() != QDialog::Accepted)
+        return;
+    const QString fileName = dialog->selectedFiles().value(0);
+    if (!fileName.isEmpty())
+        ExportGridToXls(cxGridSupplyDBTableView1->snapshot(), fileName);
 }
 
 void TfrmViewSupply::acFotoExecute()
 {
-    RunLogged(QStringLiteral("TfrmViewSupply.acFotoExecute"), [this] {
-        if (DataSetActive(&dmXBQClient->tblSupplyFilteredKoper()))
-            ShowSupplyPhotos(focusedLotId());
-    });
+    if (DataSetActive(&dmXBQClient->tblSupplyFilteredKoper()))
+        ShowSupplyPhotos(focusedLotId());
 }
 
 void TfrmViewSupply::ShowSupplyPhotos(int SupplyID)
@@ -216,11 +190,9 @@ void TfrmViewSupply::ShowSupplyPhotos(int SupplyID)
 
 void TfrmViewSupply::acPrijsVormingExecute()
 {
-    RunLogged(QStringLiteral("TfrmViewSupply.acPrijsVormingExecute"), [] {
-        Db::ClientDataSet &lots = dmXBQClient->tblSupplyFilteredKoper();
-        if (!DataSetActive(&lots))
-            return;
-        ShowLastPricePerCultivarSize(int(lots.fieldByName(u"splcultivar").asInteger()),
-                                     int(lots.fieldByName(u"splsize").asInteger()));
-    });
+    Db::ClientDataSet &lots = dmXBQClient->tblSupplyFilteredKoper();
+    if (!DataSetActive(&lots))
+        return;
+    ShowLastPricePerCultivarSize(int(lots.fieldByName(u"splcultivar").asInteger()),
+                                 int(lots.fieldByName(u"splsize").asInteger()));
 }

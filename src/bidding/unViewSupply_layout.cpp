@@ -70,35 +70,31 @@ void TfrmViewSupply::LoadFilter(const QString &FileName)
 
 void TfrmViewSupply::acIndelingExecute()
 {
-    RunLogged(QStringLiteral("TfrmViewSupply.acIndelingExecute"), [this] {
-        QFileDialog *dialog = fileDialog(OpenDialog1, "OpenDialog1", FileUse::Open);
-        dialog->setWindowTitle(QStringLiteral("FILTER/INDELING LADEN"));
-        dialog->setNameFilters({QStringLiteral("Tabel indeling (*.ind)"),
-                                QStringLiteral("Aanvoer/blok filter (*.flt)")});
-        dialog->setDefaultSuffix(QStringLiteral("flt"));
-        if (dialog->exec() != QDialog::Accepted)
-            return;
-        const QString fileName = dialog->selectedFiles().value(0);
-        const QString extension = QFileInfo(fileName).suffix().toUpper();
-        if (extension == QLatin1String("IND"))
-            LoadGridLayout(fileName);
-        else if (extension == QLatin1String("FLT"))
-            LoadFilter(fileName);
-    });
+    QFileDialog *dialog = fileDialog(OpenDialog1, "OpenDialog1", FileUse::Open);
+    dialog->setWindowTitle(QStringLiteral("FILTER/INDELING LADEN"));
+    dialog->setNameFilters(
+        {QStringLiteral("Tabel indeling (*.ind)"), QStringLiteral("Aanvoer/blok filter (*.flt)")});
+    dialog->setDefaultSuffix(QStringLiteral("flt"));
+    if (dialog->exec() != QDialog::Accepted)
+        return;
+    const QString fileName = dialog->selectedFiles().value(0);
+    const QString extension = QFileInfo(fileName).suffix().toUpper();
+    if (extension == QLatin1String("IND"))
+        LoadGridLayout(fileName);
+    else if (extension == QLatin1String("FLT"))
+        LoadFilter(fileName);
 }
 
 void TfrmViewSupply::acSaveIndelingExecute()
 {
-    RunLogged(QStringLiteral("TfrmViewSupply.acSaveIndelingExecute"), [this] {
-        QFileDialog *dialog = fileDialog(SaveDialog1, "SaveDialog1", FileUse::Save);
-        dialog->setDefaultSuffix(QStringLiteral("ind"));
-        dialog->setNameFilter(QStringLiteral("Tabel indeling (*.ind)"));
-        if (dialog->exec() != QDialog::Accepted)
-            return;
-        const QString fileName = dialog->selectedFiles().value(0);
-        if (!fileName.isEmpty())
-            SaveGridLayout(fileName);
-    });
+    QFileDialog *dialog = fileDialog(SaveDialog1, "SaveDialog1", FileUse::Save);
+    dialog->setDefaultSuffix(QStringLiteral("ind"));
+    dialog->setNameFilter(QStringLiteral("Tabel indeling (*.ind)"));
+    if (dialog->exec() != QDialog::Accepted)
+        return;
+    const QString fileName = dialog->selectedFiles().value(0);
+    if (!fileName.isEmpty())
+        SaveGridLayout(fileName);
 }
 
 void TfrmViewSupply::FillLayoutMenu(const QString &Folder)

@@ -2,10 +2,14 @@
 
 #include "common/brandimages.h"
 #include "platform/ui/panel.h"
+#include "platform/ui/toolbar.h"
 
+#include <QDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScreen>
+#include <QVBoxLayout>
 
 namespace Chrome {
 
@@ -66,6 +70,31 @@ Panel *buildTitlePanel(QWidget *parent, const QString &Caption, Gradient Look, i
     title->setBorderSides(Panel::Bottom);
     title->setCaption(Caption);
     return title;
+}
+
+ToolBar *buildToolBar(QWidget *parent)
+{
+    auto *bar = new ToolBar(parent);
+    bar->setFixedHeight(ToolBarHeight);
+    return bar;
+}
+
+SmallWindow buildSmallWindow(QDialog *window, QWidget *holder, QSize Size, const QString &Caption,
+                             int Margin)
+{
+    window->setFixedSize(Size);
+    if (const QScreen *screen = window->screen())
+        window->move(screen->geometry().center() - QPoint(Size.width() / 2, Size.height() / 2));
+    SmallWindow parts;
+    parts.column = new QVBoxLayout(holder);
+    parts.column->setContentsMargins(Margin, Margin, Margin, Margin);
+    parts.column->setSpacing(0);
+    parts.title = buildTitlePanel(holder, Caption, Gradient::None);
+    parts.title->setBorderSides(Panel::NoSides); // flat: the tool bar follows at once
+    parts.column->addWidget(parts.title);
+    parts.toolBar = buildToolBar(holder);
+    parts.column->addWidget(parts.toolBar);
+    return parts;
 }
 
 } // namespace Chrome

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QScreen>
 #include <QStyle>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -57,19 +58,15 @@ DialogFrame::DialogFrame(const Design &design, QWidget *parent)
     tbBranchMarket = new ToolBar(this);
     tbBranchMarket->setGeometry(border, border + design.titleHeight, width - 2 * border,
                                 ToolBarHeight);
-    const Command ok =
-        addCommand(ActionList1, tbBranchMarket,
-                   withIcon(design.ok, style()->standardIcon(QStyle::SP_DialogOkButton)), this,
-                   [this] { acOKExecute(); });
+    acOK = addCommand(
+        ActionList1, tbBranchMarket,
+        withIcon(design.ok, style()->standardIcon(QStyle::SP_DialogOkButton)), this,
+        [this] { acOKExecute(); }, &btnOk);
     tbBranchMarket->addSpacer(kButtonGap);
-    const Command cancel =
+    acCancel =
         addCommand(ActionList1, tbBranchMarket,
                    withIcon(design.cancel, style()->standardIcon(QStyle::SP_DialogCancelButton)),
-                   this, &DialogFrame::acCancelExecute);
-    acOK = ok.action;
-    btnOk = ok.button;
-    acCancel = cancel.action;
-    btnCancel = cancel.button;
+                   this, &DialogFrame::acCancelExecute, &btnCancel);
 }
 
 void DialogFrame::resizeEvent(QResizeEvent *event)
@@ -81,6 +78,35 @@ void DialogFrame::resizeEvent(QResizeEvent *event)
     pnlTitle->setGeometry(border, border, width() - 2 * border, m_design.titleHeight);
     tbBranchMarket->setGeometry(border, border + m_design.titleHeight, width() - 2 * border,
                                 ToolBarHeight);
+    if (m_content)
+        m_content->parentWidget()->setGeometry(contentRect());
+}
+
+QVBoxLayout *DialogFrame::content()
+{
+    if (!m_content) {
+        auto *area = new QWidget(this);
+        area->setGeometry(contentRect());
+        m_content = new QVBoxLayout(area);
+        m_content->setContentsMargins(0, 0, 0, 0);
+        m_content->setSpacing(0);
+    }
+    return m_content;
+}
+
+DialogFrame::Design DialogFrame::titledBox(QSize size, int frameWidth)
+{
+    Design d;
+    d.size = size;
+    d.frameWidth = frameWidth;
+    d.titleHeight = Chrome::TitleHeight;
+    d.titlePixels = Palette::SmallTitlePixels;
+    d.draggable = false;
+    d.ok = {QStringLiteral("F2 : OK"), {QKeySequence(Qt::Key_F2)}, {}};
+    d.cancel = {QStringLiteral("F12 : ANNULEREN"),
+                {QKeySequence(Qt::Key_F12), QKeySequence(Qt::Key_Escape)},
+                {}};
+    return d;
 }
 
 QRect DialogFrame::contentRect() const

@@ -16,12 +16,13 @@ class Panel;
 class QLabel;
 class QLineEdit;
 class QResizeEvent;
+class QVBoxLayout;
 class ToolBar;
 
 // The frame that the small modal boxes share: a borderless box of fixed size centred on the
 // screen, an optional one-pixel frame line, the title panel (a drag handle where the box allows
 // it), the tool bar with the OK and cancel commands, and the confirmed result. A box fills the
-// area below the tool bar (contentRect) with its own controls.
+// area below the tool bar with its own controls, through content() or at contentRect.
 class DialogFrame : public QDialog
 {
     Q_OBJECT
@@ -46,6 +47,10 @@ public:
                            {}};
     };
 
+    // The design of a box in a window with a title bar of its own: the working windows' title
+    // panel, which does not move the box, "F2 : OK" on F2 alone and "F12 : ANNULEREN".
+    static Design titledBox(QSize size, int frameWidth = 0);
+
     // The frame line (nullptr without one), the title and the tool bar.
     Panel *RzPanel1 = nullptr;
     Panel *pnlTitle = nullptr;
@@ -57,6 +62,9 @@ public:
 
     // The area below the tool bar and inside the frame line.
     QRect contentRect() const;
+    // That area as a widget of its own, kept at contentRect at any size, with a column layout
+    // without margins or spacing for the box's controls; made at the first call.
+    QVBoxLayout *content();
 
     // confirmed := True and close; a box that checks its entry first overrides it.
     virtual void acOKExecute();
@@ -88,5 +96,6 @@ protected:
 private:
     const Design m_design;
     bool m_confirmed = false;
+    QVBoxLayout *m_content = nullptr; // of a child widget
     TitleBarDrag m_titleDrag{this};
 };

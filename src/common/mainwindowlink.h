@@ -30,6 +30,9 @@ public:
 
     virtual QString ApplicationLine() const = 0; // the caption of its lblApplication
     virtual QString StatusCaption() const = 0;   // its window caption: the next-match text
+    // The demand overview, which starts a new demand at once: the catalogue opens it here, as
+    // the windows never open one of the other window folder.
+    virtual void OpenDemandEntry() = 0;
 
     virtual bool HasStatusListener() const = 0;
     // Makes Listener the one status listener, replacing any other, and calls it at once with the

@@ -4,19 +4,15 @@
 #include "common/titleborder.h"
 #include "platform/ui/panel.h"
 
-#include <QResizeEvent>
+#include <QVBoxLayout>
 
 namespace {
 
 DialogFrame::Design design()
 {
-    DialogFrame::Design d;
-    d.size = QSize(TfrmEditStandard::kWidth, TfrmEditStandard::kHeight);
-    d.frameWidth = 1;
-    d.titleHeight = Chrome::TitleHeight;
-    d.titlePixels = Palette::SmallTitlePixels;
-    d.draggable = false; // the window has a title bar of its own
-    d.ok = {QStringLiteral("F2 : OK"), {QKeySequence(Qt::Key_F2)}, {}};
+    DialogFrame::Design d =
+        DialogFrame::titledBox(QSize(TfrmEditStandard::kWidth, TfrmEditStandard::kHeight), 1);
+    d.cancel = DialogFrame::Design().cancel; // "F12 : ANNULEER"
     return d;
 }
 
@@ -28,20 +24,12 @@ TfrmEditStandard::TfrmEditStandard(QWidget *parent)
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
     connect(pnlTitle, &Panel::doubleClicked, this, &TfrmEditStandard::PNLTITLEDblClick);
-    pnlMain = new QWidget(this);
+    pnlMain = content()->parentWidget();
     pnlMain->setObjectName(QStringLiteral("pnlMain"));
     pnlMain->setFont(Palette::arial(Palette::FieldPixels));
-    pnlMain->setGeometry(contentRect());
 }
 
 void TfrmEditStandard::PNLTITLEDblClick()
 {
     ToggleTitleBorder(this);
-}
-
-void TfrmEditStandard::resizeEvent(QResizeEvent *event)
-{
-    DialogFrame::resizeEvent(event);
-    if (pnlMain)
-        pnlMain->setGeometry(contentRect());
 }

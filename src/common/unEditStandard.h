@@ -2,7 +2,6 @@
 
 #include "common/dialogframe.h"
 
-class QResizeEvent;
 class QWidget;
 
 // The base of the small OK/cancel dialogs: the shared dialog frame at 643 x 504 with a title bar
@@ -28,5 +27,4 @@ public:
     QWidget *pnlMain = nullptr;
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
 };

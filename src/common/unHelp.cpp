@@ -54,13 +54,11 @@ TfrmHelp::TfrmHelp(QWidget *parent)
     RzToolbar1->setProperty("tag", 1);
     column->addWidget(RzToolbar1);
     ActionList1 = new ActionList(this);
-    const Command close = addCommand(ActionList1, RzToolbar1,
-                                     {QStringLiteral("F12 : AFSLUITEN"),
-                                      {QKeySequence(Qt::Key_F12), QKeySequence(Qt::Key_Escape)},
-                                      style()->standardIcon(QStyle::SP_DialogCloseButton)},
-                                     this, &TfrmHelp::acCloseExecute);
-    acClose = close.action;
-    btnClose = close.button;
+    acClose = addCommand(ActionList1, RzToolbar1,
+                         {QStringLiteral("F12 : AFSLUITEN"),
+                          {QKeySequence(Qt::Key_F12), QKeySequence(Qt::Key_Escape)},
+                          style()->standardIcon(QStyle::SP_DialogCloseButton)},
+                         this, &TfrmHelp::acCloseExecute, &btnClose);
 
     reInfo = new QTextEdit(this);
     reInfo->setReadOnly(true);

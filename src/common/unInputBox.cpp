@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr int kTitleHeight = 37; // pixels
 constexpr int kPromptLeft = 12;  // pixels
 constexpr int kFieldGap = 30;    // pixels between prompt and field, and after the field
 constexpr int kFieldHeight = 24; // pixels
@@ -20,7 +19,7 @@ constexpr int kFieldHeight = 24; // pixels
 
 TfrmInputBox::TfrmInputBox(QWidget *parent)
     : DialogFrame(Design{.size = QSize(kWidth, kHeight),
-                         .titleHeight = kTitleHeight,
+                         .titleHeight = Chrome::BoxTitleHeight,
                          .titlePixels = Palette::SmallTitlePixels},
                   parent)
 {

@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr int kTitleHeight = 37; // pixels, the frame line included
 constexpr int kPromptLeft = 12;  // pixels
 constexpr int kFieldGap = 30;    // pixels between prompt and field
 constexpr int kFieldWidth = 110; // pixels
@@ -150,17 +149,18 @@ std::optional<std::int64_t> ReadHundredths(const QString &text)
 }
 
 TfrmInputBoxFloat::TfrmInputBoxFloat(QWidget *parent)
-    : DialogFrame(Design{.size = QSize(kWidth, kHeight),
-                         .frameWidth = 1,
-                         .titleHeight = kTitleHeight - 1,
-                         .titlePixels = Palette::TitlePixels,
-                         .draggable = false,
-                         // Enter confirms only from the number field (see eventFilter).
-                         .ok = {QStringLiteral("F2 : &OK"), {QKeySequence(Qt::Key_F2)}, {}},
-                         .cancel = {QStringLiteral("F12 : &CANCEL"),
-                                    {QKeySequence(Qt::Key_F12), QKeySequence(Qt::Key_Escape)},
-                                    {}}},
-                  parent)
+    : DialogFrame(
+          Design{.size = QSize(kWidth, kHeight),
+                 .frameWidth = 1,
+                 .titleHeight = Chrome::BoxTitleHeight - 1, // the frame line is the other pixel
+                 .titlePixels = Palette::TitlePixels,
+                 .draggable = false,
+                 // Enter confirms only from the number field (see eventFilter).
+                 .ok = {QStringLiteral("F2 : &OK"), {QKeySequence(Qt::Key_F2)}, {}},
+                 .cancel = {QStringLiteral("F12 : &CANCEL"),
+                            {QKeySequence(Qt::Key_F12), QKeySequence(Qt::Key_Escape)},
+                            {}}},
+          parent)
 {
     tbMain = tbBranchMarket;
     lblInput = addPrompt();

@@ -1,5 +1,6 @@
 #include "common/unProgress.h"
 
+#include "common/chrome.h"
 #include "common/palette.h"
 #include "platform/rtl/colors.h"
 #include "platform/ui/panel.h"
@@ -12,7 +13,6 @@
 
 namespace {
 
-constexpr int kTitleHeight = 44;    // pixels
 constexpr int kBarPanelHeight = 22; // pixels
 constexpr int kBarMargin = 2;       // pixels
 
@@ -42,7 +42,7 @@ TfrmProgress::TfrmProgress(QWidget *parent)
     column->setSpacing(0);
 
     pnlTitle = new Panel(this);
-    pnlTitle->setFixedHeight(kTitleHeight);
+    pnlTitle->setFixedHeight(Chrome::ProgressTitleHeight);
     pnlTitle->setColor(Rtl::windowsColor(16759739));
     pnlTitle->setGradient(Rtl::windowsColor(16765650), Rtl::windowsColor(16756398));
     pnlTitle->setFont(Palette::arial(Palette::MessagePixels, true));

@@ -38,14 +38,12 @@ void TfrmStandardOverview::addCommands()
                          {QStringLiteral("F2 : AFDRUKKEN"),
                           {QKeySequence(Qt::Key_F2)},
                           style()->standardIcon(QStyle::SP_FileDialogContentsView)},
-                         this, &TfrmStandardOverview::acPrintExecute)
-                  .action;
+                         this, &TfrmStandardOverview::acPrintExecute);
     acExport = addCommand(alKweker, nullptr,
                           {QStringLiteral("F3 : EXPORT EXCEL"),
                            {QKeySequence(Qt::Key_F3)},
                            style()->standardIcon(QStyle::SP_DialogSaveButton)},
-                          this, &TfrmStandardOverview::acExportExecute)
-                   .action;
+                          this, &TfrmStandardOverview::acExportExecute);
     AddToolButton(acPrint);
     AddToolButton(acExport);
 }

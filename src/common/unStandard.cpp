@@ -108,13 +108,11 @@ void TfrmStandard::buildControls()
 void TfrmStandard::addCommands()
 {
     alKweker = new ActionList(this);
-    const Command close = addCommand(alKweker, RzToolbar1,
-                                     {QStringLiteral("F12 : AFSLUITEN"),
-                                      {QKeySequence(Qt::Key_F12), QKeySequence(Qt::Key_Escape)},
-                                      style()->standardIcon(QStyle::SP_DialogCloseButton)},
-                                     this, &TfrmStandard::acCloseExecute);
-    acClose = close.action;
-    btnClose = close.button;
+    acClose = addCommand(alKweker, RzToolbar1,
+                         {QStringLiteral("F12 : AFSLUITEN"),
+                          {QKeySequence(Qt::Key_F12), QKeySequence(Qt::Key_Escape)},
+                          style()->standardIcon(QStyle::SP_DialogCloseButton)},
+                         this, &TfrmStandard::acCloseExecute, &btnClose);
 }
 
 void TfrmStandard::FormCreate()
@@ -155,6 +153,17 @@ void TfrmStandard::RegisterNextMatchListener()
                 UpdateNextMatchInfo(Sender, Text);
             });
     });
+}
+
+void TfrmStandard::ShowStatusInCaption()
+{
+    ListenToStatus([this](QObject *, const QString &Text) { setWindowTitle(Text); });
+}
+
+void TfrmStandard::ListenToStatus(TStatusTextEvent Listener)
+{
+    if (MainWindowLink *main = MainWindowLink::Instance())
+        main->SetStatusListener(this, std::move(Listener));
 }
 
 void TfrmStandard::FormShow()

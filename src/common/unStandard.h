@@ -54,6 +54,11 @@ public:
     // window's UpdateNextMatchInfo takes its place. A derived window that registers a listener of
     // its own before the base's step calls this after that registration.
     void RegisterNextMatchListener();
+    // Makes the main window's status text this window's caption: its listener replaces any
+    // other, until RegisterNextMatchListener takes the slot back. Nothing without a main window.
+    void ShowStatusInCaption();
+    // As ShowStatusInCaption with a listener of the window's own.
+    void ListenToStatus(TStatusTextEvent Listener);
 
     // The status listener of the base window: shows the main window's caption (the next-match
     // text) in lblStandardNextMatchInfo; the status text itself is not used.

@@ -16,8 +16,7 @@
 
 namespace {
 
-constexpr int kTitleHeight = 39; // pixels
-constexpr int kIconWidth = 49;   // pixels
+constexpr int kIconWidth = 49; // pixels
 
 QLabel *makeIcon(const QPixmap &pixmap, QWidget *parent)
 {
@@ -57,7 +56,7 @@ TfrmWarningMessage::TfrmWarningMessage(QWidget *parent)
               .size = QSize(kWidth, kHeight),
               .frameWidth = 1,
               .frameColor = Palette::color(Palette::BoxFrame),
-              .titleHeight = kTitleHeight,
+              .titleHeight = Chrome::MessageTitleHeight,
               .titlePixels = Palette::TitlePixels,
           },
           parent)
@@ -73,7 +72,7 @@ TfrmWarningMessage::TfrmWarningMessage(QWidget *parent)
     titleRow->addWidget(imWarningIcon);
 
     pnlBranchMarket = new Panel(this);
-    pnlBranchMarket->setGeometry(contentRect());
+    content()->addWidget(pnlBranchMarket);
     pnlBranchMarket->setColor(Qt::white);
     pnlBranchMarket->setPadding(10);
     pnlBranchMarket->setBorderSides(Panel::Top);

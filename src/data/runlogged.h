@@ -36,3 +36,17 @@ bool RunQuiet(Handler &&handler) noexcept
         return false;
     }
 }
+
+// A window's handler run under the guard, for addCommand and connect, so that the handler is its
+// body: a failure is logged under Name (LoggedHandler) or ends quietly (QuietHandler).
+template<typename Object>
+auto LoggedHandler(const QString &Name, Object *object, void (Object::*method)())
+{
+    return [Name, object, method] { RunLogged(Name, [&] { (object->*method)(); }); };
+}
+
+template<typename Object>
+auto QuietHandler(Object *object, void (Object::*method)())
+{
+    return [object, method] { RunQuiet([&] { (object->*method)(); }); };
+}

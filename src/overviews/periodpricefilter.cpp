@@ -2,17 +2,6 @@
 
 #include "platform/rtl/text.h"
 
-namespace {
-
-QString quoted(const QString &text)
-{
-    QString doubled = text;
-    doubled.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return QLatin1Char('\'') + doubled + QLatin1Char('\'');
-}
-
-} // namespace
-
 QString PeriodPriceFilter(const QList<FilterEditText> &Edits)
 {
     QString filter;
@@ -21,7 +10,7 @@ QString PeriodPriceFilter(const QList<FilterEditText> &Edits)
             continue;
         const QString condition =
             QStringLiteral(" UPPER(%1) like ").arg(edit.column) +
-            quoted(QLatin1Char('%') + Rtl::upperCaseAscii(edit.text) + QLatin1Char('%'));
+            Rtl::quotedStr(QLatin1Char('%') + Rtl::upperCaseAscii(edit.text) + QLatin1Char('%'));
         filter = filter.isEmpty() ? condition : filter + QStringLiteral(" AND ") + condition;
     }
     return filter;

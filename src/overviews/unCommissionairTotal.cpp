@@ -31,18 +31,24 @@ void TfrmTotalCommissionair::buildControls()
     using Kind = GridColumn::DisplayKind;
     addGridColumns(cxGrid,
                    {
-                       {QStringLiteral("KOPERNAAM"), QStringLiteral("KOPERNAAM"), 265},
+                       {.caption = QStringLiteral("KOPERNAAM"),
+                        .fieldName = QStringLiteral("KOPERNAAM"),
+                        .width = 265,
+                        .summary = {GridSummary::Kind::Count, QStringLiteral("0")}},
                        {QStringLiteral("CULTIVAR"), QStringLiteral("CULTIVAR"), 244},
                        {QStringLiteral("GEWAS"), QStringLiteral("GEWAS"), 143},
                        {QStringLiteral("MAAT"), QStringLiteral("MAAT"), 118},
-                       {QStringLiteral("AANTAL"), QStringLiteral("AANTAL"), 83},
+                       {.caption = QStringLiteral("AANTAL"),
+                        .fieldName = QStringLiteral("AANTAL"),
+                        .width = 83,
+                        .summary = {GridSummary::Kind::Sum, QStringLiteral("0")}},
                        {QStringLiteral("INHOUD"), QStringLiteral("INHOUD"), 84},
                        {QStringLiteral("PRIJS"), QStringLiteral("PRIJS"), 83, Kind::Currency},
                    });
-    cxGrid->setColumnSummary(0, {GridSummary::Kind::Count, QStringLiteral("0")});
-    cxGrid->setColumnSummary(4, {GridSummary::Kind::Sum, QStringLiteral("0")});
-    cxGrid->setColumnDisplayText(
-        6, [this](int row, const QString &) { return TwoDecimals(cxGrid->value(row, 6)); });
+    const int price = cxGrid->columnByField(QStringLiteral("PRIJS"));
+    cxGrid->setColumnDisplayText(price, [this, price](int row, const QString &) {
+        return TwoDecimals(cxGrid->value(row, price));
+    });
 }
 
 void TfrmTotalCommissionair::bindData()
@@ -60,18 +66,21 @@ void TfrmTotalCommissionair::SetPeriod(Rtl::DateTime StartDate, Rtl::DateTime En
 bool ShowCommissionairTotal(int CommissionairID, Rtl::DateTime StartDate, Rtl::DateTime EndDate)
 {
     Db::ClientDataSet &totals = dmXBQClient->spGetCommissionairTotal();
-    // The list is closed again when the window has closed, and after a failure.
-    const auto closeTotals = qScopeGuard([&totals] { RunQuiet([&totals] { totals.close(); }); });
-    return RunQuiet([&] {
-        totals.close();
-        totals.params().paramByName(u"@Commissionair").setInteger(CommissionairID);
-        // Day numbers with their fraction, as the procedure reads the period.
-        totals.params().paramByName(u"@StartDate").setFloat(StartDate.days);
-        totals.params().paramByName(u"@EndDate").setFloat(EndDate.days);
-        totals.open();
-        const auto window = std::make_unique<TfrmTotalCommissionair>();
-        window->SetPeriod(StartDate, EndDate);
-        window->SetFitToScreen(true);
-        ShowStyledModal(window.get(), OpenAs::Maximized);
-    });
+    const OpenData data{
+        .load =
+            [&] {
+                totals.close();
+                totals.params().paramByName(u"@Commissionair").setInteger(CommissionairID);
+                // Day numbers with their fraction, as the procedure reads the
+                // period.
+                totals.params().paramByName(u"@StartDate").setFloat(StartDate.days);
+                totals.params().paramByName(u"@EndDate").setFloat(EndDate.days);
+                totals.open();
+            },
+        .unload = [&] { totals.close(); }};
+    return OpenQuiet<TfrmTotalCommissionair>(OpenAs::Maximized, data,
+                                             [&](TfrmTotalCommissionair &window) {
+                                                 window.SetPeriod(StartDate, EndDate);
+                                                 window.SetFitToScreen(true);
+                                             });
 }

@@ -37,9 +37,8 @@
 
 namespace {
 
-constexpr int kTitleHeight = 45; // pixels
-constexpr int kFrameWidth = 2;   // pixels
-constexpr int kRowHeight = 30;   // pixels of the search row and of the info row
+constexpr int kFrameWidth = 2; // pixels
+constexpr int kRowHeight = 30; // pixels of the search row and of the info row
 
 const QString kSelectText = QStringLiteral("DUBBEL-KLIK = CULTIVAR SELECTEREN");
 const QString kEditText =
@@ -53,17 +52,8 @@ QPointer<TfrmCultivarSelection> &cachedWindow()
 
 DialogFrame::Design design()
 {
-    DialogFrame::Design d;
-    d.size = QSize(TfrmCultivarSelection::kWidth, TfrmCultivarSelection::kHeight);
-    d.frameWidth = kFrameWidth;
-    d.titleHeight = kTitleHeight;
-    d.titlePixels = Palette::SmallTitlePixels;
-    d.draggable = false; // the window has a title bar of its own
-    d.ok = {QStringLiteral("F2 : OK"), {QKeySequence(Qt::Key_F2)}, {}};
-    d.cancel = {QStringLiteral("F12 : ANNULEREN"),
-                {QKeySequence(Qt::Key_F12), QKeySequence(Qt::Key_Escape)},
-                {}};
-    return d;
+    return DialogFrame::titledBox(
+        QSize(TfrmCultivarSelection::kWidth, TfrmCultivarSelection::kHeight), kFrameWidth);
 }
 
 Db::ClientDataSet &cultivarList()
@@ -117,12 +107,9 @@ void TfrmCultivarSelection::buildControls()
     pnlTitle->setCaption(QStringLiteral("SELECTEER CULTIVAR"));
     MoxIni = new TMoxIni(this);
 
-    auto *content = new QWidget(this);
-    content->setGeometry(contentRect());
+    QVBoxLayout *column = DialogFrame::content();
+    QWidget *content = column->parentWidget();
     content->setFont(Palette::arial(Palette::FieldPixels, true));
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
 
     auto *searchRow = new QHBoxLayout;
     searchRow->setContentsMargins(8, 4, 8, 4);
@@ -183,23 +170,18 @@ void TfrmCultivarSelection::addCommands()
     const int beforeCancel = tbBranchMarket->indexOf(btnCancel);
     acInfo = addCommand(ActionList1, nullptr,
                         {QStringLiteral("F3 : INFO"), {QKeySequence(Qt::Key_F3)}, {}}, this,
-                        &TfrmCultivarSelection::acInfoExecute)
-                 .action;
-    acDeleteFilter =
-        addCommand(
-            ActionList1, nullptr,
-            {QStringLiteral("F4 : GEBRUIKERS FILTER VERWIJDEREN"), {QKeySequence(Qt::Key_F4)}, {}},
-            this, &TfrmCultivarSelection::acDeleteFilterExecute)
-            .action;
+                        QuietHandler(this, &TfrmCultivarSelection::acInfoExecute));
+    acDeleteFilter = addCommand(
+        ActionList1, nullptr,
+        {QStringLiteral("F4 : GEBRUIKERS FILTER VERWIJDEREN"), {QKeySequence(Qt::Key_F4)}, {}},
+        this, &TfrmCultivarSelection::acDeleteFilterExecute);
     btnInfo = tbBranchMarket->insertButton(beforeCancel, acInfo);
     btnDeleteFilter = tbBranchMarket->insertButton(beforeCancel + 1, acDeleteFilter);
     acSelectionFocus =
         addCommand(ActionList1, nullptr, {QString(), {QKeySequence(Qt::Key_F11)}, {}}, this,
-                   &TfrmCultivarSelection::acSelectionFocusExecute)
-            .action;
+                   &TfrmCultivarSelection::acSelectionFocusExecute);
     acEnter = addCommand(ActionList1, nullptr, {QString(), {QKeySequence(Qt::Key_Return)}, {}},
-                         this, &TfrmCultivarSelection::enterPressed)
-                  .action;
+                         this, &TfrmCultivarSelection::enterPressed);
 }
 
 void TfrmCultivarSelection::bindData()
@@ -210,9 +192,12 @@ void TfrmCultivarSelection::bindData()
         if (hit.row.isData())
             cxCultivarDblClick();
     });
-    connect(edCultivar, &QLineEdit::textChanged, this, &TfrmCultivarSelection::edCultivarChange);
-    connect(cbUserFilter, &QCheckBox::toggled, this, &TfrmCultivarSelection::cbUserFilterClick);
-    connect(cbFilterUpdate, &QCheckBox::toggled, this, &TfrmCultivarSelection::cbFilterUpdateClick);
+    connect(edCultivar, &QLineEdit::textChanged, this,
+            QuietHandler(this, &TfrmCultivarSelection::edCultivarChange));
+    connect(cbUserFilter, &QCheckBox::toggled, this,
+            QuietHandler(this, &TfrmCultivarSelection::cbUserFilterClick));
+    connect(cbFilterUpdate, &QCheckBox::toggled, this,
+            QuietHandler(this, &TfrmCultivarSelection::cbFilterUpdateClick));
     // Favourites stand out in yellow while the whole list shows; the selected row keeps black
     // text so that the yellow stays readable.
     cxCultivar->setCellStyleHandler([this](const GridCellInfo &cell, GridCellStyle &style) {
@@ -280,14 +265,12 @@ void TfrmCultivarSelection::ApplyCultivarFilter()
 
 void TfrmCultivarSelection::edCultivarChange()
 {
-    RunQuiet([&] {
-        const QString text = edCultivar->text().trimmed();
-        if (text.isEmpty())
-            return;
-        cxCultivar->beginUpdate();
-        const auto thaw = qScopeGuard([&] { cxCultivar->endUpdate(); });
-        LocateKey(&cultivarList(), QStringLiteral("cltdescription"), text);
-    });
+    const QString text = edCultivar->text().trimmed();
+    if (text.isEmpty())
+        return;
+    cxCultivar->beginUpdate();
+    const auto thaw = qScopeGuard([&] { cxCultivar->endUpdate(); });
+    LocateKey(&cultivarList(), QStringLiteral("cltdescription"), text);
 }
 
 int TfrmCultivarSelection::focusedCultivarID() const
@@ -315,11 +298,9 @@ void TfrmCultivarSelection::acOKExecute()
 
 void TfrmCultivarSelection::acInfoExecute()
 {
-    RunQuiet([&] {
-        const auto help = std::make_unique<TfrmHelp>(this);
-        help->reInfo->setPlainText(helpText());
-        ShowStyledModal(help.get(), OpenAs::Normal);
-    });
+    const auto help = std::make_unique<TfrmHelp>(this);
+    help->reInfo->setPlainText(helpText());
+    ShowStyledModal(help.get(), OpenAs::Normal);
 }
 
 void TfrmCultivarSelection::acDeleteFilterExecute()
@@ -375,26 +356,22 @@ void TfrmCultivarSelection::ToggleCultivarFavourite()
 
 void TfrmCultivarSelection::cbUserFilterClick()
 {
-    RunQuiet([&] {
+    if (cbUserFilter->isChecked())
+        cbFilterUpdate->setChecked(false);
+    ApplyCultivarFilter();
+    if (isVisible()) {
         if (cbUserFilter->isChecked())
-            cbFilterUpdate->setChecked(false);
-        ApplyCultivarFilter();
-        if (isVisible()) {
-            if (cbUserFilter->isChecked())
-                FocusQuantumGrid(cxCultivar, cxCultivar, false, true);
-            else
-                edCultivar->setFocus();
-        }
-    });
+            FocusQuantumGrid(cxCultivar, cxCultivar, false, true);
+        else
+            edCultivar->setFocus();
+    }
 }
 
 void TfrmCultivarSelection::cbFilterUpdateClick()
 {
-    RunQuiet([&] {
-        if (cbFilterUpdate->isChecked())
-            cbUserFilter->setChecked(false);
-        lblInfo->setText(cbFilterUpdate->isChecked() ? kEditText : kSelectText);
-    });
+    if (cbFilterUpdate->isChecked())
+        cbUserFilter->setChecked(false);
+    lblInfo->setText(cbFilterUpdate->isChecked() ? kEditText : kSelectText);
 }
 
 void TfrmCultivarSelection::enterPressed()

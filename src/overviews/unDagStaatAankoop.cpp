@@ -23,10 +23,9 @@
 
 #include <QLabel>
 
-namespace {
+#include <utility>
 
-// Grid columns that the window reads by position.
-enum Column { Datum, Rest = 9, Prijs1000 = 11, Bedrag = 12 };
+namespace {
 
 Db::ClientDataSet &statement()
 {
@@ -64,25 +63,32 @@ void TfrmDagStaatAankoop::buildControls()
                     {QStringLiteral("MAAT"), QStringLiteral("MAAT"), 114},
                     {QStringLiteral("CERTIFICAAT"), QStringLiteral("CERTIFICAAT"), 100},
                     {QStringLiteral("FUST"), QStringLiteral("FUST"), 127},
-                    {QStringLiteral("AANTAL"), QStringLiteral("AANTAL"), 73},
+                    {.caption = QStringLiteral("AANTAL"),
+                     .fieldName = QStringLiteral("AANTAL"),
+                     .width = 73,
+                     .summary = {GridSummary::Kind::Sum, QStringLiteral("0")}},
                     {QStringLiteral("INHOUD"), QStringLiteral("INHOUD"), 72},
                     {QStringLiteral("REST"), QStringLiteral("REST"), 61},
                     {QStringLiteral("TOTAAL"), QStringLiteral("TOTAAL"), 72},
                     {QStringLiteral("PRIJS1000"), QStringLiteral("PRIJS1000"), 77, Kind::Currency},
-                    {QStringLiteral("BEDRAG"), QStringLiteral("BEDRAG"), 69},
+                    {.caption = QStringLiteral("BEDRAG"),
+                     .fieldName = QStringLiteral("BEDRAG"),
+                     .width = 69,
+                     .summary = {GridSummary::Kind::Sum, QString()}},
                 });
     cxGrid->setColumnKeepWhole(cxGrid->columnByField(QStringLiteral("PARTIJ")), true);
-    cxGrid->setColumnSummary(7, {GridSummary::Kind::Sum, QStringLiteral("0")});
-    cxGrid->setColumnSummary(Bedrag, {GridSummary::Kind::Sum, QString()});
-    for (const int column : {Prijs1000, Bedrag})
+    for (const char *field : {"PRIJS1000", "BEDRAG"}) {
+        const int column = cxGrid->columnByField(QString::fromLatin1(field));
         cxGrid->setColumnDisplayText(column, [this, column](int row, const QString &) {
             return TwoDecimals(cxGrid->value(row, column));
         });
-    cxGrid->setSortKeys({{Datum, Qt::AscendingOrder}});
-    cxGrid->setCellStyleHandler([this](const GridCellInfo &cell, GridCellStyle &style) {
-        if (cell.column != Rest)
+    }
+    cxGrid->setSortKeys({{cxGrid->columnByField(QStringLiteral("DATUM")), Qt::AscendingOrder}});
+    const int restColumn = cxGrid->columnByField(QStringLiteral("REST"));
+    cxGrid->setCellStyleHandler([this, restColumn](const GridCellInfo &cell, GridCellStyle &style) {
+        if (cell.column != restColumn)
             return;
-        const QVariant rest = cxGrid->value(cell.sourceRow, Rest);
+        const QVariant rest = cxGrid->value(cell.sourceRow, restColumn);
         if (!rest.isNull() && rest.isValid() && rest.toDouble() > 0)
             style.background = Palette::color(Palette::TitleBlue);
     });
@@ -105,25 +111,21 @@ void TfrmDagStaatAankoop::addCommands()
 {
     acExport->setText(QStringLiteral("F3 : EXCEL"));
     const auto add = [this](const char *caption, Qt::Key key,
-                            void (TfrmDagStaatAankoop::*handler)()) {
-        const Command command =
+                            void (TfrmDagStaatAankoop::*handler)(), ActionButton *&button) {
+        Action *action =
             addCommand(alKweker, nullptr, {QString::fromLatin1(caption), {QKeySequence(key)}, {}},
                        this, handler);
-        return Command{command.action, AddToolButton(command.action)};
+        button = AddToolButton(action);
+        return action;
     };
-    Command c = add("F4 : PERIODE", Qt::Key_F4, &TfrmDagStaatAankoop::acNewPeriodExecute);
-    acNewPeriod = c.action;
-    btnNewPeriod = c.button;
-    c = add("F5 : EINDKOPER", Qt::Key_F5, &TfrmDagStaatAankoop::acEindkoperExecute);
-    acEindkoper = c.action;
-    btnEindkoper = c.button;
-    c = add("F6 : TOTAALLIJST EINDKOPERS", Qt::Key_F6, &TfrmDagStaatAankoop::acTotalExecute);
-    acTotal = c.action;
-    btnTotal = c.button;
-    c = add("F7 : PRINT VOOR ALLE EINDKOPERS", Qt::Key_F7,
-            &TfrmDagStaatAankoop::acTotalPrintExecute);
-    acTotalPrint = c.action;
-    btnTotalPrint = c.button;
+    acNewPeriod =
+        add("F4 : PERIODE", Qt::Key_F4, &TfrmDagStaatAankoop::acNewPeriodExecute, btnNewPeriod);
+    acEindkoper =
+        add("F5 : EINDKOPER", Qt::Key_F5, &TfrmDagStaatAankoop::acEindkoperExecute, btnEindkoper);
+    acTotal = add("F6 : TOTAALLIJST EINDKOPERS", Qt::Key_F6, &TfrmDagStaatAankoop::acTotalExecute,
+                  btnTotal);
+    acTotalPrint = add("F7 : PRINT VOOR ALLE EINDKOPERS", Qt::Key_F7,
+                       &TfrmDagStaatAankoop::acTotalPrintExecute, btnTotalPrint);
 }
 
 void TfrmDagStaatAankoop::bindData()
@@ -133,10 +135,11 @@ void TfrmDagStaatAankoop::bindData()
 
 void TfrmDagStaatAankoop::SetCommissionair(bool Value)
 {
-    for (const Command &c : {Command{acEindkoper, btnEindkoper}, Command{acTotal, btnTotal},
-                             Command{acTotalPrint, btnTotalPrint}}) {
-        c.action->setEnabled(Value);
-        c.button->setVisible(Value);
+    for (const auto &[action, button] :
+         {std::pair{acEindkoper, btnEindkoper}, std::pair{acTotal, btnTotal},
+          std::pair{acTotalPrint, btnTotalPrint}}) {
+        action->setEnabled(Value);
+        button->setVisible(Value);
     }
 }
 

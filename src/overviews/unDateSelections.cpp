@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr int kTitleHeight = 37;     // pixels
 constexpr int kLabelLeft = 24;       // pixels
 constexpr int kFieldLeft = 120;      // pixels
 constexpr int kFieldWidth = 150;     // pixels
@@ -61,7 +60,7 @@ void stepDays(QDateEdit *field, int days)
 TfrmPeriodSelection::TfrmPeriodSelection(QWidget *parent)
     : DialogFrame(Design{.size = QSize(kWidth, kHeight),
                          .frameWidth = 1,
-                         .titleHeight = kTitleHeight,
+                         .titleHeight = Chrome::BoxTitleHeight,
                          .titlePixels = Palette::SmallTitlePixels,
                          .ok = {QStringLiteral("F2 : OK"), {QKeySequence(Qt::Key_F2)}, {}},
                          .cancel = {QStringLiteral("F12 : ANNULEREN"),

@@ -24,11 +24,9 @@ constexpr int kTextPixels = 12;
 
 DialogFrame::Design design()
 {
-    DialogFrame::Design d;
-    d.size = QSize(TfrmNewsletter::kWidth, TfrmNewsletter::kHeight);
-    d.frameWidth = 1;
-    d.titleHeight = Chrome::TitleHeight;
-    d.titlePixels = Palette::SmallTitlePixels;
+    DialogFrame::Design d =
+        DialogFrame::titledBox(QSize(TfrmNewsletter::kWidth, TfrmNewsletter::kHeight), 1);
+    d.draggable = true;
     d.ok = {
         QStringLiteral("&VERDER NAAR HOOFDMENU"),
         {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)},
@@ -60,7 +58,7 @@ void TfrmNewsletter::buildControls()
 
     pnlText = new Panel(this);
     pnlText->setColor(Qt::white);
-    pnlText->setGeometry(contentRect());
+    content()->addWidget(pnlText);
     // Nothing in it takes the focus or the mouse: the keys stay with the window's commands.
     pnlText->setEnabled(false);
     auto *column = new QVBoxLayout(pnlText);
@@ -86,8 +84,7 @@ void TfrmNewsletter::addCommands()
     btnCancel->hide();
     acPrint = addCommand(ActionList1, nullptr,
                          {QStringLiteral("&AFDRUKKEN"), {QKeySequence(Qt::ALT | Qt::Key_A)}, {}},
-                         this, &TfrmNewsletter::acPrintExecute)
-                  .action;
+                         this, &TfrmNewsletter::acPrintExecute);
     // At the far right: a stretch far stronger than the tool bar's own one stands before it.
     ActionButton *print = tbBranchMarket->addButton(acPrint);
     if (auto *row = qobject_cast<QBoxLayout *>(tbBranchMarket->layout()))

@@ -1,7 +1,7 @@
 #include "overviews/unPeriodePrijsPerSoort.h"
 
-#include "bidding/bidraise.h"
 #include "common/openwindow.h"
+#include "common/overviewprint.h"
 #include "common/palette.h"
 #include "common/unProgress.h"
 #include "common/xlsgridexport.h"
@@ -12,6 +12,7 @@
 #include "data/unSession.h"
 #include "data/unUser.h"
 #include "data/unclientdatamodule.h"
+#include "lots/bidraise.h"
 #include "platform/db/clientdataset.h"
 #include "platform/db/datasetmodel.h"
 #include "platform/sys/appfolder.h"
@@ -95,17 +96,9 @@ void TfrmPeriodePrijsPerSoort::buildControls()
     svDialog->setObjectName(QStringLiteral("svDialog"));
     MoxIni = new TMoxIni(this);
 
-    dxLink.pageSize = QPageSize(QPageSize::A4);
-    dxLink.orientation = QPageLayout::Portrait;
-    dxLink.marginsMm = QMarginsF(12.7, 12.7, 12.7, 12.7);
-    dxLink.headerMm = 6.35;
-    dxLink.footerMm = 6.35;
-    dxLink.fit = ReportSettings::Fit::ShrinkToWidth;
-    dxLink.pageHeader.center = QStringLiteral("DAGPRIJS PER SOORT");
-    dxLink.pageHeader.right = QStringLiteral("[Date & Time Printed]");
-    dxLink.pageFooter.right = QStringLiteral("[Page #] van [Total Pages]");
+    dxLink = OverviewPrint(QStringLiteral("DAGPRIJS PER SOORT"), QStringLiteral("TRANSACTIES"),
+                           QPageLayout::Portrait);
     dxLink.titleFont = Palette::arialPoints(10, true);
-    dxLink.jobName = QStringLiteral("TRANSACTIES");
 }
 
 void TfrmPeriodePrijsPerSoort::buildToolBar()
@@ -164,8 +157,7 @@ void TfrmPeriodePrijsPerSoort::addCommands()
 {
     const auto command = [this](const QString &caption, auto handler, QStyle::StandardPixmap icon) {
         return addCommand(alKweker, nullptr, {caption, {}, style()->standardIcon(icon)}, this,
-                          handler)
-            .action;
+                          handler);
     };
     acActivatePeriod = command(QStringLiteral("ACTIVEER PERIODE "),
                                &TfrmPeriodePrijsPerSoort::BtnOKClick, QStyle::SP_BrowserReload);
@@ -181,15 +173,16 @@ void TfrmPeriodePrijsPerSoort::addCommands()
 
     const auto filterCommand = [this](const QString &caption, Qt::Key key, auto handler) {
         return addCommand(alKweker, nullptr, {caption, {QKeySequence(Qt::ALT | key)}, {}}, this,
-                          handler)
-            .action;
+                          handler);
     };
     acApplyFilter = filterCommand(QStringLiteral("Filter &toepassen"), Qt::Key_T,
                                   &TfrmPeriodePrijsPerSoort::acApplyFilterExecute);
-    acSaveLayout = filterCommand(QStringLiteral("Filter op&slaan"), Qt::Key_S,
-                                 &TfrmPeriodePrijsPerSoort::acSaveLayoutExecute);
-    acOpenFilter = filterCommand(QStringLiteral("Filter &openen"), Qt::Key_O,
-                                 &TfrmPeriodePrijsPerSoort::acOpenFilterExecute);
+    acSaveLayout =
+        filterCommand(QStringLiteral("Filter op&slaan"), Qt::Key_S,
+                      QuietHandler(this, &TfrmPeriodePrijsPerSoort::acSaveLayoutExecute));
+    acOpenFilter =
+        filterCommand(QStringLiteral("Filter &openen"), Qt::Key_O,
+                      QuietHandler(this, &TfrmPeriodePrijsPerSoort::acOpenFilterExecute));
     acDeleteFilter = filterCommand(QStringLiteral("Filter &verwijderen"), Qt::Key_V,
                                    &TfrmPeriodePrijsPerSoort::acDeleteFilterExecute);
     btnApplyFilter->setAction(acApplyFilter);
@@ -211,7 +204,8 @@ void TfrmPeriodePrijsPerSoort::addCommands()
                               &TfrmPeriodePrijsPerSoort::CultivarFilterToepassenClick);
     PopupMenu1->addSeparator();
     PopupMenu1->addAction(acDeleteFilter);
-    connect(PopupMenu1, &QMenu::aboutToShow, this, &TfrmPeriodePrijsPerSoort::PopupMenu1Popup);
+    connect(PopupMenu1, &QMenu::aboutToShow, this,
+            QuietHandler(this, &TfrmPeriodePrijsPerSoort::PopupMenu1Popup));
 }
 
 void TfrmPeriodePrijsPerSoort::bindData()

@@ -159,12 +159,9 @@ void TfrmPeriodePrijsPerSoort::acDeleteFilterExecute()
 
 void TfrmPeriodePrijsPerSoort::acSaveLayoutExecute()
 {
-    RunQuiet([&] {
-        QString name;
-        if (OpenInputBox(QStringLiteral("OPSLAAN FILTER"), QStringLiteral("Filter omschrijving"),
-                         name))
-            SaveFilter(name);
-    });
+    QString name;
+    if (OpenInputBox(QStringLiteral("OPSLAAN FILTER"), QStringLiteral("Filter omschrijving"), name))
+        SaveFilter(name);
 }
 
 bool TfrmPeriodePrijsPerSoort::SaveFilter(const QString &Name)
@@ -186,18 +183,16 @@ bool TfrmPeriodePrijsPerSoort::SaveFilter(const QString &Name)
 
 void TfrmPeriodePrijsPerSoort::acOpenFilterExecute()
 {
-    RunQuiet([&] {
-        MoxIni->SetFileName(FiltersFilePath());
-        const QStringList names = MoxIni->ReadSections().value_or(QStringList());
-        if (names.isEmpty()) {
-            ShowWarningMessage(QStringLiteral("Nog geen filters opgeslagen!"), false);
-            return;
-        }
-        QString chosen;
-        ShowSelectFilter(names, chosen);
-        if (!chosen.isEmpty())
-            LoadFilter(chosen);
-    });
+    MoxIni->SetFileName(FiltersFilePath());
+    const QStringList names = MoxIni->ReadSections().value_or(QStringList());
+    if (names.isEmpty()) {
+        ShowWarningMessage(QStringLiteral("Nog geen filters opgeslagen!"), false);
+        return;
+    }
+    QString chosen;
+    ShowSelectFilter(names, chosen);
+    if (!chosen.isEmpty())
+        LoadFilter(chosen);
 }
 
 void TfrmPeriodePrijsPerSoort::LoadFilter(const QString &Name)
@@ -216,18 +211,15 @@ void TfrmPeriodePrijsPerSoort::LoadFilter(const QString &Name)
 
 void TfrmPeriodePrijsPerSoort::PopupMenu1Popup()
 {
-    RunQuiet([&] {
-        Db::ClientDataSet &prices = Prices();
-        const bool rows = DataSetActive(&prices);
-        const auto hasText = [&](const char *field) {
-            return rows &&
-                   !Rtl::trimControls(prices.fieldByName(QString::fromLatin1(field)).asString())
-                        .isEmpty();
-        };
-        miGewasFilter->setEnabled(hasText("sexdescription"));
-        miGroepFilter->setEnabled(hasText("dvsdescription"));
-        miCultivarFilter->setEnabled(hasText("cltdescription"));
-    });
+    Db::ClientDataSet &prices = Prices();
+    const bool rows = DataSetActive(&prices);
+    const auto hasText = [&](const char *field) {
+        return rows && !Rtl::trimControls(prices.fieldByName(QString::fromLatin1(field)).asString())
+                            .isEmpty();
+    };
+    miGewasFilter->setEnabled(hasText("sexdescription"));
+    miGroepFilter->setEnabled(hasText("dvsdescription"));
+    miCultivarFilter->setEnabled(hasText("cltdescription"));
 }
 
 void TfrmPeriodePrijsPerSoort::filterOnFocusedRow(const QString &Field, QLineEdit *Edit)

@@ -22,7 +22,6 @@
 
 namespace {
 
-constexpr int kTitleHeight = 45;       // pixels
 constexpr int kInfoHeight = 28;        // pixels
 constexpr int kStripHeight = 150;      // pixels
 constexpr int kColumnWidth = 200;      // pixels of a basket column
@@ -35,15 +34,9 @@ const QColor kInfoGrey(192, 192, 192);
 
 DialogFrame::Design design()
 {
-    DialogFrame::Design d;
-    d.size = Desktop::firstMonitorSize(Desktop::monitorSizes());
-    d.titleHeight = kTitleHeight;
-    d.titlePixels = Palette::SmallTitlePixels;
-    d.draggable = false;
+    DialogFrame::Design d =
+        DialogFrame::titledBox(Desktop::firstMonitorSize(Desktop::monitorSizes()));
     d.ok = {QStringLiteral("F2: OK"), {QKeySequence(Qt::Key_F2), QKeySequence(Qt::Key_Return)}, {}};
-    d.cancel = {QStringLiteral("F12 : ANNULEREN"),
-                {QKeySequence(Qt::Key_F12), QKeySequence(Qt::Key_Escape)},
-                {}};
     return d;
 }
 
@@ -57,11 +50,10 @@ TfrmQualitySelection::TfrmQualitySelection(QWidget *parent)
     pnlTitle->setCaption(QStringLiteral("CONDITIE SELECTIE"));
 
     const int beforeCancel = tbBranchMarket->indexOf(btnCancel);
-    const Command clearAll = addCommand(
+    acClearAll = addCommand(
         ActionList1, nullptr,
         {QStringLiteral("F3 : ALLE SELECTIES VERWIJDEREN"), {QKeySequence(Qt::Key_F3)}, {}}, this,
-        &TfrmQualitySelection::acClearAllExecute);
-    acClearAll = clearAll.action;
+        QuietHandler(this, &TfrmQualitySelection::acClearAllExecute));
     btnClearAll = tbBranchMarket->insertButton(beforeCancel, acClearAll);
 
     auto *content = new QWidget(this);
@@ -221,23 +213,25 @@ void TfrmQualitySelection::tmrClearPanelTimer()
 
 void TfrmQualitySelection::acClearAllExecute()
 {
-    RunQuiet([&] { clQuality->uncheckAll(); });
+    clQuality->uncheckAll();
 }
 
 bool OpenQualitySelection(QString &ConditionIDs)
 {
     bool result = false;
-    RunQuiet([&] {
-        ShowProgress(1, 0, QStringLiteral("INLADEN CONDITIES"));
-        const auto window = std::make_unique<TfrmQualitySelection>();
-        window->BuildBasketPanels();
-        window->LoadConditions(ConditionIDs);
-        ShowProgress(1, 1, QStringLiteral("INLADEN CONDITIES"));
-        ShowStyledModal(window.get(), OpenAs::Maximized);
-        if (window->Confirmed()) {
-            ConditionIDs = window->ConditionList();
-            result = true;
-        }
-    });
+    OpenQuiet<TfrmQualitySelection>(
+        OpenAs::Maximized,
+        {.load = [] { ShowProgress(1, 0, QStringLiteral("INLADEN CONDITIES")); }},
+        [&](TfrmQualitySelection &window) {
+            window.BuildBasketPanels();
+            window.LoadConditions(ConditionIDs);
+            ShowProgress(1, 1, QStringLiteral("INLADEN CONDITIES"));
+        },
+        [&](TfrmQualitySelection &window) {
+            if (window.Confirmed()) {
+                ConditionIDs = window.ConditionList();
+                result = true;
+            }
+        });
     return result;
 }

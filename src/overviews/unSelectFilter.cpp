@@ -55,8 +55,7 @@ void TfrmSelectFilter::addCommands()
                       {QStringLiteral("F2 : OK"),
                        {QKeySequence(Qt::Key_F2)},
                        style()->standardIcon(QStyle::SP_DialogOkButton)},
-                      this, &TfrmSelectFilter::acOKExecute)
-               .action;
+                      this, &TfrmSelectFilter::acOKExecute);
     btnOK = AddToolButton(acOK);
 }
 

@@ -45,9 +45,7 @@ void TfrmSizeSelection::buildControls()
     setWindowTitle(QStringLiteral("MAAT SELECTIE"));
     pnlTitle->setCaption(QStringLiteral("MAAT SELECTIE"));
 
-    auto *column = new QVBoxLayout(pnlMain);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    QVBoxLayout *column = content();
     auto *searchRow = new QHBoxLayout;
     searchRow->setContentsMargins(8, 4, 8, 4);
     lblZoek = new QLabel(QStringLiteral("F11 : ZOEK"), pnlMain);
@@ -80,7 +78,8 @@ void TfrmSizeSelection::buildControls()
     cxGrid1->setColumnVisible(cxGrid1->columnByField(QStringLiteral("szeudb")), false);
     column->addWidget(cxGrid1, 1);
 
-    connect(edZoek, &QLineEdit::textChanged, this, &TfrmSizeSelection::edZoekChange);
+    connect(edZoek, &QLineEdit::textChanged, this,
+            QuietHandler(this, &TfrmSizeSelection::edZoekChange));
     connect(RzToolButton1, &QToolButton::clicked, this, &TfrmSizeSelection::RzToolButton1Click);
     connect(cxGrid1, &DataGrid::doubleClicked, this, [this](const GridHit &hit) {
         if (hit.row.isData())
@@ -91,11 +90,9 @@ void TfrmSizeSelection::buildControls()
 void TfrmSizeSelection::addCommands()
 {
     acSearch = addCommand(ActionList1, nullptr, {QString(), {QKeySequence(Qt::Key_F11)}, {}}, this,
-                          &TfrmSizeSelection::acSearchExecute)
-                   .action;
+                          &TfrmSizeSelection::acSearchExecute);
     acEnter = addCommand(ActionList1, nullptr, {QString(), {QKeySequence(Qt::Key_Return)}, {}},
-                         this, &TfrmSizeSelection::enterPressed)
-                  .action;
+                         this, &TfrmSizeSelection::enterPressed);
 }
 
 void TfrmSizeSelection::SetSizeList(Db::ClientDataSet *List)
@@ -124,22 +121,20 @@ void TfrmSizeSelection::acSearchExecute()
 
 void TfrmSizeSelection::edZoekChange()
 {
-    RunQuiet([&] {
-        // The grid compares as typed: four forms of the text find the usual ways of writing.
-        GridFilter filter;
-        filter.join = GridFilter::Join::Or;
-        const QString text = edZoek->text();
-        if (!text.isEmpty()) {
-            for (const QString &form : {text, Rtl::upperCaseAscii(text), Rtl::lowerCaseAscii(text),
-                                        CapitalizeFirst(text)})
-                filter.conditions.append({kDescription, GridFilterCondition::Op::Like,
-                                          QLatin1Char('%') + form + QLatin1Char('%')});
-        }
-        cxGrid1->beginUpdate();
-        cxGrid1->setFilterBoxVisible(false);
-        cxGrid1->setFilter(filter);
-        cxGrid1->endUpdate();
-    });
+    // The grid compares as typed: four forms of the text find the usual ways of writing.
+    GridFilter filter;
+    filter.join = GridFilter::Join::Or;
+    const QString text = edZoek->text();
+    if (!text.isEmpty()) {
+        for (const QString &form :
+             {text, Rtl::upperCaseAscii(text), Rtl::lowerCaseAscii(text), CapitalizeFirst(text)})
+            filter.conditions.append({kDescription, GridFilterCondition::Op::Like,
+                                      QLatin1Char('%') + form + QLatin1Char('%')});
+    }
+    cxGrid1->beginUpdate();
+    cxGrid1->setFilterBoxVisible(false);
+    cxGrid1->setFilter(filter);
+    cxGrid1->endUpdate();
 }
 
 void TfrmSizeSelection::RzToolButton1Click()
@@ -175,33 +170,27 @@ bool TfrmSizeSelection::eventFilter(QObject *watched, QEvent *event)
 bool OpenSizeSelection(int CultivarID)
 {
     bool result = false;
-    try {
-        const auto window = std::make_unique<TfrmSizeSelection>();
-        Db::ClientDataSet &list =
-            CultivarID > 0 ? dmXBQClient->spGetValidSizes() : dmXBQClient->tblSize();
-        window->SetSizeList(&list);
-        {
-            window->cxGrid1->beginUpdate();
-            const auto thaw = qScopeGuard([&] { window->cxGrid1->endUpdate(); });
+    OpenModal<TfrmSizeSelection>(
+        QStringLiteral("OpenSizeSelection Exception"), OpenAs::Normal,
+        [&](TfrmSizeSelection &window) {
+            Db::ClientDataSet &list =
+                CultivarID > 0 ? dmXBQClient->spGetValidSizes() : dmXBQClient->tblSize();
+            window.SetSizeList(&list);
+            window.cxGrid1->beginUpdate();
+            const auto thaw = qScopeGuard([&] { window.cxGrid1->endUpdate(); });
             list.close();
             if (CultivarID > 0)
                 list.params().paramByName(u"@CultivarID").setInteger(CultivarID);
             list.open();
-        }
-        ShowStyledModal(window.get(), OpenAs::Normal);
-        if (window->OKFlag() && window->ConfirmedSizeID() > 0) {
-            Db::ClientDataSet &sizes = dmXBQClient->tblSize();
-            if (!sizes.isActive())
-                sizes.open();
-            // A size that the full table lacks is no choice: tblSize would stand on another.
-            result = sizes.locate(QStringLiteral("szeid"), {window->ConfirmedSizeID()});
-        }
-    } catch (const std::exception &e) {
-        LocalLog(QStringLiteral("OpenSizeSelection Exception : ") + QString::fromUtf8(e.what()));
-        result = false;
-    } catch (...) {
-        LocalLog(QStringLiteral("OpenSizeSelection Exception : "));
-        result = false;
-    }
+        },
+        [&](TfrmSizeSelection &window) {
+            if (window.OKFlag() && window.ConfirmedSizeID() > 0) {
+                Db::ClientDataSet &sizes = dmXBQClient->tblSize();
+                if (!sizes.isActive())
+                    sizes.open();
+                // A size that the full table lacks is no choice: tblSize would stand on another.
+                result = sizes.locate(QStringLiteral("szeid"), {window.ConfirmedSizeID()});
+            }
+        });
     return result;
 }

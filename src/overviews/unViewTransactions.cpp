@@ -1,8 +1,8 @@
 #include "overviews/unViewTransactions.h"
 
-#include "bidding/lotrows.h"
 #include "common/mainwindowlink.h"
 #include "common/openwindow.h"
+#include "common/overviewprint.h"
 #include "common/palette.h"
 #include "common/xlsgridexport.h"
 #include "data/runlogged.h"
@@ -10,6 +10,7 @@
 #include "data/unTransactions.h"
 #include "data/unUser.h"
 #include "data/unclientdatamodule.h"
+#include "lots/lotrows.h"
 #include "overviews/celltexts.h"
 #include "platform/db/clientdataset.h"
 #include "platform/db/datasetmodel.h"
@@ -33,19 +34,6 @@
 
 namespace {
 
-// Grid columns that the window reads by position.
-enum Column {
-    SellDate,
-    Auction,
-    Lot,
-    Grower = 4,
-    Cultivar = 7,
-    SalePrice = 9,
-    Quality = 10,
-    Price = 19,
-    Total = 20,
-};
-
 Db::ClientDataSet &query()
 {
     return dmTransactions->qryTransactionOverview();
@@ -62,9 +50,7 @@ TfrmViewTransactions::TfrmViewTransactions(QWidget *parent)
 {
     // Until the base's step takes the slot over, the status shows in the caption.
     RunQuiet([this] {
-        if (MainWindowLink *main = MainWindowLink::Instance())
-            main->SetStatusListener(
-                this, [this](QObject *, const QString &Text) { setWindowTitle(Text); });
+        ShowStatusInCaption();
         RegisterNextMatchListener();
     });
     buildControls();
@@ -121,10 +107,17 @@ void TfrmViewTransactions::buildGrid()
     using Kind = GridColumn::DisplayKind;
     // The exported file holds numbers and dates as Excel's own.
     const auto number = [](const QString &caption, const QString &field, int width,
-                           Kind kind = Kind::Text) {
-        return GridColumnLine{caption, field, width, kind, {}, GridSnapshot::NativeType::Number};
+                           Kind kind = Kind::Text, GridSummary summary = {}) {
+        return GridColumnLine{.caption = caption,
+                              .fieldName = field,
+                              .width = width,
+                              .kind = kind,
+                              .nativeType = GridSnapshot::NativeType::Number,
+                              .summary = summary};
     };
-    const auto hidden = [](const QString &field) { return GridColumnLine{QString(), field}; };
+    const auto hidden = [](const QString &field) {
+        return GridColumnLine{.fieldName = field, .visible = false};
+    };
     addGridColumns(
         cxGridTransactions,
         {
@@ -144,34 +137,35 @@ void TfrmViewTransactions::buildGrid()
             {QStringLiteral("KLASSE"), QStringLiteral("cnddescription"), 93},
             number(QStringLiteral("VERKOOPPRIJS"), QStringLiteral("Verkoopprijs"), 0),
             {QStringLiteral("CND"), QStringLiteral("splquality"), 34},
-            hidden(QString()),
+            {.visible = false},
             {QStringLiteral("LOCATIE"), QStringLiteral("locdescription"), 81},
             {QStringLiteral("MAAT"), QStringLiteral("szedescription"), 75},
             hidden(QStringLiteral("trabidid")),
             hidden(QStringLiteral("trabuyerid")),
-            number(QStringLiteral("AANTAL"), QStringLiteral("traamount"), 55),
+            number(QStringLiteral("AANTAL"), QStringLiteral("traamount"), 55, Kind::Text,
+                   {GridSummary::Kind::Sum, QString()}),
             number(QStringLiteral("INH"), QStringLiteral("splboxcontent"), 31),
             number(QStringLiteral("REST"), QStringLiteral("traRestAmount"), 42),
             number(QStringLiteral("PRIJS"), QStringLiteral("traprice"), 43, Kind::Currency),
-            number(QStringLiteral("TOTAAL"), QStringLiteral("TOTAALBEDRAG"), 54),
+            number(QStringLiteral("TOTAAL"), QStringLiteral("TOTAALBEDRAG"), 54, Kind::Text,
+                   {GridSummary::Kind::Sum, QStringLiteral("0.00")}),
             hidden(QStringLiteral("splblind")),
             hidden(QStringLiteral("IsSelect")),
         });
-    cxGridTransactions->setColumnKeepWhole(Lot, true);
-    for (const int column : {1, 3, 11, 14, 15, 21, 22})
-        cxGridTransactions->setColumnVisible(column, false);
-    cxGridTransactions->setColumnSummary(16, {GridSummary::Kind::Sum, QString()});
+    cxGridTransactions->setColumnKeepWhole(
+        cxGridTransactions->columnByField(QStringLiteral("trasupplyid")), true);
     // Amounts show two decimals throughout, the sale price as the price, and a total of no rows
     // as 0.00 (a footer pattern "#.00" would show ".00").
-    cxGridTransactions->setColumnSummary(Total, {GridSummary::Kind::Sum, QStringLiteral("0.00")});
-    for (const int column : {SalePrice, Price}) {
+    for (const char *field : {"Verkoopprijs", "traprice"}) {
+        const int column = cxGridTransactions->columnByField(QString::fromLatin1(field));
         cxGridTransactions->setColumnAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
         cxGridTransactions->setColumnDisplayText(column, [this, column](int row, const QString &) {
             return PaddedPrice(cxGridTransactions->value(row, column));
         });
     }
-    cxGridTransactions->setColumnDisplayText(Total, [this](int row, const QString &) {
-        return TwoDecimals(cxGridTransactions->value(row, Total));
+    const int total = cxGridTransactions->columnByField(QStringLiteral("TOTAALBEDRAG"));
+    cxGridTransactions->setColumnDisplayText(total, [this, total](int row, const QString &) {
+        return TwoDecimals(cxGridTransactions->value(row, total));
     });
     cxGridTransactions->setCellStyleHandler(
         [this](const GridCellInfo &cell, GridCellStyle &style) { styleCell(cell, style); });
@@ -191,15 +185,15 @@ void TfrmViewTransactions::styleCell(const GridCellInfo &cell, GridCellStyle &st
     }
     if (row.isSelect.value_or(false))
         StyleSelectRow(cell.selected, style);
-    if ((cell.column == Cultivar || cell.column == SalePrice) && HasAuctionPrice(row))
+    const QString field = cxGridTransactions->column(cell.column).fieldName;
+    if ((field == QLatin1String("cltdescription") || field == QLatin1String("Verkoopprijs")) &&
+        HasAuctionPrice(row))
         StyleAuctionPriceCell(style);
 }
 
 void TfrmViewTransactions::setUpReport()
 {
-    m_report.pageSize = QPageSize(QPageSize::A4);
-    m_report.orientation = QPageLayout::Landscape;
-    m_report.fit = ReportSettings::Fit::ShrinkToWidth;
+    m_report = OverviewPrint(QString(), QStringLiteral("TRANSACTIES"));
     const QFont band = Palette::arialPoints(8);
     m_report.pageTextFont = band;
     m_report.pageHeaderBackground = Palette::color(Palette::ReportBandGrey);
@@ -207,9 +201,7 @@ void TfrmViewTransactions::setUpReport()
     m_report.pageFooterBackground = Palette::color(Palette::ReportBandGrey);
     m_report.pageFooterTextColor = Qt::white;
     m_report.pageHeader.left = QStringLiteral("TRANSACTIE OVERZICHT");
-    m_report.pageHeader.right = QStringLiteral("[Date & Time Printed]");
     m_report.pageFooter.right = QStringLiteral("[Page #] vd [Total Pages]");
-    m_report.jobName = QStringLiteral("TRANSACTIES");
 }
 
 void TfrmViewTransactions::addCommands()
@@ -217,16 +209,14 @@ void TfrmViewTransactions::addCommands()
     acEindGebruikers =
         addCommand(alKweker, nullptr,
                    {QStringLiteral("- SELECTEER EINDKOPER (F8)"), {QKeySequence(Qt::Key_F8)}, {}},
-                   this, &TfrmViewTransactions::acEindGebruikersExecute)
-            .action;
+                   this, &TfrmViewTransactions::acEindGebruikersExecute);
     ShowEndBuyerLink(acEindGebruikers);
     // The design's picture, filter, raise and bid commands have no handler here.
     AddSilentKeys({QKeySequence(Qt::ALT | Qt::Key_F), QKeySequence(Qt::Key_F2),
                    QKeySequence(Qt::Key_F4), QKeySequence(Qt::Key_F1)});
     const auto button = [this](const char *caption, void (TfrmViewTransactions::*handler)()) {
         return AddToolButton(
-            addCommand(alKweker, nullptr, {QString::fromLatin1(caption), {}, {}}, this, handler)
-                .action);
+            addCommand(alKweker, nullptr, {QString::fromLatin1(caption), {}, {}}, this, handler));
     };
     BtnPrintPreview = button("AFDRUK VOORBEELD", &TfrmViewTransactions::BtnPrintPreviewClick);
     BtnPrint = button("AFDRUKKEN", &TfrmViewTransactions::BtnPrintClick);
@@ -244,12 +234,12 @@ void TfrmViewTransactions::bindData()
     connect(cbCommissionair, &QCheckBox::clicked, this, &TfrmViewTransactions::dtSellDateChange);
     connect(btnNoSellDate, &QToolButton::clicked, this, &TfrmViewTransactions::btnNoSellDateClick);
     m_hints = std::make_unique<LotHintTracker>(
-        QList<LotHintColumn>{{Quality, QPoint(0, 175),
-                              [](const GridHit &) {
-                                  // The query's current row, as the design has it.
-                                  return QualityHintText(
-                                      query().fieldByName(u"splquality").asString());
-                              }}},
+        QList<LotHintColumn>{
+            {cxGridTransactions->columnByField(QStringLiteral("splquality")), QPoint(0, 175),
+             [](const GridHit &) {
+                 // The query's current row, as the design has it.
+                 return QualityHintText(query().fieldByName(u"splquality").asString());
+             }}},
         false);
     connect(cxGridTransactions, &DataGrid::mouseMoved, this, [this](const GridHit &hit) {
         RunQuiet([&] { LotHintTracker::apply(m_hints->mouseMoved(hit), BalloonHint1); });
@@ -315,12 +305,11 @@ void TfrmViewTransactions::showEvent(QShowEvent *event)
 bool ShowTransactions()
 {
     Db::ClientDataSet &transactions = dmXBQClient->tblTransactionsFilteredKoper();
-    const bool shown = RunQuiet([&] {
-        transactions.close();
-        transactions.open();
-        const auto window = std::make_unique<TfrmViewTransactions>();
-        ShowStyledModal(window.get(), OpenAs::Maximized);
-    });
-    RunQuiet([&] { transactions.close(); });
-    return shown;
+    return OpenQuiet<TfrmViewTransactions>(OpenAs::Maximized,
+                                           {.load =
+                                                [&] {
+                                                    transactions.close();
+                                                    transactions.open();
+                                                },
+                                            .unload = [&] { transactions.close(); }});
 }

@@ -2,6 +2,7 @@
 
 #include "common/mainwindowlink.h"
 #include "common/openwindow.h"
+#include "common/overviewprint.h"
 #include "common/palette.h"
 #include "common/unInputBoxFloat.h"
 #include "common/unWarningMessage.h"
@@ -112,16 +113,7 @@ void TfrmViewVraag::buildControls()
     svDialog = NewXlsSaveDialog(this);
     svDialog->setObjectName(QStringLiteral("svDialog"));
 
-    dxLink.pageSize = QPageSize(QPageSize::A4);
-    dxLink.orientation = QPageLayout::Landscape;
-    dxLink.marginsMm = QMarginsF(12.7, 12.7, 12.7, 12.7);
-    dxLink.headerMm = 6.35;
-    dxLink.footerMm = 6.35;
-    dxLink.pageHeader.center = QStringLiteral("VRAAG");
-    dxLink.pageHeader.right = QStringLiteral("[Date & Time Printed]");
-    dxLink.pageFooter.right = QStringLiteral("[Page #] van [Total Pages]");
-    dxLink.fit = ReportSettings::Fit::ShrinkToWidth;
-    dxLink.jobName = QStringLiteral("TRANSACTIES");
+    dxLink = OverviewPrint(QStringLiteral("VRAAG"), QStringLiteral("TRANSACTIES"));
 
     tmrRefresh = new QTimer(this);
     tmrRefresh->setInterval(kRefreshMs);
@@ -136,23 +128,21 @@ void TfrmViewVraag::addCommands()
     const auto command = [this](const QString &caption, QList<QKeySequence> keys, auto handler,
                                 QStyle::StandardPixmap icon) {
         Action *action = addCommand(alKweker, nullptr, {caption, keys, style()->standardIcon(icon)},
-                                    this, handler)
-                             .action;
+                                    this, handler);
         return action;
     };
     // F8 reaches the end-buyer command first: the re-read has only its button.
-    acEindGebruikers =
-        addCommand(alKweker, nullptr,
-                   {QStringLiteral("EINDGEBRUIKERS"), {QKeySequence(Qt::Key_F8)}, {}}, this,
-                   &TfrmViewVraag::acEindGebruikersExecute)
-            .action;
+    acEindGebruikers = addCommand(
+        alKweker, nullptr, {QStringLiteral("EINDGEBRUIKERS"), {QKeySequence(Qt::Key_F8)}, {}}, this,
+        &TfrmViewVraag::acEindGebruikersExecute);
     acPlaatsVraag = command(QStringLiteral("F2 : VRAAG PLAATSEN"), {QKeySequence(Qt::Key_F2)},
                             &TfrmViewVraag::acPlaatsVraagExecute, QStyle::SP_FileIcon);
-    acPrintPreview =
-        command(QStringLiteral("F3 : AFDRUK VOORBEELD"), {QKeySequence(Qt::Key_F3)},
-                &TfrmViewVraag::acPrintPreviewExecute, QStyle::SP_FileDialogContentsView);
+    acPrintPreview = command(QStringLiteral("F3 : AFDRUK VOORBEELD"), {QKeySequence(Qt::Key_F3)},
+                             QuietHandler(this, &TfrmViewVraag::acPrintPreviewExecute),
+                             QStyle::SP_FileDialogContentsView);
     acAfdrukken = command(QStringLiteral("F4 : AFDRUKKEN"), {QKeySequence(Qt::Key_F4)},
-                          &TfrmViewVraag::acAfdrukkenExecute, QStyle::SP_DialogSaveButton);
+                          QuietHandler(this, &TfrmViewVraag::acAfdrukkenExecute),
+                          QStyle::SP_DialogSaveButton);
     acExcel = command(QStringLiteral("F5 : EXCEL"), {QKeySequence(Qt::Key_F5)},
                       &TfrmViewVraag::acExcelExecute, QStyle::SP_DriveFDIcon);
     acDelete = command(QStringLiteral("F6 : VERWIJDEREN"),
@@ -190,10 +180,7 @@ void TfrmViewVraag::bindData()
 void TfrmViewVraag::FormCreate()
 {
     RunQuiet([&] {
-        if (MainWindowLink *main = MainWindowLink::Instance())
-            main->SetStatusListener(this, [this](QObject *Sender, const QString &Text) {
-                StatusTextChanged(Sender, Text);
-            });
+        ShowStatusInCaption();
         setWindowTitle(QStringLiteral("VRAAG OVERZICHT"));
         // Demands are for those who may export; a subscriber neither sees the button nor
         // reaches the export through its key.
@@ -201,11 +188,6 @@ void TfrmViewVraag::FormCreate()
         if (user && user->UserLevel() == LevelSubscriber)
             acExcel->setVisible(false);
     });
-}
-
-void TfrmViewVraag::StatusTextChanged(QObject *, const QString &StatusText)
-{
-    setWindowTitle(StatusText);
 }
 
 void TfrmViewVraag::showEvent(QShowEvent *event)
@@ -334,12 +316,12 @@ void TfrmViewVraag::acEindGebruikersExecute()
 
 void TfrmViewVraag::acPrintPreviewExecute()
 {
-    RunQuiet([&] { PrintReport::preview(cxGridVraag->snapshot(), dxLink, this); });
+    PrintReport::preview(cxGridVraag->snapshot(), dxLink, this);
 }
 
 void TfrmViewVraag::acAfdrukkenExecute()
 {
-    RunQuiet([&] { PrintReport::printDirect(cxGridVraag->snapshot(), dxLink, this); });
+    PrintReport::printDirect(cxGridVraag->snapshot(), dxLink, this);
 }
 
 void TfrmViewVraag::acExcelExecute()

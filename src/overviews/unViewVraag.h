@@ -35,7 +35,6 @@ public:
     // Reads the demands again and stays on the same demand while it exists.
     void RefreshVraag();
     // The status listener: the window caption follows the status text.
-    void StatusTextChanged(QObject *Sender, const QString &StatusText);
 
     void acEindGebruikersExecute();
     void acPlaatsVraagExecute();

@@ -34,7 +34,6 @@
 
 namespace {
 
-constexpr int kTitleHeight = 45;   // pixels
 constexpr int kRowHeight = 34;     // pixels from one entry row to the next
 constexpr int kFieldHeight = 24;   // pixels
 constexpr int kLabelLeft = 12;     // pixels
@@ -48,16 +47,10 @@ constexpr int kQualityLength = 50; // characters the server stores of the qualit
 
 DialogFrame::Design design()
 {
-    DialogFrame::Design d;
-    d.size = QSize(TfrmInsertVraag::kWidth, TfrmInsertVraag::kHeight);
-    d.titleHeight = kTitleHeight;
-    d.titlePixels = Palette::SmallTitlePixels;
-    d.draggable = false; // the window has a title bar of its own
+    DialogFrame::Design d =
+        DialogFrame::titledBox(QSize(TfrmInsertVraag::kWidth, TfrmInsertVraag::kHeight));
     // Enter moves to the next field, so OK keeps F2 alone.
-    d.ok = {QStringLiteral("F2 : OPSLAAN"), {QKeySequence(Qt::Key_F2)}, {}};
-    d.cancel = {QStringLiteral("F12 : ANNULEREN"),
-                {QKeySequence(Qt::Key_F12), QKeySequence(Qt::Key_Escape)},
-                {}};
+    d.ok.caption = QStringLiteral("F2 : OPSLAAN");
     return d;
 }
 
@@ -205,11 +198,12 @@ void TfrmInsertVraag::addCommands()
     acCultivar =
         addCommand(ActionList1, nullptr,
                    {QStringLiteral("F3 : SELECTEER CULTIVAR"), {QKeySequence(Qt::Key_F3)}, {}},
-                   this, &TfrmInsertVraag::acCultivarExecute)
-            .action;
+                   this, QuietHandler(this, &TfrmInsertVraag::acCultivarExecute));
     connect(RzBitBtn1, &QToolButton::clicked, acCultivar, &QAction::trigger);
-    connect(btnMaat, &QToolButton::clicked, this, &TfrmInsertVraag::btnMaatClick);
-    connect(RzBitBtn2, &QToolButton::clicked, this, &TfrmInsertVraag::RzBitBtn2Click);
+    connect(btnMaat, &QToolButton::clicked, this,
+            QuietHandler(this, &TfrmInsertVraag::btnMaatClick));
+    connect(RzBitBtn2, &QToolButton::clicked, this,
+            QuietHandler(this, &TfrmInsertVraag::RzBitBtn2Click));
     connect(rbFustKoper, &QRadioButton::toggled, this, &TfrmInsertVraag::rgFustClick);
 }
 
@@ -261,40 +255,34 @@ void TfrmInsertVraag::FormShow()
 
 void TfrmInsertVraag::acCultivarExecute()
 {
-    RunQuiet([&] {
-        int cultivar = 0;
-        bool useUserFilter = UseUserFilter;
-        const bool chosen = OpenCultivarSelection(cultivar, useUserFilter);
-        UseUserFilter = useUserFilter;
-        if (!chosen)
-            return;
-        cbSoort->setKeyValue(cultivar);
-        cbGewas->setKeyValue(dmXBQClient->tblCultivars().fieldByName(u"cltsexudb").value());
-        btnMaat->setFocus();
-    });
+    int cultivar = 0;
+    bool useUserFilter = UseUserFilter;
+    const bool chosen = OpenCultivarSelection(cultivar, useUserFilter);
+    UseUserFilter = useUserFilter;
+    if (!chosen)
+        return;
+    cbSoort->setKeyValue(cultivar);
+    cbGewas->setKeyValue(dmXBQClient->tblCultivars().fieldByName(u"cltsexudb").value());
+    btnMaat->setFocus();
 }
 
 void TfrmInsertVraag::btnMaatClick()
 {
-    RunQuiet([&] {
-        if (!cbSoort->hasKey()) {
-            ShowWarningMessage(QStringLiteral("Gelieve eerst de cultivar te kiezen!"), false);
-            return;
-        }
-        if (OpenSizeSelection(cbSoort->keyValue().toInt()))
-            cbMaat->setKeyValue(dmXBQClient->tblSize().fieldByName(u"szeid").value());
-    });
+    if (!cbSoort->hasKey()) {
+        ShowWarningMessage(QStringLiteral("Gelieve eerst de cultivar te kiezen!"), false);
+        return;
+    }
+    if (OpenSizeSelection(cbSoort->keyValue().toInt()))
+        cbMaat->setKeyValue(dmXBQClient->tblSize().fieldByName(u"szeid").value());
 }
 
 void TfrmInsertVraag::RzBitBtn2Click()
 {
-    RunQuiet([&] {
-        QString conditions = edQuality->text();
-        if (!OpenQualitySelection(conditions))
-            return;
-        edQuality->setText(conditions);
-        cbEmballage->setFocus();
-    });
+    QString conditions = edQuality->text();
+    if (!OpenQualitySelection(conditions))
+        return;
+    edQuality->setText(conditions);
+    cbEmballage->setFocus();
 }
 
 void TfrmInsertVraag::rgFustClick()
@@ -424,21 +412,21 @@ void TfrmInsertVraag::acOKExecute()
 
 bool OpenInsertVraag()
 {
-    return RunQuiet([&] {
-        ShowProgress(1, 0, QStringLiteral("Ophalen data..."));
-        Db::ClientDataSet &cultivars = dmXBQClient->tblCultivars();
-        if (!cultivars.isActive())
-            cultivars.open();
-        Db::ClientDataSet &packaging = dmXBQClient->tblEmballage();
-        if (!packaging.isActive())
-            packaging.open();
-        Db::ClientDataSet &classes = dmXBQClient->SpOverviewActiveConditions();
-        classes.close();
-        classes.open();
-        ShowProgress(1, 1, QStringLiteral("Ophalen data..."));
-        const auto closeClasses = qScopeGuard([&] { classes.close(); });
-        const auto window = std::make_unique<TfrmInsertVraag>();
-        window->UseUserFilter = true;
-        ShowStyledModal(window.get(), OpenAs::Normal);
-    });
+    Db::ClientDataSet &classes = dmXBQClient->SpOverviewActiveConditions();
+    const OpenData data{.load =
+                            [&] {
+                                ShowProgress(1, 0, QStringLiteral("Ophalen data..."));
+                                Db::ClientDataSet &cultivars = dmXBQClient->tblCultivars();
+                                if (!cultivars.isActive())
+                                    cultivars.open();
+                                Db::ClientDataSet &packaging = dmXBQClient->tblEmballage();
+                                if (!packaging.isActive())
+                                    packaging.open();
+                                classes.close();
+                                classes.open();
+                                ShowProgress(1, 1, QStringLiteral("Ophalen data..."));
+                            },
+                        .unload = [&] { classes.close(); }};
+    return OpenQuiet<TfrmInsertVraag>(OpenAs::Normal, data,
+                                      [](TfrmInsertVraag &window) { window.UseUserFilter = true; });
 }

@@ -1,5 +1,5 @@
-#include "bidding/bidraise.h"
 #include "bidding/unBidsInvalid.h"
+#include "lots/bidraise.h"
 
 #include <QLocale>
 

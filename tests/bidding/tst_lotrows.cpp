@@ -1,4 +1,4 @@
-#include "bidding/lotrows.h"
+#include "lots/lotrows.h"
 
 #include "common/palette.h"
 #include "platform/ui/balloonhint.h"

@@ -44,6 +44,7 @@ public:
     {
         captionFollowers.append({Owner, std::move(Follower)});
     }
+    void OpenDemandEntry() override {}
     void SetMatchInfoHandler(QObject *, TNotifyEvent) override {}
     void ClearMatchInfoHandler(const QObject *) override {}
     void RunEndBuyerCommand(EndBuyerChoice) override { ++endBuyerCommands; }

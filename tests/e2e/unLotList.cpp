@@ -36,8 +36,7 @@ void TfrmLotList::buildControls()
 void TfrmLotList::addCommands()
 {
     acRefresh = addCommand(alKweker, nullptr, {QStringLiteral("F5 : VERVERSEN"), {Qt::Key_F5}, {}},
-                           this, &TfrmLotList::acRefreshExecute)
-                    .action;
+                           this, &TfrmLotList::acRefreshExecute);
     AddToolButton(acRefresh);
 }
 

@@ -6,6 +6,7 @@
 #include "platform/net/errors.h"
 #include "platform/net/messages.h"
 #include "platform/net/values.h"
+#include "platform/rtl/text.h"
 
 #include <QCborArray>
 
@@ -28,13 +29,6 @@ QString wireOp(RowOp op)
         return Op::Delete;
     }
     return {};
-}
-
-QString quoted(const QString &text)
-{
-    QString q = text;
-    q.replace(QLatin1Char('\''), QLatin1String("''"));
-    return QLatin1Char('\'') + q + QLatin1Char('\'');
 }
 
 } // namespace
@@ -478,10 +472,11 @@ QString ClientDataSet::keyWhere() const
             literal = m_layout.boolean(data, k) ? QStringLiteral("1") : QStringLiteral("0");
             break;
         case FieldType::DateTime:
-            literal = quoted(Rtl::formatDateTime(Rtl::DateTime::fromDays(m_layout.real(data, k))));
+            literal = Rtl::quotedStr(
+                Rtl::formatDateTime(Rtl::DateTime::fromDays(m_layout.real(data, k))));
             break;
         default:
-            literal = quoted(m_layout.text(data, k));
+            literal = Rtl::quotedStr(m_layout.text(data, k));
             break;
         }
         terms.append(f.name + QLatin1String(" = ") + literal);

@@ -33,4 +33,11 @@ QString lowerCaseAscii(QStringView text)
     return result;
 }
 
+QString quotedStr(const QString &text)
+{
+    QString doubled = text;
+    doubled.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + doubled + QLatin1Char('\'');
+}
+
 } // namespace Rtl

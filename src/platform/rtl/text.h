@@ -13,4 +13,7 @@ QString trimControls(QStringView text);
 QString upperCaseAscii(QStringView text);
 QString lowerCaseAscii(QStringView text);
 
+// The text as an SQL string literal: in single quotes, each quote inside doubled.
+QString quotedStr(const QString &text);
+
 } // namespace Rtl

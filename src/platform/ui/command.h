@@ -19,26 +19,19 @@ struct CommandLook
     QIcon icon;
 };
 
-// A command as added: the action in the window's list and its button (nullptr without a tool bar).
-struct Command
-{
-    Action *action = nullptr;
-    ActionButton *button = nullptr;
-};
-
 // Adds one command to a window in one call: the action at the end of list, handler connected to
 // it (a method of context or a functor; the connection ends with context), and its button at the
-// end of toolBar when one is given.
+// end of toolBar when one is given, written to button where asked. Returns the action.
 template<typename Context, typename Handler>
-Command addCommand(ActionList *list, ToolBar *toolBar, const CommandLook &look,
-                   const Context *context, Handler handler)
+Action *addCommand(ActionList *list, ToolBar *toolBar, const CommandLook &look,
+                   const Context *context, Handler handler, ActionButton **button = nullptr)
 {
-    Command command;
-    command.action = list->addAction(look.caption, look.keys);
+    Action *action = list->addAction(look.caption, look.keys);
     if (!look.icon.isNull())
-        command.action->setIcon(look.icon);
-    QObject::connect(command.action, &QAction::triggered, context, std::move(handler));
-    if (toolBar)
-        command.button = toolBar->addButton(command.action);
-    return command;
+        action->setIcon(look.icon);
+    QObject::connect(action, &QAction::triggered, context, std::move(handler));
+    ActionButton *added = toolBar ? toolBar->addButton(action) : nullptr;
+    if (button)
+        *button = added;
+    return action;
 }

@@ -43,7 +43,7 @@ struct GridColumn
     GridSnapshot::NativeType nativeType = GridSnapshot::NativeType::None;
     // Image columns: the picture for a value, keyed by the value as text ("1", "true", "false").
     QHash<QString, QPixmap> images;
-    DisplayTextHandler displayText;
+    DisplayTextHandler displayText = {};
 };
 
 // One key of the grid's row order.

@@ -1,10 +1,10 @@
 #include "tst_viewbids_window.h"
 
-#include "bidding/bidraise.h"
 #include "bidding/unViewBids.h"
 #include "common/unInputBox.h"
 #include "common/unInputBoxFloat.h"
 #include "common/unWarningMessage.h"
+#include "lots/bidraise.h"
 #include "platform/ui/action.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/datanumberedit.h"

@@ -24,28 +24,31 @@ TEST(AddCommand, ActionKeysIconHandlerAndButtonInOneCall)
     (new QVBoxLayout(&window))->addWidget(toolBar);
     const QIcon icon = QApplication::style()->standardIcon(QStyle::SP_BrowserReload);
     int refreshes = 0;
-    const Command refresh = addCommand(
+    ActionButton *refreshButton = nullptr;
+    Action *refresh = addCommand(
         list, toolBar, {QStringLiteral("F5 : VERVERSEN"), {QKeySequence(Qt::Key_F5)}, icon},
-        &window, [&] { ++refreshes; });
-    const Command plain = addCommand(list, nullptr, {QStringLiteral("F6 : ANDERS"), {}, {}},
-                                     &window, &QDialog::accept);
+        &window, [&] { ++refreshes; }, &refreshButton);
+    ActionButton stray;
+    ActionButton *plainButton = &stray; // addCommand writes nullptr: no tool bar
+    Action *plain = addCommand(list, nullptr, {QStringLiteral("F6 : ANDERS"), {}, {}}, &window,
+                               &QDialog::accept, &plainButton);
 
-    ASSERT_NE(refresh.action, nullptr);
-    EXPECT_EQ(refresh.action->text(), "F5 : VERVERSEN");
-    EXPECT_EQ(refresh.action->keys(), QList<QKeySequence>{QKeySequence(Qt::Key_F5)});
-    EXPECT_FALSE(refresh.action->icon().isNull());
-    EXPECT_EQ(list->actions(), (QList<Action *>{refresh.action, plain.action}));
-    ASSERT_NE(refresh.button, nullptr);
-    EXPECT_EQ(refresh.button->parentWidget(), toolBar);
-    EXPECT_EQ(refresh.button->action(), refresh.action);
-    EXPECT_EQ(plain.button, nullptr);
-    EXPECT_TRUE(plain.action->icon().isNull());
+    ASSERT_NE(refresh, nullptr);
+    EXPECT_EQ(refresh->text(), "F5 : VERVERSEN");
+    EXPECT_EQ(refresh->keys(), QList<QKeySequence>{QKeySequence(Qt::Key_F5)});
+    EXPECT_FALSE(refresh->icon().isNull());
+    EXPECT_EQ(list->actions(), (QList<Action *>{refresh, plain}));
+    ASSERT_NE(refreshButton, nullptr);
+    EXPECT_EQ(refreshButton->parentWidget(), toolBar);
+    EXPECT_EQ(refreshButton->action(), refresh);
+    EXPECT_EQ(plainButton, nullptr);
+    EXPECT_TRUE(plain->icon().isNull());
 
     window.show();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     QTest::keyClick(&window, Qt::Key_F5);
-    refresh.button->click();
+    refreshButton->click();
     EXPECT_EQ(refreshes, 2);
 }
 
@@ -55,11 +58,11 @@ TEST(AddCommand, TheHandlerEndsWithItsContext)
     auto *list = new ActionList(&window);
     auto context = std::make_unique<QObject>();
     int calls = 0;
-    const Command command = addCommand(list, nullptr, {QStringLiteral("F2 : OK"), {}, {}},
-                                       context.get(), [&] { ++calls; });
-    command.action->trigger();
+    Action *command = addCommand(list, nullptr, {QStringLiteral("F2 : OK"), {}, {}}, context.get(),
+                                 [&] { ++calls; });
+    command->trigger();
     context.reset();
-    command.action->trigger();
+    command->trigger();
     EXPECT_EQ(calls, 1);
 }
 

@@ -1,4 +1,4 @@
-#include "bidding/lotrows.h"
+#include "lots/lotrows.h"
 
 #include "common/headericons.h"
 #include "common/palette.h"

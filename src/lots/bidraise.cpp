@@ -1,4 +1,4 @@
-#include "bidding/bidraise.h"
+#include "lots/bidraise.h"
 
 #include "data/rounding.h"
 
