@@ -2,7 +2,7 @@
 // demo database. Refusals are std::exceptions that the handler answers; nothing else may leave.
 #include "server/db/demodatabase.h"
 
-#include "providers/access.h"
+#include "core/links.h"
 #include "providers/applyrequest.h"
 #include "providers/applyupdates.h"
 #include "providers/providers.h"
@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         Providers::ApplySession session;
         session.context.sessionUser = buyer;
         session.context.catalogDate = Rtl::DateTime::fromDate(TestDb::catalogDate).days;
-        session.users = Providers::accessibleUsers(database(), buyer);
+        session.users = Server::actingUsers(database(), buyer);
         Providers::applyChanges(database(), *provider, session, request.fieldNames,
                                 request.changes);
     } catch (const std::exception &) {
