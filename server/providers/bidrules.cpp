@@ -50,9 +50,12 @@ struct Lot
     qint64 boxes = 0;
     double boxContent = 0;
     double sellDay = 0;
-    // Offered to buyers: sent to the bid system, units left and, for an auction lot, not yet
-    // confirmed (the lot query leaves the others out).
-    bool offered = false;
+    // Not sold: units left.
+    bool unitsLeft = false;
+    // Listed in the catalogue: sent to the bid system and, for an auction lot, not yet confirmed.
+    // Only a listed lot takes new bids; the bids already on a lot that left the list may still
+    // be changed and made definitive while it has units left.
+    bool listed = false;
 };
 
 std::optional<Lot> lotOf(sqlite3 *db, qint64 id)
@@ -62,7 +65,7 @@ std::optional<Lot> lotOf(sqlite3 *db, qint64 id)
         QStringLiteral("SELECT IFNULL(splauction, 0), IFNULL(splIsSelect, 0),"
                        " IFNULL(splsaleprice, 0), IFNULL(splboxes, 0),"
                        " IFNULL(splboxcontent, 0), CAST(splselldate AS INTEGER),"
-                       " IFNULL(splsendtoxbq, 0) = 1 AND IFNULL(spltotalamount, 0) > 0"
+                       " IFNULL(spltotalamount, 0) > 0, IFNULL(splsendtoxbq, 0) = 1"
                        "   AND NOT (IFNULL(splauction, 0) = 1 AND IFNULL(splIsConfirmed, 0) = 1)"
                        " FROM TBLSUPPLY WHERE splid = ?1"));
     st.bindInteger(1, id);
@@ -70,7 +73,7 @@ std::optional<Lot> lotOf(sqlite3 *db, qint64 id)
         return std::nullopt;
     return Lot{st.columnInteger(0) != 0, st.columnInteger(1) != 0, st.columnFloat(2),
                st.columnInteger(3),      st.columnFloat(4),        st.columnFloat(5),
-               st.columnInteger(6) != 0};
+               st.columnInteger(6) != 0, st.columnInteger(7) != 0};
 }
 
 // What the bid adds to its buyer's current amount.
@@ -159,7 +162,7 @@ void checkBidWrite(sqlite3 *db, const AuctionPhase &phase, qint64 sessionUser,
     if (!write.after || eitherOrOnly)
         return;
     const BidRow &after = *write.after;
-    if (!lot || !lot->offered ||
+    if (!lot || !lot->unitsLeft || (!before && !lot->listed) ||
         (lot->sellDay != phase.catalogDay && lot->sellDay != phase.nextCatalogDay))
         refuse(LotProblem);
     const auto writes = [&](const char16_t *column) {

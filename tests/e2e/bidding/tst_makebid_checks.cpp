@@ -296,11 +296,12 @@ TEST_F(MakeBidTest, ChecksRefuseInTheirOrderWithTheirMessagesAndAPassedBidIsStor
         const auto typed = [](const char *text) {
             return QString::fromLatin1(text).replace(QLatin1Char('.'), sep());
         };
+        // The focus first: leaving the amount fills an empty minimum, as it does for the user.
+        (c.focusInWanted ? w.edGewenstAantal : w.rzeAdres)->setFocus();
         w.edGewenstAantal->setText(typed(c.wanted));
         w.edMinimumGewenst->setText(typed(c.minimum));
         if (c.price)
             w.edPrijs->setText(typed(c.price));
-        (c.focusInWanted ? w.edGewenstAantal : w.rzeAdres)->setFocus();
         const QList<StoredBid> before = storedBids(lot);
 
         const Messages messages = pressF1(w, c.answers);

@@ -33,7 +33,7 @@ const QStringList shortLimits = {
     QStringLiteral("--statement-ms"),     QStringLiteral("300"),
     QStringLiteral("--frame-ms"),         QStringLiteral("500"),
     QStringLiteral("--login-timeout-ms"), QStringLiteral("800"),
-    QStringLiteral("--login-window-ms"),  QStringLiteral("3000"),
+    QStringLiteral("--login-window-ms"),  QStringLiteral("10000"),
     QStringLiteral("--queued-bytes"),     QStringLiteral("1000000"),
     QStringLiteral("--answer-bytes"),     QStringLiteral("1000000"),
 };
@@ -282,11 +282,9 @@ TEST_F(Findings, EachIsRefusedOrSeesOnlyTheSessionsOwnRows)
              }
              // An unknown name costs a password check too.
              EXPECT_GE(unknown * 3, wrong) << unknown << " ms against " << wrong << " ms";
-             // Three failed checks for the name from this address within --login-window-ms (3 s
-             // here); the next attempt waits until the first of them is that old, the right
-             // password from this address as well.
-             EXPECT_EQ(client.logIn(QStringLiteral("koper3"), QStringLiteral("fout")), 2);
-             EXPECT_EQ(client.logIn(QStringLiteral("koper3"), QStringLiteral("fout")), 2);
+             // Three failed checks for the name from this address (the first at the connection)
+             // within --login-window-ms (10 s here, far more than they take); the next attempt
+             // waits until the first of them is that old, the right password as well.
              t.start();
              EXPECT_EQ(client.logIn(QStringLiteral("koper3"), QStringLiteral("koper3")), 0);
              EXPECT_GE(t.elapsed(), 500) << "the right password waits its turn as well";

@@ -157,8 +157,8 @@ TEST_F(Wire, AnApplyOfMoreChangesThanAClientSendsIsRefusedWhole)
     const QString bids = QStringLiteral("dmXBQ.apBidsFilteredKoper");
     const qint64 k = koper->userId();
     const qsizetype before = koper->open(bids, k).rows.size();
-    const qint64 lot = biddableLot(*koper);
-    QCborMap apply = applyBid('i', {}, QCborArray{nullptr, lot, k, 1, 120.0, false, k, 1});
+    const qint64 lot = WireTest::biddableLot(*koper);
+    QCborMap apply = applyBid('i', {}, QCborArray{nullptr, lot, k, 1, 120.0, false, k, 1, 1});
     const QCborValue bid = apply.value(QStringLiteral("changes")).toArray().at(0);
     QCborArray changes;
     for (int i = 0; i < 2001; ++i) // every one of them a bid that would be stored
