@@ -90,7 +90,9 @@ inline std::vector<DemoUser> allowMultiLogin(const QString &db)
     std::vector<DemoUser> users;
     sqlite3 *handle = nullptr;
     if (sqlite3_open(db.toUtf8().constData(), &handle) == SQLITE_OK) {
-        sqlite3_exec(handle, "UPDATE TBLUSERS SET usrmultilogin = 1", nullptr, nullptr, nullptr);
+        // The benches measure the writes, not the day limits that would stop them.
+        sqlite3_exec(handle, "UPDATE TBLUSERS SET usrmultilogin = 1, usrdaylimit = NULL", nullptr,
+                     nullptr, nullptr);
         sqlite3_exec(handle, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
         sqlite3_stmt *st = nullptr;
         sqlite3_prepare_v2(handle,

@@ -70,6 +70,8 @@ std::vector<qint64> openLots(const QString &db)
         sqlite3_prepare_v2(handle,
                            "SELECT splid FROM TBLSUPPLY WHERE spltotalamount > 0 AND splselldate "
                            ">= (SELECT MIN(splselldate) FROM TBLSUPPLY WHERE spltotalamount > 0) "
+                           "AND splsendtoxbq = 1 AND NOT (IFNULL(splauction, 0) = 1 AND "
+                           "(IFNULL(splIsConfirmed, 0) = 1 OR IFNULL(splsaleprice, 0) > 0)) "
                            "ORDER BY splid",
                            -1, &st, nullptr);
         while (sqlite3_step(st) == SQLITE_ROW)
