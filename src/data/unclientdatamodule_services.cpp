@@ -7,8 +7,8 @@
 #include "data/unLocalLog.h"
 #include "platform/db/clientdataset.h"
 #include "platform/db/dataseterror.h"
-#include "platform/net/errors.h"
 #include "platform/net/applyrefusals.h"
+#include "platform/net/errors.h"
 #include "platform/sys/appfolder.h"
 
 #include <QFile>
