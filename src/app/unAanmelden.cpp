@@ -394,10 +394,7 @@ bool ConnectAstaClient(TfrmAanmelden *Dialog, const QString &Address, const QStr
         if (frmMain) {
             TfrmMain *main = frmMain;
             dmXBQClient->SetOnConnectStatusChange(
-                [main](QObject *sender, bool active, const QString &text) {
-                    main->AstaConnectStatusChange(sender, active, text);
-                },
-                main);
+                QuietHandler(main, &TfrmMain::AstaConnectStatusChange), main);
             dmXBQClient->SetOnMatchTime(
                 [main](QObject *sender, int position, Rtl::DateTime now, Rtl::DateTime next,
                        int maximum) {

@@ -222,9 +222,7 @@ void TfrmMain::FormCreate()
                 LimitExceeded(sender, exceeded, first, second);
             },
             this);
-        dmXBQClient->SetOnHelpdeskText(
-            [this](QObject *sender, const QString &text) { HelpdeskTextReceived(sender, text); },
-            this);
+        dmXBQClient->SetOnHelpdeskText(QuietHandler(this, &TfrmMain::HelpdeskTextReceived), this);
         StartSession();
         dmXBQClient->SetOnNextMatchChange(
             [this](QObject *sender, Rtl::DateTime local, Rtl::DateTime server) {
@@ -376,11 +374,9 @@ bool TfrmMain::FormCloseQuery()
 
 void TfrmMain::FormClose()
 {
-    RunQuiet([&] {
-        if (dmXBQClient)
-            dmXBQClient->Session().ClearLoggedInUser();
-        FreeLocalLog();
-    });
+    if (dmXBQClient)
+        dmXBQClient->Session().ClearLoggedInUser();
+    FreeLocalLog();
 }
 
 void TfrmMain::closeEvent(QCloseEvent *event)
@@ -392,7 +388,7 @@ void TfrmMain::closeEvent(QCloseEvent *event)
     }
     if (!m_closed) {
         m_closed = true;
-        FormClose();
+        RunQuiet([this] { FormClose(); });
     }
     event->accept();
     TerminateApplication();

@@ -55,13 +55,13 @@ void TfrmMain::buildMenu()
     acF6 = ActionList1->addAction(QStringLiteral("F6"), {Qt::Key_F6});
     acF12 = ActionList1->addAction(QStringLiteral("F12"), {Qt::Key_F12, Qt::Key_Escape});
     acEindgebruiker = ActionList1->addAction(QStringLiteral("KIES EINDGEBRUIKER"), {Qt::Key_F8});
-    connect(acF1, &QAction::triggered, this, &TfrmMain::acF1Execute);
-    connect(acF2, &QAction::triggered, this, &TfrmMain::acF2Execute);
-    connect(acF3, &QAction::triggered, this, &TfrmMain::acF3Execute);
-    connect(acF4, &QAction::triggered, this, &TfrmMain::acF4Execute);
-    connect(acF5, &QAction::triggered, this, &TfrmMain::acF5Execute);
-    connect(acF6, &QAction::triggered, this, &TfrmMain::acF6Execute);
-    connect(acF12, &QAction::triggered, this, &TfrmMain::acF12Execute);
+    connect(acF1, &QAction::triggered, this, QuietHandler(this, &TfrmMain::acF1Execute));
+    connect(acF2, &QAction::triggered, this, QuietHandler(this, &TfrmMain::acF2Execute));
+    connect(acF3, &QAction::triggered, this, QuietHandler(this, &TfrmMain::acF3Execute));
+    connect(acF4, &QAction::triggered, this, QuietHandler(this, &TfrmMain::acF4Execute));
+    connect(acF5, &QAction::triggered, this, QuietHandler(this, &TfrmMain::acF5Execute));
+    connect(acF6, &QAction::triggered, this, QuietHandler(this, &TfrmMain::acF6Execute));
+    connect(acF12, &QAction::triggered, this, QuietHandler(this, &TfrmMain::acF12Execute));
 
     // Page "HOOFDMENU".
     mnbViewSupply =
@@ -99,7 +99,7 @@ void TfrmMain::buildMenu()
     mnbTerug = addMenuButton(TabSheet2, 12, QStringLiteral("F12"), QStringLiteral("TERUG"), acF12);
 
     for (Panel *page : {TabSheet1, TabSheet2})
-        connect(page, &Panel::mouseMove, this, &TfrmMain::TabSheet1MouseMove);
+        connect(page, &Panel::mouseMove, this, QuietHandler(this, &TfrmMain::TabSheet1MouseMove));
 }
 
 TMoxMenuButton *TfrmMain::addMenuButton(Panel *Page, int Slot, const QString &ShortCut,
@@ -175,69 +175,57 @@ bool TfrmMain::enabledOnPage(const QWidget *Page, const TMoxMenuButton *Button) 
 
 void TfrmMain::acF1Execute()
 {
-    RunQuiet([&] {
-        if (enabledOnPage(TabSheet1, mnbViewSupply)) {
-            OpenViewSupply();
-            UpdateUnsentBidsLabel();
-        } else if (enabledOnPage(TabSheet2, mnbTransactieOverzicht)) {
-            ShowTransactions();
-        }
-    });
+    if (enabledOnPage(TabSheet1, mnbViewSupply)) {
+        OpenViewSupply();
+        UpdateUnsentBidsLabel();
+    } else if (enabledOnPage(TabSheet2, mnbTransactieOverzicht)) {
+        ShowTransactions();
+    }
 }
 
 void TfrmMain::acF2Execute()
 {
-    RunQuiet([&] {
-        if (enabledOnPage(TabSheet1, mnbBiedingenOverzicht)) {
-            OpenViewBids(-1);
-            UpdateUnsentBidsLabel();
-        } else if (enabledOnPage(TabSheet2, mnbOpenstaandeVraag)) {
-            OpenViewVraag(false);
-        }
-    });
+    if (enabledOnPage(TabSheet1, mnbBiedingenOverzicht)) {
+        OpenViewBids(-1);
+        UpdateUnsentBidsLabel();
+    } else if (enabledOnPage(TabSheet2, mnbOpenstaandeVraag)) {
+        OpenViewVraag(false);
+    }
 }
 
 void TfrmMain::acF3Execute()
 {
-    RunQuiet([&] {
-        if (enabledOnPage(TabSheet1, mnbDagOverzichten)) {
-            pcKoper->setCurrentWidget(TabSheet2);
-            UpdateMenuTitle();
-        } else if (enabledOnPage(TabSheet2, mnbDagPrijsPerSoort)) {
-            ShowInvalidBids();
-        }
-    });
+    if (enabledOnPage(TabSheet1, mnbDagOverzichten)) {
+        pcKoper->setCurrentWidget(TabSheet2);
+        UpdateMenuTitle();
+    } else if (enabledOnPage(TabSheet2, mnbDagPrijsPerSoort)) {
+        ShowInvalidBids();
+    }
 }
 
 void TfrmMain::acF4Execute()
 {
-    RunQuiet([&] {
-        if (enabledOnPage(TabSheet1, mnbAankoop)) {
-            Rtl::DateTime start;
-            Rtl::DateTime end;
-            const TUser *user = dmXBQClient->Session().LoggedInUser();
-            if (SelectPeriod(start, end) && user)
-                ShowDagStaatAankoop(user->UserID(), start, end);
-        } else if (enabledOnPage(TabSheet2, mnbPeriodePrijsPerSoort)) {
-            ShowPeriodePrijsPerSoort();
-        }
-    });
+    if (enabledOnPage(TabSheet1, mnbAankoop)) {
+        Rtl::DateTime start;
+        Rtl::DateTime end;
+        const TUser *user = dmXBQClient->Session().LoggedInUser();
+        if (SelectPeriod(start, end) && user)
+            ShowDagStaatAankoop(user->UserID(), start, end);
+    } else if (enabledOnPage(TabSheet2, mnbPeriodePrijsPerSoort)) {
+        ShowPeriodePrijsPerSoort();
+    }
 }
 
 void TfrmMain::acF5Execute()
 {
-    RunQuiet([&] {
-        if (enabledOnPage(TabSheet1, mnbToonNieuwsbrief))
-            ShowNewsletter(true);
-    });
+    if (enabledOnPage(TabSheet1, mnbToonNieuwsbrief))
+        ShowNewsletter(true);
 }
 
 void TfrmMain::acF6Execute()
 {
-    RunQuiet([&] {
-        if (enabledOnPage(TabSheet1, mnbGevraagd))
-            OpenViewVraag(false);
-    });
+    if (enabledOnPage(TabSheet1, mnbGevraagd))
+        OpenViewVraag(false);
 }
 
 void TfrmMain::OpenDemandEntry()
@@ -247,14 +235,12 @@ void TfrmMain::OpenDemandEntry()
 
 void TfrmMain::acF12Execute()
 {
-    RunQuiet([&] {
-        if (enabledOnPage(TabSheet1, mnbAfsluiten)) {
-            close();
-        } else if (enabledOnPage(TabSheet2, mnbTerug)) {
-            pcKoper->setCurrentWidget(TabSheet1);
-            UpdateMenuTitle();
-        }
-    });
+    if (enabledOnPage(TabSheet1, mnbAfsluiten)) {
+        close();
+    } else if (enabledOnPage(TabSheet2, mnbTerug)) {
+        pcKoper->setCurrentWidget(TabSheet1);
+        UpdateMenuTitle();
+    }
 }
 
 bool TfrmMain::FetchActiveNewsletter(QString &Text)
@@ -280,12 +266,10 @@ void TfrmMain::ShowNewsletter(bool Explicit)
 
 void TfrmMain::TabSheet1MouseMove()
 {
-    RunQuiet([&] {
-        for (TMoxMenuButton *button : MenuButtons(pcKoper->currentWidget())) {
-            if (button->ringColor() != button->BorderDeselectColor())
-                button->setRingColor(button->BorderDeselectColor());
-        }
-    });
+    for (TMoxMenuButton *button : MenuButtons(pcKoper->currentWidget())) {
+        if (button->ringColor() != button->BorderDeselectColor())
+            button->setRingColor(button->BorderDeselectColor());
+    }
 }
 
 void TfrmMain::UpdateUnsentBidsLabel()

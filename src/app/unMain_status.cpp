@@ -123,18 +123,14 @@ void TfrmMain::LimitExceeded(QObject *, bool Exceeded, double, double)
 
 void TfrmMain::HelpdeskTextReceived(QObject *, const QString &Text)
 {
-    RunQuiet([&] {
-        lblHelpdesk->setText(QStringLiteral("HELPDESK : ") + Text);
-        placeHeader();
-    });
+    lblHelpdesk->setText(QStringLiteral("HELPDESK : ") + Text);
+    placeHeader();
 }
 
 void TfrmMain::AstaConnectStatusChange(QObject *, bool SocketActive, const QString &StatusText)
 {
-    RunQuiet([&] {
-        LocalLog(QStringLiteral("AstaConnectStatusChange = ") + StatusText);
-        CheckConnection(SocketActive);
-    });
+    LocalLog(QStringLiteral("AstaConnectStatusChange = ") + StatusText);
+    CheckConnection(SocketActive);
 }
 
 void TfrmMain::CheckConnection(bool Active)

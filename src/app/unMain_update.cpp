@@ -59,7 +59,7 @@ void TfrmMain::prepareUpdateLink()
     lblUpdate->installEventFilter(this);
     tmrUpdate = new QTimer(this);
     tmrUpdate->setInterval(BlinkIntervalMs);
-    connect(tmrUpdate, &QTimer::timeout, this, &TfrmMain::tmrUpdateTimer);
+    connect(tmrUpdate, &QTimer::timeout, this, QuietHandler(this, &TfrmMain::tmrUpdateTimer));
 }
 
 bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
@@ -71,7 +71,7 @@ bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
                label->rect().contains(static_cast<QMouseEvent *>(event)->position().toPoint());
     };
     if (clicked(lblUpdate)) {
-        lblUpdateClick();
+        RunQuiet([this] { lblUpdateClick(); });
         return true;
     }
     if (clicked(lblUser)) {
@@ -103,11 +103,9 @@ void TfrmMain::CheckVersion()
 
 void TfrmMain::tmrUpdateTimer()
 {
-    RunQuiet([&] {
-        const bool dark = lblUpdate->palette().color(QPalette::WindowText) == BlinkColor;
-        setLinkColor(lblUpdate, dark ? LinkColor : BlinkColor);
-        SetBlinkCount(m_blinkCount + 1);
-    });
+    const bool dark = lblUpdate->palette().color(QPalette::WindowText) == BlinkColor;
+    setLinkColor(lblUpdate, dark ? LinkColor : BlinkColor);
+    SetBlinkCount(m_blinkCount + 1);
 }
 
 void TfrmMain::SetBlinkCount(int N)
@@ -121,26 +119,23 @@ void TfrmMain::SetBlinkCount(int N)
 
 void TfrmMain::lblUpdateClick()
 {
-    RunQuiet([&] {
-        if (!ShowWarningMessage(
-                QStringLiteral("Wenst u de nieuwe brintal nu te installeren?\r\n\r\n"
-                               "Nadat de nieuwe versie is geinstalleerd dient u "
-                               "de brintal zelf opnieuw te starten!"),
-                true))
-            return;
-        const QString location = GetDownloadLocation();
-        if (location.contains(QLatin1String(".exe"))) {
-            QCoreApplication::processEvents();
-            DownloadSetup();
-            return;
-        }
-        // Only a web address goes to the desktop: never a program or a file on this machine.
-        const QUrl url = AllowedDownloadLocation(location);
-        if (url.isValid())
-            Sys::openLocation(url.toString());
-        else
-            ShowWarningMessage(NotFoundText, false);
-    });
+    if (!ShowWarningMessage(QStringLiteral("Wenst u de nieuwe brintal nu te installeren?\r\n\r\n"
+                                           "Nadat de nieuwe versie is geinstalleerd dient u "
+                                           "de brintal zelf opnieuw te starten!"),
+                            true))
+        return;
+    const QString location = GetDownloadLocation();
+    if (location.contains(QLatin1String(".exe"))) {
+        QCoreApplication::processEvents();
+        DownloadSetup();
+        return;
+    }
+    // Only a web address goes to the desktop: never a program or a file on this machine.
+    const QUrl url = AllowedDownloadLocation(location);
+    if (url.isValid())
+        Sys::openLocation(url.toString());
+    else
+        ShowWarningMessage(NotFoundText, false);
 }
 
 QString TfrmMain::GetDownloadLocation()
@@ -172,9 +167,7 @@ void TfrmMain::DownloadSetup()
         }
         // The setup file is replaced only by a complete download, then made executable.
         const QString target = Sys::besideExecutable(SetupFileName);
-        Sys::downloadUrlToFile(url, target, [this](qint64 received, qint64 total) {
-            DownloadProgress(received, total);
-        });
+        Sys::downloadUrlToFile(url, target, QuietHandler(this, &TfrmMain::DownloadProgress));
         QFile setup(target);
         if (!setup.setPermissions(setup.permissions() | QFileDevice::ExeOwner |
                                   QFileDevice::ExeUser))
@@ -188,15 +181,13 @@ void TfrmMain::DownloadSetup()
 
 void TfrmMain::DownloadProgress(qint64 Received, qint64 Total)
 {
-    RunQuiet([&] {
-        // The bar counts in ints: a file above 2 GB is shown in larger steps.
-        qint64 scale = 1;
-        while (Total / scale > std::numeric_limits<int>::max())
-            scale *= 1024;
-        pbDownload->setTotalParts(int(Total / scale));
-        pbDownload->setPartsComplete(int(Received / scale));
-        pbDownload->setVisible(Received != Total);
-    });
+    // The bar counts in ints: a file above 2 GB is shown in larger steps.
+    qint64 scale = 1;
+    while (Total / scale > std::numeric_limits<int>::max())
+        scale *= 1024;
+    pbDownload->setTotalParts(int(Total / scale));
+    pbDownload->setPartsComplete(int(Received / scale));
+    pbDownload->setVisible(Received != Total);
 }
 
 void TfrmMain::RunSetup()

@@ -128,21 +128,22 @@ void TfrmInvalidBids::addCommands()
 {
     // No key: F8 runs nothing in this window.
     acEindGebruikers = alKweker->addAction(QStringLiteral("SELECTEER EINDKOPER"));
-    connect(acEindGebruikers, &QAction::triggered, this, &TfrmInvalidBids::acEindGebruikersExecute);
+    connect(acEindGebruikers, &QAction::triggered, this,
+            QuietHandler(this, &TfrmInvalidBids::acEindGebruikersExecute));
     btnEndUser = ShowEndBuyerLink(acEindGebruikers);
     connect(RzRadioButton1, &QRadioButton::clicked, this, &TfrmInvalidBids::RzRadioButton1Click);
     connect(RzRadioButton3, &QRadioButton::clicked, this,
             QuietHandler(this, &TfrmInvalidBids::RzRadioButton3Click));
     connect(cxGrid, &DataGrid::doubleClicked, this, [this](const GridHit &hit) {
         if (hit.row.isData())
-            cxGridDBTableView1DblClick();
+            RunQuiet([this] { cxGridDBTableView1DblClick(); });
     });
     connect(cxGrid, &DataGrid::focusedRowChanged, this,
             [this](const GridRowRef &, const GridRowRef &current) {
                 // The dataset follows the grid's focus; the handler reads the new row.
                 if (current.isData() && userBids().recNo() != current.sourceRow)
                     RunQuiet([&] { userBids().setRecNo(current.sourceRow); });
-                cxGridDBTableView1FocusedRecordChanged();
+                RunQuiet([this] { cxGridDBTableView1FocusedRecordChanged(); });
             });
 }
 
@@ -198,30 +199,24 @@ QString TfrmInvalidBids::currentReason() const
 
 void TfrmInvalidBids::cxGridDBTableView1FocusedRecordChanged()
 {
-    RunQuiet([this] {
-        // Without rows the hint keeps its last state.
-        if (DataSetActive(&userBids()))
-            lblReject->setVisible(!currentReason().isEmpty());
-    });
+    // Without rows the hint keeps its last state.
+    if (DataSetActive(&userBids()))
+        lblReject->setVisible(!currentReason().isEmpty());
 }
 
 void TfrmInvalidBids::cxGridDBTableView1DblClick()
 {
-    RunQuiet([this] {
-        const QString reason = currentReason();
-        if (!reason.isEmpty())
-            ShowWarningMessage(reason, false);
-    });
+    const QString reason = currentReason();
+    if (!reason.isEmpty())
+        ShowWarningMessage(reason, false);
 }
 
 void TfrmInvalidBids::acEindGebruikersExecute()
 {
-    RunQuiet([this] {
-        if (!ChooseEndBuyer())
-            return;
-        SetUserLine(lblUser->text().toUpper());
-        RefreshUserBids();
-    });
+    if (!ChooseEndBuyer())
+        return;
+    SetUserLine(lblUser->text().toUpper());
+    RefreshUserBids();
 }
 
 bool ShowInvalidBids()

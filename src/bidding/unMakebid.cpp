@@ -1,5 +1,6 @@
 #include "bidding/unMakebid.h"
 
+#include "common/loggedcommand.h"
 #include "common/mainwindowlink.h"
 #include "common/openwindow.h"
 #include "data/runlogged.h"
@@ -55,18 +56,19 @@ void TfrmMakeBid::addCommands()
     acClose->setText(QStringLiteral("F12 : TERUG"));
     acPicture = addCommand(alKweker, nullptr,
                            {QStringLiteral("F10 : FOTO'S OPENEN"), {QKeySequence(Qt::Key_F10)}, {}},
-                           this, &TfrmMakeBid::acPictureExecute);
+                           QStringLiteral("TfrmMakeBid.acPictureExecute Exception"), this,
+                           &TfrmMakeBid::acPictureExecute);
     btnViewImage = AddToolButton(acPicture);
     acPlaatsBod = addCommand(alKweker, nullptr,
                              {QStringLiteral("F1: OPSLAAN"), {QKeySequence(Qt::Key_F1)}, {}}, this,
                              &TfrmMakeBid::acPlaatsBodExecute);
     acRestAantal =
         addCommand(alKweker, nullptr, {QString(), {QKeySequence(Qt::CTRL | Qt::Key_R)}, {}}, this,
-                   &TfrmMakeBid::acRestAantalExecute);
+                   QuietHandler(this, &TfrmMakeBid::acRestAantalExecute));
     acEindGebruikers =
         addCommand(alKweker, nullptr,
                    {QStringLiteral("F8 : SELECTEER EINDKOPER"), {QKeySequence(Qt::Key_F8)}, {}},
-                   this, &TfrmMakeBid::acEindGebruikersExecute);
+                   this, QuietHandler(this, &TfrmMakeBid::acEindGebruikersExecute));
     btnEndUser = AddToolButton(acEindGebruikers);
     acBiedingenOverzicht =
         addCommand(alKweker, nullptr,
@@ -74,11 +76,11 @@ void TfrmMakeBid::addCommands()
                    this, &TfrmMakeBid::acBiedingenOverzichtExecute);
     acLastPrice =
         addCommand(alKweker, nullptr, {QStringLiteral("OPVRAGEN LAATSTE BIEDPRIJS"), {}, {}}, this,
-                   &TfrmMakeBid::acLastPriceExecute);
+                   QuietHandler(this, &TfrmMakeBid::acLastPriceExecute));
     acTempEndUser = addCommand(
         alKweker, nullptr,
         {QStringLiteral("F11 : SELECTEER TIJDELIJKE EINDKOPER"), {QKeySequence(Qt::Key_F11)}, {}},
-        this, &TfrmMakeBid::acTempEndUserExecute);
+        this, QuietHandler(this, &TfrmMakeBid::acTempEndUserExecute));
     btnTempEndUser = AddToolButton(acTempEndUser);
     AddSilentKeys({QKeySequence(Qt::Key_F2), QKeySequence(Qt::Key_F6)});
 
@@ -119,7 +121,8 @@ void TfrmMakeBid::bindData()
     edMinFustAantal->bind(&lots(), QStringLiteral("splminamount"), boxes);
     edFustInhoud->bind(&lots(), QStringLiteral("splboxcontent"), boxes);
 
-    connect(edGewenstAantal, &QLineEdit::textChanged, this, &TfrmMakeBid::edGewenstAantalChange);
+    connect(edGewenstAantal, &QLineEdit::textChanged, this,
+            QuietHandler(this, &TfrmMakeBid::edGewenstAantalChange));
     edGewenstAantal->installEventFilter(this);
     connect(edPrijs, &QLineEdit::textChanged, this, &TfrmMakeBid::edPrijsChange);
     connect(btnPrice, &QPushButton::clicked, this, &TfrmMakeBid::btnPriceClick);
@@ -134,28 +137,26 @@ void TfrmMakeBid::showEvent(QShowEvent *event)
 {
     TfrmStandard::showEvent(event);
     if (!event->spontaneous())
-        FormShow();
+        RunQuiet([this] { FormShow(); });
 }
 
 void TfrmMakeBid::FormShow()
 {
-    RunQuiet([this] {
-        m_percentageShown = false;
-        UpdateBidInfoLabels(true);
-        setBlockLabelColour();
-        FocusQuantumGrid(cxGridSupply, nullptr, false, true);
-        if (!lots().isEmpty() && edGewenstAantal->isEnabled()) {
-            edGewenstAantal->setFocus();
-            edGewenstAantal->selectAll();
-        }
-    });
+    m_percentageShown = false;
+    UpdateBidInfoLabels(true);
+    setBlockLabelColour();
+    FocusQuantumGrid(cxGridSupply, nullptr, false, true);
+    if (!lots().isEmpty() && edGewenstAantal->isEnabled()) {
+        edGewenstAantal->setFocus();
+        edGewenstAantal->selectAll();
+    }
 }
 
 bool TfrmMakeBid::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == lblUser && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
-        acEindGebruikersExecute();
+        RunQuiet([this] { acEindGebruikersExecute(); });
         return true;
     }
     if (watched == edGewenstAantal && event->type() == QEvent::FocusOut)

@@ -21,37 +21,33 @@ const QString RestoringText = QStringLiteral("KOPER WORDT HERSTELD");
 
 void TfrmMakeBid::acEindGebruikersExecute()
 {
-    RunQuiet([this] {
-        if (!ChooseEndBuyer(EndBuyerChoice::Lasting))
-            return;
-        // The new choice is a lasting one, whatever was temporary before it.
-        SetTempBuyerActive(false);
-        m_originalEndBuyer.reset();
-        m_originalEndBuyerID = 0;
-        showUserLineInCapitals();
-        reattachGrid();
-        FillDeliveryAddress();
-    });
+    if (!ChooseEndBuyer(EndBuyerChoice::Lasting))
+        return;
+    // The new choice is a lasting one, whatever was temporary before it.
+    SetTempBuyerActive(false);
+    m_originalEndBuyer.reset();
+    m_originalEndBuyerID = 0;
+    showUserLineInCapitals();
+    reattachGrid();
+    FillDeliveryAddress();
 }
 
 void TfrmMakeBid::acTempEndUserExecute()
 {
-    RunQuiet([this] {
-        if (m_tempEndBuyerActive) {
-            RestoreOriginalBuyer();
-            return;
-        }
-        const TSession &session = dmXBQClient->Session();
-        m_originalEndBuyerID = session.SelectedEndBuyer().UserID();
-        const TSession::EndBuyerState before = session.SaveEndBuyer();
-        if (!ChooseEndBuyer(EndBuyerChoice::Temporary))
-            return;
-        m_originalEndBuyer = before;
-        SetTempBuyerActive(true);
-        showUserLineInCapitals();
-        reattachGrid();
-        FillDeliveryAddress();
-    });
+    if (m_tempEndBuyerActive) {
+        RestoreOriginalBuyer();
+        return;
+    }
+    const TSession &session = dmXBQClient->Session();
+    m_originalEndBuyerID = session.SelectedEndBuyer().UserID();
+    const TSession::EndBuyerState before = session.SaveEndBuyer();
+    if (!ChooseEndBuyer(EndBuyerChoice::Temporary))
+        return;
+    m_originalEndBuyer = before;
+    SetTempBuyerActive(true);
+    showUserLineInCapitals();
+    reattachGrid();
+    FillDeliveryAddress();
 }
 
 void TfrmMakeBid::SetTempBuyerActive(bool Active)

@@ -37,25 +37,23 @@ qint64 unitsOf(const LotValues &lot, qint64 wanted)
 
 void TfrmMakeBid::edGewenstAantalChange()
 {
-    RunQuiet([this] {
-        lblAmountError->hide();
-        const QString text = edGewenstAantal->text();
-        const std::optional<int> whole = ReadWholeNumber(text);
-        const int wanted = whole.value_or(kAboveAnyLot);
-        const LotValues lot(lots());
-        if (wanted > lot.number(u"splboxes")) {
-            if (!text.trimmed().isEmpty())
-                lblAmountError->show();
-            lblAantalEenheden->clear();
-            lblTotaalPrijs->clear();
-            return;
-        }
-        lblAantalEenheden->setText(UnitsCaption + QString::number(unitsOf(lot, whole.value_or(1))));
-        CalcTotalPrice();
-        const int minimum = ReadWholeNumber(edMinimumGewenst->text()).value_or(0);
-        if (wanted > 0 && minimum > 0 && minimum > wanted)
-            edMinimumGewenst->setText(text);
-    });
+    lblAmountError->hide();
+    const QString text = edGewenstAantal->text();
+    const std::optional<int> whole = ReadWholeNumber(text);
+    const int wanted = whole.value_or(kAboveAnyLot);
+    const LotValues lot(lots());
+    if (wanted > lot.number(u"splboxes")) {
+        if (!text.trimmed().isEmpty())
+            lblAmountError->show();
+        lblAantalEenheden->clear();
+        lblTotaalPrijs->clear();
+        return;
+    }
+    lblAantalEenheden->setText(UnitsCaption + QString::number(unitsOf(lot, whole.value_or(1))));
+    CalcTotalPrice();
+    const int minimum = ReadWholeNumber(edMinimumGewenst->text()).value_or(0);
+    if (wanted > 0 && minimum > 0 && minimum > wanted)
+        edMinimumGewenst->setText(text);
 }
 
 void TfrmMakeBid::edGewenstAantalExit()
@@ -84,15 +82,13 @@ void TfrmMakeBid::CalcTotalPrice()
 
 void TfrmMakeBid::acRestAantalExecute()
 {
-    RunQuiet([this] {
-        if (edGewenstAantal->hasFocus()) {
-            edGewenstAantal->setText(LotValues(lots()).text(u"splboxes"));
-            edGewenstAantal->selectAll();
-        } else if (edMinimumGewenst->hasFocus()) {
-            edMinimumGewenst->setText(QStringLiteral("1"));
-            edMinimumGewenst->selectAll();
-        }
-    });
+    if (edGewenstAantal->hasFocus()) {
+        edGewenstAantal->setText(LotValues(lots()).text(u"splboxes"));
+        edGewenstAantal->selectAll();
+    } else if (edMinimumGewenst->hasFocus()) {
+        edMinimumGewenst->setText(QStringLiteral("1"));
+        edMinimumGewenst->selectAll();
+    }
 }
 
 void TfrmMakeBid::UpdatePriceButton()
@@ -260,11 +256,9 @@ void TfrmMakeBid::acBiedingenOverzichtExecute()
 
 void TfrmMakeBid::acLastPriceExecute()
 {
-    RunQuiet([this] {
-        const LotValues lot(lots());
-        const std::optional<int> cultivar = ReadWholeNumber(lot.text(u"splcultivar"));
-        const std::optional<int> size = ReadWholeNumber(lot.text(u"splsize"));
-        if (cultivar && size)
-            ShowLastPricePerCultivarSize(*cultivar, *size);
-    });
+    const LotValues lot(lots());
+    const std::optional<int> cultivar = ReadWholeNumber(lot.text(u"splcultivar"));
+    const std::optional<int> size = ReadWholeNumber(lot.text(u"splsize"));
+    if (cultivar && size)
+        ShowLastPricePerCultivarSize(*cultivar, *size);
 }

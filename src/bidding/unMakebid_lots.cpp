@@ -221,10 +221,8 @@ void TfrmMakeBid::cxGridSupplyExit()
 
 void TfrmMakeBid::acPictureExecute()
 {
-    RunLogged(QStringLiteral("TfrmMakeBid.acPictureExecute Exception"), [this] {
-        if (lotsActive())
-            ShowSupplyPhotos(focusedLotID());
-    });
+    if (lotsActive())
+        ShowSupplyPhotos(focusedLotID());
 }
 
 void TfrmMakeBid::ShowSupplyPhotos(int SupplyID)

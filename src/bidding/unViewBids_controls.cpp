@@ -1,6 +1,7 @@
 #include "bidding/unViewBids.h"
 
 #include "bidding/bidmarkicons.h"
+#include "common/loggedcommand.h"
 #include "common/overviewprint.h"
 #include "common/palette.h"
 #include "common/xlsgridexport.h"
@@ -329,11 +330,9 @@ void TfrmViewBids::addCommands()
         addCommand(alKweker, nullptr,
                    {QStringLiteral("F3 : ALLES DEFINITIEF"), {QKeySequence(Qt::Key_F3)}, {}}, this,
                    &TfrmViewBids::acAllesDefinitiefExecute);
-    acVerwijder =
-        addCommand(alKweker, nullptr,
-                   {QStringLiteral("F6 : VERWIJDER BOD"), {QKeySequence(Qt::Key_F6)}, {}}, this,
-                   LoggedHandler(QStringLiteral("TfrmViewBids.acVerwijderExecute"), this,
-                                 &TfrmViewBids::acVerwijderExecute));
+    acVerwijder = addCommand(
+        alKweker, nullptr, {QStringLiteral("F6 : VERWIJDER BOD"), {QKeySequence(Qt::Key_F6)}, {}},
+        QStringLiteral("TfrmViewBids.acVerwijderExecute"), this, &TfrmViewBids::acVerwijderExecute);
     acAfdrukvoorbeeld = addCommand(alKweker, nullptr,
                                    {QStringLiteral("F7 : AFDRUK VOORBEELD"),
                                     {QKeySequence(Qt::Key_F7)},
@@ -343,20 +342,18 @@ void TfrmViewBids::addCommands()
                              {QStringLiteral("F8 : AFDRUKKEN"),
                               {QKeySequence(Qt::Key_F8)},
                               style()->standardIcon(QStyle::SP_FileIcon)},
-                             this,
-                             LoggedHandler(QStringLiteral("TfrmViewBids.acAfdrukkenExecute"), this,
-                                           &TfrmViewBids::acAfdrukkenExecute));
+                             QStringLiteral("TfrmViewBids.acAfdrukkenExecute"), this,
+                             &TfrmViewBids::acAfdrukkenExecute);
     acExcel = addCommand(alKweker, nullptr,
                          {QStringLiteral("F9 : OPSLAAN ALS EXCEL"),
                           {QKeySequence(Qt::Key_F9)},
                           style()->standardIcon(QStyle::SP_DialogSaveButton)},
-                         this,
-                         LoggedHandler(QStringLiteral("TfrmViewBids.acExcelExecute"), this,
-                                       &TfrmViewBids::acExcelExecute));
+                         QStringLiteral("TfrmViewBids.acExcelExecute"), this,
+                         &TfrmViewBids::acExcelExecute);
     acIfIf = addCommand(
         alKweker, nullptr,
         {QStringLiteral("Alt+O : OF-OF BOD AANMAKEN"), {QKeySequence(Qt::ALT | Qt::Key_O)}, {}},
-        this, &TfrmViewBids::acIfIfExecute);
+        QStringLiteral("TfrmViewBids.acIfIfExecute"), this, &TfrmViewBids::acIfIfExecute);
     acIfIfFilter = addCommand(alKweker, nullptr, {QStringLiteral("OF-OF Filter"), {}, {}}, this,
                               QuietHandler(this, &TfrmViewBids::acIfIfFilterExecute));
 
@@ -384,14 +381,18 @@ void TfrmViewBids::addCommands()
         connect(item, &QAction::triggered, this, [this, item] { N51Click(item->data().toInt()); });
     connect(nieuweprijsingeven1, &QAction::triggered, this, [this] { N51Click(0); });
     connect(WIJZIGBIEDPRIJS1, &QAction::triggered, this, &TfrmViewBids::WIJZIGBIEDPRIJS1Click);
-    connect(OFOFBOD1, &QAction::triggered, this, [this] { RunQuiet([this] { acIfIfExecute(); }); });
+    connect(OFOFBOD1, &QAction::triggered, this,
+            LoggedHandler(QStringLiteral("TfrmViewBids.acIfIfExecute"), this,
+                          &TfrmViewBids::acIfIfExecute));
     connect(OFOFBODVERWIJDEREN1, &QAction::triggered, this,
             LoggedHandler(QStringLiteral("TfrmViewBids.OFOFBODVERWIJDEREN1Click"), this,
                           &TfrmViewBids::OFOFBODVERWIJDEREN1Click));
     connect(GESELECTEERDBODDEFINITIEF1, &QAction::triggered, acActiefRegel, &Action::execute);
     connect(VERWIJDERBOD1, &QAction::triggered, acVerwijder, &Action::execute);
     connect(FOTOS1, &QAction::triggered, this, QuietHandler(this, &TfrmViewBids::FOTOS1Click));
-    connect(popRefresh, &QMenu::aboutToShow, this, &TfrmViewBids::popRefreshPopup);
+    connect(popRefresh, &QMenu::aboutToShow, this,
+            LoggedHandler(QStringLiteral("TfrmViewBids.popRefreshPopup"), this,
+                          &TfrmViewBids::popRefreshPopup));
 }
 
 void TfrmViewBids::bindData()

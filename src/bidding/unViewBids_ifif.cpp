@@ -28,22 +28,20 @@ std::optional<int> wholeNumber(const QString &text)
 
 void TfrmViewBids::acIfIfExecute()
 {
-    RunLogged(QStringLiteral("TfrmViewBids.acIfIfExecute"), [this] {
-        if (!hasFocusedBid())
-            return;
-        QString text;
-        if (!OpenInputBox(QStringLiteral("OF-OF TEN OPZICHTE VAN WELKE PARTIJ?"),
-                          QStringLiteral("PARTIJ NR"), text))
-            return;
-        const int lot = wholeNumber(text).value_or(-1);
-        if (lot <= 0) {
-            ShowWarningMessage(QStringLiteral("GEEN GELDIG PARTIJ NR INGEGEVEN!"), false);
-            return;
-        }
-        if (!UpdateIfIfForBid(int(bids().fieldByName(u"bidid").asInteger()), lot))
-            ShowWarningMessage(QStringLiteral("FOUT BIJ AANMAKEN OF-OF BOD!"), false);
-        RefreshBids();
-    });
+    if (!hasFocusedBid())
+        return;
+    QString text;
+    if (!OpenInputBox(QStringLiteral("OF-OF TEN OPZICHTE VAN WELKE PARTIJ?"),
+                      QStringLiteral("PARTIJ NR"), text))
+        return;
+    const int lot = wholeNumber(text).value_or(-1);
+    if (lot <= 0) {
+        ShowWarningMessage(QStringLiteral("GEEN GELDIG PARTIJ NR INGEGEVEN!"), false);
+        return;
+    }
+    if (!UpdateIfIfForBid(int(bids().fieldByName(u"bidid").asInteger()), lot))
+        ShowWarningMessage(QStringLiteral("FOUT BIJ AANMAKEN OF-OF BOD!"), false);
+    RefreshBids();
 }
 
 void TfrmViewBids::OFOFBODVERWIJDEREN1Click()
@@ -56,10 +54,8 @@ void TfrmViewBids::OFOFBODVERWIJDEREN1Click()
 
 void TfrmViewBids::popRefreshPopup()
 {
-    RunLogged(QStringLiteral("TfrmViewBids.popRefreshPopup"), [this] {
-        OFOFBODVERWIJDEREN1->setEnabled(hasFocusedBid() &&
-                                        bids().fieldByName(u"bidififGroup").asInteger() > 0);
-    });
+    OFOFBODVERWIJDEREN1->setEnabled(hasFocusedBid() &&
+                                    bids().fieldByName(u"bidififGroup").asInteger() > 0);
 }
 
 bool TfrmViewBids::UpdateIfIfForBid(int BidID, int SupplyID)

@@ -248,8 +248,12 @@ void TfrmViewSupply::buildPopup()
     miInklappen = puSupply->addAction(QStringLiteral("OVERZICHT INKLAPPEN"));
     miUitklappen = puSupply->addAction(QStringLiteral("OVERZICHT UITKLAPPEN"));
     cxGridSupplyDBTableView1->setPopupMenu(puSupply);
-    connect(puSupply, &QMenu::aboutToShow, this, &TfrmViewSupply::puSupplyPopup);
-    connect(miPlaatsBod, &QAction::triggered, this, &TfrmViewSupply::acPlaatsBodExecute);
+    connect(puSupply, &QMenu::aboutToShow, this,
+            LoggedHandler(QStringLiteral("TfrmViewSupply.puSupplyPopup"), this,
+                          &TfrmViewSupply::puSupplyPopup));
+    connect(miPlaatsBod, &QAction::triggered, this,
+            LoggedHandler(QStringLiteral("TfrmViewSupply.acPlaatsBodExecute"), this,
+                          &TfrmViewSupply::acPlaatsBodExecute));
     connect(miToonFoto, &QAction::triggered, this, [this] { acFoto->execute(); });
     connect(miBiedingenOverzicht, &QAction::triggered, this,
             LoggedHandler(QStringLiteral("TfrmViewSupply.acBiedingenOverzichtExecute"), this,
@@ -264,8 +268,9 @@ void TfrmViewSupply::addCommands()
         return addCommand(alKweker, nullptr, {QString::fromUtf8(caption), std::move(keys), {}},
                           this, handler);
     };
-    acPlaatsBod =
-        command("PLAATS NIEUW BOD (F1)", {Qt::Key_F1}, &TfrmViewSupply::acPlaatsBodExecute);
+    const auto placeBid = LoggedHandler(QStringLiteral("TfrmViewSupply.acPlaatsBodExecute"), this,
+                                        &TfrmViewSupply::acPlaatsBodExecute);
+    acPlaatsBod = command("PLAATS NIEUW BOD (F1)", {Qt::Key_F1}, placeBid);
     acVraagPlaatsen =
         command("VRAAG PLAATSEN (F3)", {Qt::Key_F3}, &TfrmViewSupply::acVraagPlaatsenExecute);
     acBiedingenOverzicht =
@@ -275,8 +280,10 @@ void TfrmViewSupply::addCommands()
     acPartijZoeken = command("ZOEKEN OP PARTIJNUMMER (F5)", {Qt::Key_F5},
                              LoggedHandler(QStringLiteral("TfrmViewSupply.acPartijZoekenExecute"),
                                            this, &TfrmViewSupply::acPartijZoekenExecute));
-    acPrint = command("F6 : AFDRUKKEN", {Qt::Key_F6}, &TfrmViewSupply::acPrintExecute);
-    acAfdrukvoorbeeld = command("F5 : VOORBEELD", {}, &TfrmViewSupply::acAfdrukvoorbeeldExecute);
+    acPrint = command("F6 : AFDRUKKEN", {Qt::Key_F6},
+                      QuietHandler(this, &TfrmViewSupply::acPrintExecute));
+    acAfdrukvoorbeeld = command("F5 : VOORBEELD", {},
+                                QuietHandler(this, &TfrmViewSupply::acAfdrukvoorbeeldExecute));
     acIndeling = command("F7 : INDELING", {Qt::Key_F7},
                          LoggedHandler(QStringLiteral("TfrmViewSupply.acIndelingExecute"), this,
                                        &TfrmViewSupply::acIndelingExecute));
@@ -284,7 +291,8 @@ void TfrmViewSupply::addCommands()
                              LoggedHandler(QStringLiteral("TfrmViewSupply.acSaveIndelingExecute"),
                                            this, &TfrmViewSupply::acSaveIndelingExecute));
     acEindGebruiker = command("SELECTEER EINDGEBRUIKER (F8)", {Qt::Key_F8},
-                              &TfrmViewSupply::acEindGebruikerExecute);
+                              LoggedHandler(QStringLiteral("TfrmViewSupply.acEindGebruikerExecute"),
+                                            this, &TfrmViewSupply::acEindGebruikerExecute));
     acExcel = command("F9 : EXCEL", {Qt::Key_F9},
                       LoggedHandler(QStringLiteral("TfrmViewSupply.acExcelExecute"), this,
                                     &TfrmViewSupply::acExcelExecute));
@@ -332,8 +340,7 @@ void TfrmViewSupply::addCommands()
 
     connect(cxGridSupplyDBTableView1, &DataGrid::keyPressed, this,
             &TfrmViewSupply::cxGridSupplyDBTableView1KeyDown);
-    connect(cxGridSupplyDBTableView1, &DataGrid::doubleClicked, this,
-            [this](const GridHit &) { acPlaatsBodExecute(); });
+    connect(cxGridSupplyDBTableView1, &DataGrid::doubleClicked, this, placeBid);
 }
 
 void TfrmViewSupply::bindData()
@@ -359,7 +366,7 @@ void TfrmViewSupply::FormCreate()
 {
     if (MainWindowLink *main = MainWindowLink::Instance())
         RunQuiet([&] {
-            main->SetMatchInfoHandler(this, [this](QObject *sender) { MatchInfoChanged(sender); });
+            main->SetMatchInfoHandler(this, QuietHandler(this, &TfrmViewSupply::MatchInfoChanged));
         });
     RunLogged(QStringLiteral("TfrmViewSupply.FormCreate"), [this] {
         const WaitCursor wait;
@@ -439,10 +446,8 @@ void TfrmViewSupply::RefreshSupplyFromServer()
 
 void TfrmViewSupply::MatchInfoChanged(QObject *)
 {
-    RunQuiet([this] {
-        if (MainWindowLink *main = MainWindowLink::Instance())
-            setWindowTitle(main->StatusCaption());
-    });
+    if (MainWindowLink *main = MainWindowLink::Instance())
+        setWindowTitle(main->StatusCaption());
 }
 
 void TfrmViewSupply::StatusTextChanged(QObject *Sender, const QString &)

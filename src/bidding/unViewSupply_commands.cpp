@@ -42,51 +42,48 @@ void warn(const char *text)
 
 void TfrmViewSupply::acPlaatsBodExecute()
 {
-    RunLogged(QStringLiteral("TfrmViewSupply.acPlaatsBodExecute"), [this] {
-        const TSession &session = dmXBQClient->Session();
-        const TUser *user = session.LoggedInUser();
-        if (cxGridSupplyDBTableView1->dataRowCount() == 0) {
-            warn("Er is geen aanvoer beschikbaar om op te bieden");
-            return;
-        }
-        if (!mayBid(user)) {
-            warn("U heeft niet genoeg rechten voor deze actie");
-            return;
-        }
-        const int level = user->UserLevel();
-        if ((level == 2 || level == 4) && session.SelectedEndBuyer().UserID() < 1) {
-            warn("U dient eerst een eindgebruiker te kiezen (F8)");
-            return;
-        }
-        if (!dmXBQClient->BuyerLimitOK()) {
-            warn("Uw limiet is overschreden. U kunt geen nieuwe biedingen plaatsen");
-            return;
-        }
-        Db::ClientDataSet &lots = dmXBQClient->tblSupplyFilteredKoper();
-        const int lot = focusedLotId();
+    const TSession &session = dmXBQClient->Session();
+    const TUser *user = session.LoggedInUser();
+    if (cxGridSupplyDBTableView1->dataRowCount() == 0) {
+        warn("Er is geen aanvoer beschikbaar om op te bieden");
+        return;
+    }
+    if (!mayBid(user)) {
+        warn("U heeft niet genoeg rechten voor deze actie");
+        return;
+    }
+    const int level = user->UserLevel();
+    if ((level == 2 || level == 4) && session.SelectedEndBuyer().UserID() < 1) {
+        warn("U dient eerst een eindgebruiker te kiezen (F8)");
+        return;
+    }
+    if (!dmXBQClient->BuyerLimitOK()) {
+        warn("Uw limiet is overschreden. U kunt geen nieuwe biedingen plaatsen");
+        return;
+    }
+    Db::ClientDataSet &lots = dmXBQClient->tblSupplyFilteredKoper();
+    const int lot = focusedLotId();
+    unbindGrid();
+    const int kind = Choice() == CatalogueChoice::OwnBids ? 2 : 1;
+    const auto rebindAndRefocus = [&] {
+        rebindGrid();
+        if (focusedLotId() != lot)
+            LocateKey(&lots, QStringLiteral("splid"), lot);
+        SetUserLineFromSession();
         unbindGrid();
-        const int kind = Choice() == CatalogueChoice::OwnBids ? 2 : 1;
-        const auto rebindAndRefocus = [&] {
-            rebindGrid();
-            if (focusedLotId() != lot)
-                LocateKey(&lots, QStringLiteral("splid"), lot);
-            SetUserLineFromSession();
-            unbindGrid();
-            rebindGrid();
-        };
-        if (focusedLotId() != lot && !LocateKey(&lots, QStringLiteral("splid"), lot)) {
-            warn("Er is een probleem met de aanvoerregel");
-            rebindAndRefocus();
-            return;
-        }
-        OpenBidEntry(kind);
-        LoadBidMarks();
-        ApplySupplyFilter();
-        RefreshSupplyFromServer();
-        RunQuiet(
-            [this] { ListenToStatus(std::bind_front(&TfrmViewSupply::StatusTextChanged, this)); });
+        rebindGrid();
+    };
+    if (focusedLotId() != lot && !LocateKey(&lots, QStringLiteral("splid"), lot)) {
+        warn("Er is een probleem met de aanvoerregel");
         rebindAndRefocus();
-    });
+        return;
+    }
+    OpenBidEntry(kind);
+    LoadBidMarks();
+    ApplySupplyFilter();
+    RefreshSupplyFromServer();
+    RunQuiet([this] { ListenToStatus(std::bind_front(&TfrmViewSupply::StatusTextChanged, this)); });
+    rebindAndRefocus();
 }
 
 void TfrmViewSupply::OpenBidEntry(int Kind)
@@ -146,22 +143,18 @@ void TfrmViewSupply::acPrintExecute()
 
 void TfrmViewSupply::acAfdrukvoorbeeldExecute()
 {
-    RunQuiet([this] {
-        ReportSettings settings =
-            OverviewPrint(QStringLiteral("CATALOGUS"), QStringLiteral("BIEDINGEN"));
-        settings.fit = ReportSettings::Fit::FitToWidth;
-        PrintReport::preview(cxGridSupplyDBTableView1->snapshot(), settings, this);
-    });
+    ReportSettings settings =
+        OverviewPrint(QStringLiteral("CATALOGUS"), QStringLiteral("BIEDINGEN"));
+    settings.fit = ReportSettings::Fit::FitToWidth;
+    PrintReport::preview(cxGridSupplyDBTableView1->snapshot(), settings, this);
 }
 
 void TfrmViewSupply::acEindGebruikerExecute()
 {
-    RunLogged(QStringLiteral("TfrmViewSupply.acEindGebruikerExecute"), [this] {
-        if (!ChooseEndBuyer())
-            return;
-        unbindGrid();
-        rebindGrid();
-    });
+    if (!ChooseEndBuyer())
+        return;
+    unbindGrid();
+    rebindGrid();
 }
 
 void TfrmViewSupply::acExcelExecute()

@@ -131,7 +131,7 @@ void TfrmViewSupply::cxGridSupplyDBTableView1KeyDown(QKeyEvent *Key)
     if (Key->key() != Qt::Key_Return && Key->key() != Qt::Key_Enter)
         return;
     Key->accept();
-    RunLogged(QStringLiteral("TfrmViewSupply.cxGridSupplyDBTableView1KeyDown"),
+    RunLogged(QStringLiteral("TfrmViewSupply.acPlaatsBodExecute"),
               [this] { acPlaatsBodExecute(); });
 }
 
@@ -158,38 +158,35 @@ void TfrmViewSupply::cxGridSupplyDBTableView1FocusedRecordChanged()
 
 void TfrmViewSupply::puSupplyPopup()
 {
-    RunLogged(QStringLiteral("TfrmViewSupply.puSupplyPopup"), [this] {
-        miToonFoto->setEnabled(false);
-        miPlaatsBod->setEnabled(false);
-        miTotaalGevraagd->setText(QStringLiteral("TOTAAL GEVRAAGD : 0"));
-        miGemiddeldeBiedprijs->setText(QStringLiteral("GEMIDDELDE BIEDPRIJS : 0"));
-        Db::ClientDataSet &lots = dmXBQClient->tblSupplyFilteredKoper();
-        if (!DataSetActive(&lots))
-            return;
-        const TSession &session = dmXBQClient->Session();
-        const int endBuyer = session.SelectedEndBuyer().UserID();
-        const TUser *user = session.LoggedInUser();
-        Db::ClientDataSet &info = dmBids->spGetBidInfoPerSupply();
-        info.close();
-        info.params().paramByName(u"@SupplyID").setInteger(lots.fieldByName(u"splid").asInteger());
-        info.params()
-            .paramByName(u"@UserID")
-            .setInteger(endBuyer > 0 ? endBuyer
-                        : user       ? user->UserID()
-                                     : 0);
-        info.open();
-        if (!info.isEmpty()) {
-            const QString asked = info.fieldByName(u"GEBODEN").asString().trimmed();
-            if (!asked.isEmpty()) {
-                miTotaalGevraagd->setText(QStringLiteral("TOTAAL GEVRAAGD : ") + asked);
-                miGemiddeldeBiedprijs->setText(
-                    QStringLiteral("GEMIDDELDE BIEDPRIJS : ") +
-                    gridFormatNumber(QStringLiteral("0.00;-0.00"),
-                                     info.fieldByName(u"PRIJS").asFloat()));
-            }
+    miToonFoto->setEnabled(false);
+    miPlaatsBod->setEnabled(false);
+    miTotaalGevraagd->setText(QStringLiteral("TOTAAL GEVRAAGD : 0"));
+    miGemiddeldeBiedprijs->setText(QStringLiteral("GEMIDDELDE BIEDPRIJS : 0"));
+    Db::ClientDataSet &lots = dmXBQClient->tblSupplyFilteredKoper();
+    if (!DataSetActive(&lots))
+        return;
+    const TSession &session = dmXBQClient->Session();
+    const int endBuyer = session.SelectedEndBuyer().UserID();
+    const TUser *user = session.LoggedInUser();
+    Db::ClientDataSet &info = dmBids->spGetBidInfoPerSupply();
+    info.close();
+    info.params().paramByName(u"@SupplyID").setInteger(lots.fieldByName(u"splid").asInteger());
+    info.params()
+        .paramByName(u"@UserID")
+        .setInteger(endBuyer > 0 ? endBuyer
+                    : user       ? user->UserID()
+                                 : 0);
+    info.open();
+    if (!info.isEmpty()) {
+        const QString asked = info.fieldByName(u"GEBODEN").asString().trimmed();
+        if (!asked.isEmpty()) {
+            miTotaalGevraagd->setText(QStringLiteral("TOTAAL GEVRAAGD : ") + asked);
+            miGemiddeldeBiedprijs->setText(QStringLiteral("GEMIDDELDE BIEDPRIJS : ") +
+                                           gridFormatNumber(QStringLiteral("0.00;-0.00"),
+                                                            info.fieldByName(u"PRIJS").asFloat()));
         }
-        info.close();
-        miToonFoto->setEnabled(lots.fieldByName(u"FotoGrootte").asInteger() > 0);
-        miPlaatsBod->setEnabled(true);
-    });
+    }
+    info.close();
+    miToonFoto->setEnabled(lots.fieldByName(u"FotoGrootte").asInteger() > 0);
+    miPlaatsBod->setEnabled(true);
 }

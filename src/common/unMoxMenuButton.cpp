@@ -48,7 +48,8 @@ TMoxMenuButton::TMoxMenuButton(QWidget *parent)
         panel->setMouseTracking(true);
         connect(panel, &Panel::mouseDown, this,
                 [this](Qt::MouseButton button, QPoint) { panelMouseDown(button); });
-        connect(panel, &Panel::mouseMove, this, [this] { panelMouseMove(); });
+        connect(panel, &Panel::mouseMove, this,
+                QuietHandler(this, &TMoxMenuButton::panelMouseMove));
     }
 
     SetEnabledForUser(true);
@@ -109,12 +110,10 @@ void TMoxMenuButton::panelMouseDown(Qt::MouseButton button)
 
 void TMoxMenuButton::panelMouseMove()
 {
-    RunQuiet([&] {
-        if (m_enabledForUser && !m_titlePanel->caption().isEmpty())
-            setRingColor(m_borderSelectionColor);
-        else
-            setRingColor(Palette::color(Palette::Red));
-    });
+    if (m_enabledForUser && !m_titlePanel->caption().isEmpty())
+        setRingColor(m_borderSelectionColor);
+    else
+        setRingColor(Palette::color(Palette::Red));
 }
 
 void TMoxMenuButton::buttonMouseLeave()

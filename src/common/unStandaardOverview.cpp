@@ -20,7 +20,7 @@ TfrmStandardOverview::TfrmStandardOverview(QWidget *parent)
 {
     buildControls();
     addCommands();
-    FormCreate(); // binds the header to the main window
+    RunQuiet([this] { FormCreate(); }); // binds the header to the main window
 }
 
 void TfrmStandardOverview::buildControls()
@@ -38,7 +38,7 @@ void TfrmStandardOverview::addCommands()
                          {QStringLiteral("F2 : AFDRUKKEN"),
                           {QKeySequence(Qt::Key_F2)},
                           style()->standardIcon(QStyle::SP_FileDialogContentsView)},
-                         this, &TfrmStandardOverview::acPrintExecute);
+                         this, QuietHandler(this, &TfrmStandardOverview::acPrintExecute));
     acExport = addCommand(alKweker, nullptr,
                           {QStringLiteral("F3 : EXPORT EXCEL"),
                            {QKeySequence(Qt::Key_F3)},
@@ -50,13 +50,11 @@ void TfrmStandardOverview::addCommands()
 
 void TfrmStandardOverview::FormCreate()
 {
-    RunQuiet([&] {
-        // The base's creation ran in its constructor.
-        if (MainWindowLink *main = MainWindowLink::Instance()) {
-            lblApplication->setText(main->ApplicationLine());
-            SetUserLineFromSession();
-        }
-    });
+    // The base's creation ran in its constructor.
+    if (MainWindowLink *main = MainWindowLink::Instance()) {
+        lblApplication->setText(main->ApplicationLine());
+        SetUserLineFromSession();
+    }
 }
 
 void TfrmStandardOverview::ConnectDataSource(Db::ClientDataSet *DataSet)
@@ -72,7 +70,7 @@ void TfrmStandardOverview::ConnectDataSource(Db::ClientDataSet *DataSet)
 
 void TfrmStandardOverview::acPrintExecute()
 {
-    RunQuiet([&] { PrintReport::preview(cxGrid->snapshot(), dxComponentPrinter1Link1, this); });
+    PrintReport::preview(cxGrid->snapshot(), dxComponentPrinter1Link1, this);
 }
 
 void TfrmStandardOverview::acExportExecute()

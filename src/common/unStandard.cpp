@@ -149,9 +149,7 @@ void TfrmStandard::RegisterNextMatchListener()
     RunQuiet([&] {
         MainWindowLink *main = MainWindowLink::Instance();
         if (main && main->HasStatusListener())
-            main->SetStatusListener(this, [this](QObject *Sender, const QString &Text) {
-                UpdateNextMatchInfo(Sender, Text);
-            });
+            main->SetStatusListener(this, QuietHandler(this, &TfrmStandard::UpdateNextMatchInfo));
     });
 }
 
@@ -181,10 +179,8 @@ void TfrmStandard::FormShow()
 
 void TfrmStandard::UpdateNextMatchInfo(QObject *, const QString &)
 {
-    RunQuiet([&] {
-        if (MainWindowLink *main = MainWindowLink::Instance())
-            lblStandardNextMatchInfo->setText(main->StatusCaption());
-    });
+    if (MainWindowLink *main = MainWindowLink::Instance())
+        lblStandardNextMatchInfo->setText(main->StatusCaption());
 }
 
 void TfrmStandard::SetFitToScreen(bool Value)

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <exception>
+#include <utility>
 
 // Runs handler and swallows whatever it raises, logging "Name : message" (the message empty for a
 // failure that is no std::exception) to the local log. True when the handler ran through.
@@ -38,15 +39,20 @@ bool RunQuiet(Handler &&handler) noexcept
 }
 
 // A window's handler run under the guard, for addCommand and connect, so that the handler is its
-// body: a failure is logged under Name (LoggedHandler) or ends quietly (QuietHandler).
-template<typename Object>
-auto LoggedHandler(const QString &Name, Object *object, void (Object::*method)())
+// body: a failure is logged under Name (LoggedHandler) or ends quietly (QuietHandler). The
+// handler's arguments are the signal's.
+template<typename Object, typename Class, typename... Args>
+auto LoggedHandler(const QString &Name, Object *object, void (Class::*method)(Args...))
 {
-    return [Name, object, method] { RunLogged(Name, [&] { (object->*method)(); }); };
+    return [Name, object, method](Args... args) {
+        RunLogged(Name, [&] { (object->*method)(std::forward<Args>(args)...); });
+    };
 }
 
-template<typename Object>
-auto QuietHandler(Object *object, void (Object::*method)())
+template<typename Object, typename Class, typename... Args>
+auto QuietHandler(Object *object, void (Class::*method)(Args...))
 {
-    return [object, method] { RunQuiet([&] { (object->*method)(); }); };
+    return [object, method](Args... args) {
+        RunQuiet([&] { (object->*method)(std::forward<Args>(args)...); });
+    };
 }

@@ -161,7 +161,7 @@ void TfrmCultivarSelection::buildControls()
     miToggleFavourite =
         pmCultivar->addAction(QStringLiteral("TOEVOEGEN/VERWIJDEREN GEBRUIKERS FILTER"));
     connect(miToggleFavourite, &QAction::triggered, this,
-            &TfrmCultivarSelection::ToggleCultivarFavourite);
+            QuietHandler(this, &TfrmCultivarSelection::ToggleCultivarFavourite));
     cxCultivar->setPopupMenu(pmCultivar);
 }
 
@@ -174,7 +174,7 @@ void TfrmCultivarSelection::addCommands()
     acDeleteFilter = addCommand(
         ActionList1, nullptr,
         {QStringLiteral("F4 : GEBRUIKERS FILTER VERWIJDEREN"), {QKeySequence(Qt::Key_F4)}, {}},
-        this, &TfrmCultivarSelection::acDeleteFilterExecute);
+        this, QuietHandler(this, &TfrmCultivarSelection::acDeleteFilterExecute));
     btnInfo = tbBranchMarket->insertButton(beforeCancel, acInfo);
     btnDeleteFilter = tbBranchMarket->insertButton(beforeCancel + 1, acDeleteFilter);
     acSelectionFocus =
@@ -305,22 +305,19 @@ void TfrmCultivarSelection::acInfoExecute()
 
 void TfrmCultivarSelection::acDeleteFilterExecute()
 {
-    RunQuiet([&] {
-        if (!ShowWarningMessage(
-                QStringLiteral("Wenst u de volledige cultivar selectie filter te verwijderen?"),
-                true))
-            return;
-        if (!favouritesFileExists()) {
-            ShowWarningMessage(QStringLiteral("Geen selectie filter aanwezig"), false);
-            return;
-        }
-        QFile::remove(CultivarFavourites::filePath());
-        MoxIni->SetFileName(QString());
-        cbUserFilter->setChecked(false);
-        cbFilterUpdate->setChecked(false);
-        cxCultivar->update();
-        ShowWarningMessage(QStringLiteral("Selectie filter is verwijderd."), false);
-    });
+    if (!ShowWarningMessage(
+            QStringLiteral("Wenst u de volledige cultivar selectie filter te verwijderen?"), true))
+        return;
+    if (!favouritesFileExists()) {
+        ShowWarningMessage(QStringLiteral("Geen selectie filter aanwezig"), false);
+        return;
+    }
+    QFile::remove(CultivarFavourites::filePath());
+    MoxIni->SetFileName(QString());
+    cbUserFilter->setChecked(false);
+    cbFilterUpdate->setChecked(false);
+    cxCultivar->update();
+    ShowWarningMessage(QStringLiteral("Selectie filter is verwijderd."), false);
 }
 
 void TfrmCultivarSelection::acSelectionFocusExecute()
@@ -331,27 +328,25 @@ void TfrmCultivarSelection::acSelectionFocusExecute()
 void TfrmCultivarSelection::cxCultivarDblClick()
 {
     if (cbFilterUpdate->isChecked())
-        ToggleCultivarFavourite();
+        RunQuiet([this] { ToggleCultivarFavourite(); });
     else
         acOKExecute();
 }
 
 void TfrmCultivarSelection::ToggleCultivarFavourite()
 {
-    RunQuiet([&] {
-        if (!DataSetActive(&cultivarList()))
-            return;
-        MoxIni->SetFileName(CultivarFavourites::filePath());
-        MoxIni->SetSection(CultivarFavourites::Section);
-        const QString key = QString::number(focusedCultivarID());
-        if (MoxIni->ReadInteger(key) > 0)
-            MoxIni->DeleteKey(CultivarFavourites::Section, key);
-        else
-            MoxIni->WriteInteger(key, 1);
-        if (cbUserFilter->isChecked())
-            ApplyCultivarFilter();
-        cxCultivar->update();
-    });
+    if (!DataSetActive(&cultivarList()))
+        return;
+    MoxIni->SetFileName(CultivarFavourites::filePath());
+    MoxIni->SetSection(CultivarFavourites::Section);
+    const QString key = QString::number(focusedCultivarID());
+    if (MoxIni->ReadInteger(key) > 0)
+        MoxIni->DeleteKey(CultivarFavourites::Section, key);
+    else
+        MoxIni->WriteInteger(key, 1);
+    if (cbUserFilter->isChecked())
+        ApplyCultivarFilter();
+    cxCultivar->update();
 }
 
 void TfrmCultivarSelection::cbUserFilterClick()
@@ -384,14 +379,12 @@ void TfrmCultivarSelection::enterPressed()
 
 void TfrmCultivarSelection::backspaceInGrid()
 {
-    RunQuiet([&] {
-        QString text = edCultivar->text();
-        if (!text.isEmpty())
-            text.chop(1);
-        edCultivar->setText(text); // searches again
-        edCultivar->setFocus();
-        edCultivar->setCursorPosition(int(text.size()));
-    });
+    QString text = edCultivar->text();
+    if (!text.isEmpty())
+        text.chop(1);
+    edCultivar->setText(text); // searches again
+    edCultivar->setFocus();
+    edCultivar->setCursorPosition(int(text.size()));
 }
 
 bool TfrmCultivarSelection::eventFilter(QObject *watched, QEvent *event)
@@ -403,7 +396,7 @@ bool TfrmCultivarSelection::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
         if ((watched == cxCultivar || watched == cxCultivar->view()) && key == Qt::Key_Backspace) {
-            backspaceInGrid();
+            RunQuiet([this] { backspaceInGrid(); });
             return true;
         }
     }

@@ -110,8 +110,7 @@ void TfrmDagStaatAankoop::setUpReport()
 void TfrmDagStaatAankoop::addCommands()
 {
     acExport->setText(QStringLiteral("F3 : EXCEL"));
-    const auto add = [this](const char *caption, Qt::Key key,
-                            void (TfrmDagStaatAankoop::*handler)(), ActionButton *&button) {
+    const auto add = [this](const char *caption, Qt::Key key, auto handler, ActionButton *&button) {
         Action *action =
             addCommand(alKweker, nullptr, {QString::fromLatin1(caption), {QKeySequence(key)}, {}},
                        this, handler);
@@ -122,8 +121,8 @@ void TfrmDagStaatAankoop::addCommands()
         add("F4 : PERIODE", Qt::Key_F4, &TfrmDagStaatAankoop::acNewPeriodExecute, btnNewPeriod);
     acEindkoper =
         add("F5 : EINDKOPER", Qt::Key_F5, &TfrmDagStaatAankoop::acEindkoperExecute, btnEindkoper);
-    acTotal = add("F6 : TOTAALLIJST EINDKOPERS", Qt::Key_F6, &TfrmDagStaatAankoop::acTotalExecute,
-                  btnTotal);
+    acTotal = add("F6 : TOTAALLIJST EINDKOPERS", Qt::Key_F6,
+                  QuietHandler(this, &TfrmDagStaatAankoop::acTotalExecute), btnTotal);
     acTotalPrint = add("F7 : PRINT VOOR ALLE EINDKOPERS", Qt::Key_F7,
                        &TfrmDagStaatAankoop::acTotalPrintExecute, btnTotalPrint);
 }
@@ -176,17 +175,15 @@ QString TfrmDagStaatAankoop::ReportTitle(const QString &Name, const QString &Ini
 
 void TfrmDagStaatAankoop::acPrintExecute()
 {
-    RunQuiet([this] {
-        // The buyer whose statement the grid shows: the selected end buyer of a commissionair,
-        // otherwise the user himself.
-        const TSession &session = dmXBQClient->Session();
-        const TUser *buyer = session.IsCommissionair() && session.SelectedEndBuyer().UserID() != 0
-                                 ? &session.SelectedEndBuyer()
-                                 : session.LoggedInUser();
-        if (buyer)
-            dxComponentPrinter1Link1.title = ReportTitle(buyer->UserName(), buyer->UserInitials());
-        TfrmStandardOverview::acPrintExecute();
-    });
+    // The buyer whose statement the grid shows: the selected end buyer of a commissionair,
+    // otherwise the user himself.
+    const TSession &session = dmXBQClient->Session();
+    const TUser *buyer = session.IsCommissionair() && session.SelectedEndBuyer().UserID() != 0
+                             ? &session.SelectedEndBuyer()
+                             : session.LoggedInUser();
+    if (buyer)
+        dxComponentPrinter1Link1.title = ReportTitle(buyer->UserName(), buyer->UserInitials());
+    TfrmStandardOverview::acPrintExecute();
 }
 
 void TfrmDagStaatAankoop::acNewPeriodExecute()
@@ -224,10 +221,8 @@ void TfrmDagStaatAankoop::acEindkoperExecute()
 
 void TfrmDagStaatAankoop::acTotalExecute()
 {
-    RunQuiet([this] {
-        if (const TUser *user = dmXBQClient->Session().LoggedInUser())
-            ShowCommissionairTotal(user->UserID(), m_startDate, m_endDate);
-    });
+    if (const TUser *user = dmXBQClient->Session().LoggedInUser())
+        ShowCommissionairTotal(user->UserID(), m_startDate, m_endDate);
 }
 
 void TfrmDagStaatAankoop::acTotalPrintExecute()

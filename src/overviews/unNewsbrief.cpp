@@ -84,7 +84,7 @@ void TfrmNewsletter::addCommands()
     btnCancel->hide();
     acPrint = addCommand(ActionList1, nullptr,
                          {QStringLiteral("&AFDRUKKEN"), {QKeySequence(Qt::ALT | Qt::Key_A)}, {}},
-                         this, &TfrmNewsletter::acPrintExecute);
+                         this, QuietHandler(this, &TfrmNewsletter::acPrintExecute));
     // At the far right: a stretch far stronger than the tool bar's own one stands before it.
     ActionButton *print = tbBranchMarket->addButton(acPrint);
     if (auto *row = qobject_cast<QBoxLayout *>(tbBranchMarket->layout()))
@@ -103,10 +103,7 @@ QString TfrmNewsletter::JobName()
 
 void TfrmNewsletter::acPrintExecute()
 {
-    RunQuiet([&] {
-        PrintText::printDirect(memNewsletter->toPlainText(), memNewsletter->font(), JobName(),
-                               this);
-    });
+    PrintText::printDirect(memNewsletter->toPlainText(), memNewsletter->font(), JobName(), this);
 }
 
 void ShowNewsletterForm(const QString &Text)

@@ -71,7 +71,7 @@ TfrmPeriodePrijsPerSoort::TfrmPeriodePrijsPerSoort(QWidget *parent)
     buildControls();
     addCommands();
     bindData();
-    FormCreate();
+    RunQuiet([this] { FormCreate(); });
 }
 
 Db::ClientDataSet &TfrmPeriodePrijsPerSoort::Prices()
@@ -161,9 +161,9 @@ void TfrmPeriodePrijsPerSoort::addCommands()
     };
     acActivatePeriod = command(QStringLiteral("ACTIVEER PERIODE "),
                                &TfrmPeriodePrijsPerSoort::BtnOKClick, QStyle::SP_BrowserReload);
-    acPrintPreview =
-        command(QStringLiteral("AFDRUK VOORBEELD"), &TfrmPeriodePrijsPerSoort::BtnPrintPreviewClick,
-                QStyle::SP_FileDialogContentsView);
+    acPrintPreview = command(QStringLiteral("AFDRUK VOORBEELD"),
+                             QuietHandler(this, &TfrmPeriodePrijsPerSoort::BtnPrintPreviewClick),
+                             QStyle::SP_FileDialogContentsView);
     acSaveExcel = command(QStringLiteral("OPSLAAN ALS EXCEL"),
                           &TfrmPeriodePrijsPerSoort::BtnSaveClick, QStyle::SP_DriveFDIcon);
     BtnOK = AddToolButton(acActivatePeriod);
@@ -195,13 +195,15 @@ void TfrmPeriodePrijsPerSoort::addCommands()
     acVerhoog = AddSilentKeys({QKeySequence(Qt::Key_F4)});
     acPlaatsBod = AddSilentKeys({QKeySequence(Qt::Key_F1)});
 
-    miGewasFilter = PopupMenu1->addAction(QStringLiteral("GEWAS FILTER TOEPASSEN"), this,
-                                          &TfrmPeriodePrijsPerSoort::GewasFilterToepassenClick);
-    miGroepFilter = PopupMenu1->addAction(QStringLiteral("GROEP FILTER TOEPASSEN"), this,
-                                          &TfrmPeriodePrijsPerSoort::GroepFilterToepassenClick);
-    miCultivarFilter =
-        PopupMenu1->addAction(QStringLiteral("CULTIVAR FILTER TOEPASSEN"), this,
-                              &TfrmPeriodePrijsPerSoort::CultivarFilterToepassenClick);
+    miGewasFilter = PopupMenu1->addAction(
+        QStringLiteral("GEWAS FILTER TOEPASSEN"), this,
+        QuietHandler(this, &TfrmPeriodePrijsPerSoort::GewasFilterToepassenClick));
+    miGroepFilter = PopupMenu1->addAction(
+        QStringLiteral("GROEP FILTER TOEPASSEN"), this,
+        QuietHandler(this, &TfrmPeriodePrijsPerSoort::GroepFilterToepassenClick));
+    miCultivarFilter = PopupMenu1->addAction(
+        QStringLiteral("CULTIVAR FILTER TOEPASSEN"), this,
+        QuietHandler(this, &TfrmPeriodePrijsPerSoort::CultivarFilterToepassenClick));
     PopupMenu1->addSeparator();
     PopupMenu1->addAction(acDeleteFilter);
     connect(PopupMenu1, &QMenu::aboutToShow, this,
@@ -216,18 +218,15 @@ void TfrmPeriodePrijsPerSoort::bindData()
 
 void TfrmPeriodePrijsPerSoort::FormCreate()
 {
-    RunQuiet([&] {
-        dtEndDate->setDate(tomorrow());
-        if (dmXBQClient->SettingsFileInUse()) {
-            TMoxIni &settings = dmXBQClient->MoxIni();
-            settings.SetSection(SettingsSection);
-            const int start = settings.ReadInteger(StartKey);
-            dtStartDate->setDate(
-                Rtl::DateTime{start == TMoxIni::DefaultInteger ? 0.0 : double(start)});
-        }
-        const TUser *user = dmXBQClient->Session().LoggedInUser();
-        acSaveExcel->setVisible(!user || user->UserLevel() != LevelSubscriber);
-    });
+    dtEndDate->setDate(tomorrow());
+    if (dmXBQClient->SettingsFileInUse()) {
+        TMoxIni &settings = dmXBQClient->MoxIni();
+        settings.SetSection(SettingsSection);
+        const int start = settings.ReadInteger(StartKey);
+        dtStartDate->setDate(Rtl::DateTime{start == TMoxIni::DefaultInteger ? 0.0 : double(start)});
+    }
+    const TUser *user = dmXBQClient->Session().LoggedInUser();
+    acSaveExcel->setVisible(!user || user->UserLevel() != LevelSubscriber);
 }
 
 void TfrmPeriodePrijsPerSoort::showEvent(QShowEvent *event)
@@ -264,10 +263,8 @@ void TfrmPeriodePrijsPerSoort::BtnOKClick()
 
 void TfrmPeriodePrijsPerSoort::BtnPrintPreviewClick()
 {
-    RunQuiet([&] {
-        dxLink.title = Title;
-        PrintReport::preview(cxGridPeriodePrijs->snapshot(), dxLink, this);
-    });
+    dxLink.title = Title;
+    PrintReport::preview(cxGridPeriodePrijs->snapshot(), dxLink, this);
 }
 
 void TfrmPeriodePrijsPerSoort::BtnSaveClick()

@@ -224,13 +224,11 @@ void TfrmPeriodePrijsPerSoort::PopupMenu1Popup()
 
 void TfrmPeriodePrijsPerSoort::filterOnFocusedRow(const QString &Field, QLineEdit *Edit)
 {
-    RunQuiet([&] {
-        Db::ClientDataSet &prices = Prices();
-        if (!DataSetActive(&prices))
-            return;
-        Edit->setText(prices.fieldByName(Field).asString());
-        BuildPeriodPriceFilter();
-    });
+    Db::ClientDataSet &prices = Prices();
+    if (!DataSetActive(&prices))
+        return;
+    Edit->setText(prices.fieldByName(Field).asString());
+    BuildPeriodPriceFilter();
 }
 
 void TfrmPeriodePrijsPerSoort::GewasFilterToepassenClick()

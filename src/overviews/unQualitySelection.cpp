@@ -119,7 +119,7 @@ QWidget *TfrmQualitySelection::basketColumn(int left, const QString &name, QPlai
     title->setCursor(Qt::PointingHandCursor);
     connect(title, &Panel::mouseDown, this, [this, title](Qt::MouseButton button, QPoint) {
         if (button == Qt::LeftButton)
-            BasketTitleClick(title);
+            RunQuiet([this, title] { BasketTitleClick(title); });
     });
     stack->addWidget(title);
     memo = new QPlainTextEdit(panel);
@@ -186,22 +186,20 @@ QString TfrmQualitySelection::ConditionList() const
 
 void TfrmQualitySelection::BasketTitleClick(Panel *Title)
 {
-    RunQuiet([&] {
-        if (ClickedTitle)
-            ClickedTitle->setColor(Palette::color(Palette::FocusYellow));
-        ClickedTitle = Title;
-        Title->setColor(Palette::color(Palette::BasketGreen));
-        tmrClearPanel->start();
-        const auto *memo = Title->parentWidget()->findChild<QPlainTextEdit *>();
-        if (!memo)
-            return;
-        clQuality->uncheckAll();
-        for (const QString &line : memo->toPlainText().split(QLatin1Char('\n'))) {
-            const int entry = clQuality->indexOfText(Rtl::trimControls(line));
-            if (entry >= 0)
-                clQuality->setChecked(entry, true);
-        }
-    });
+    if (ClickedTitle)
+        ClickedTitle->setColor(Palette::color(Palette::FocusYellow));
+    ClickedTitle = Title;
+    Title->setColor(Palette::color(Palette::BasketGreen));
+    tmrClearPanel->start();
+    const auto *memo = Title->parentWidget()->findChild<QPlainTextEdit *>();
+    if (!memo)
+        return;
+    clQuality->uncheckAll();
+    for (const QString &line : memo->toPlainText().split(QLatin1Char('\n'))) {
+        const int entry = clQuality->indexOfText(Rtl::trimControls(line));
+        if (entry >= 0)
+            clQuality->setChecked(entry, true);
+    }
 }
 
 void TfrmQualitySelection::tmrClearPanelTimer()

@@ -209,14 +209,14 @@ void TfrmViewTransactions::addCommands()
     acEindGebruikers =
         addCommand(alKweker, nullptr,
                    {QStringLiteral("- SELECTEER EINDKOPER (F8)"), {QKeySequence(Qt::Key_F8)}, {}},
-                   this, &TfrmViewTransactions::acEindGebruikersExecute);
+                   this, QuietHandler(this, &TfrmViewTransactions::acEindGebruikersExecute));
     ShowEndBuyerLink(acEindGebruikers);
     // The design's picture, filter, raise and bid commands have no handler here.
     AddSilentKeys({QKeySequence(Qt::ALT | Qt::Key_F), QKeySequence(Qt::Key_F2),
                    QKeySequence(Qt::Key_F4), QKeySequence(Qt::Key_F1)});
     const auto button = [this](const char *caption, void (TfrmViewTransactions::*handler)()) {
-        return AddToolButton(
-            addCommand(alKweker, nullptr, {QString::fromLatin1(caption), {}, {}}, this, handler));
+        return AddToolButton(addCommand(alKweker, nullptr, {QString::fromLatin1(caption), {}, {}},
+                                        this, QuietHandler(this, handler)));
     };
     BtnPrintPreview = button("AFDRUK VOORBEELD", &TfrmViewTransactions::BtnPrintPreviewClick);
     BtnPrint = button("AFDRUKKEN", &TfrmViewTransactions::BtnPrintClick);
@@ -263,33 +263,28 @@ void TfrmViewTransactions::btnNoSellDateClick()
 
 void TfrmViewTransactions::acEindGebruikersExecute()
 {
-    RunQuiet([this] {
-        if (ChooseEndBuyer())
-            dtSellDateChange();
-    });
+    if (ChooseEndBuyer())
+        dtSellDateChange();
 }
 
 void TfrmViewTransactions::BtnPrintClick()
 {
-    RunQuiet(
-        [this] { PrintReport::printWithDialog(cxGridTransactions->snapshot(), m_report, this); });
+    PrintReport::printWithDialog(cxGridTransactions->snapshot(), m_report, this);
 }
 
 void TfrmViewTransactions::BtnPrintPreviewClick()
 {
-    RunQuiet([this] { PrintReport::preview(cxGridTransactions->snapshot(), m_report, this); });
+    PrintReport::preview(cxGridTransactions->snapshot(), m_report, this);
 }
 
 void TfrmViewTransactions::BtnSaveClick()
 {
-    RunQuiet([this] {
-        // A subscriber may look, not take the data away: his button is hidden and the command
-        // refuses as well.
-        const TUser *user = dmXBQClient->Session().LoggedInUser();
-        if (!user || user->UserLevel() == 0)
-            return;
-        SaveGridAsXls(svDialog, cxGridTransactions->snapshot(), true);
-    });
+    // A subscriber may look, not take the data away: his button is hidden and the command
+    // refuses as well.
+    const TUser *user = dmXBQClient->Session().LoggedInUser();
+    if (!user || user->UserLevel() == 0)
+        return;
+    SaveGridAsXls(svDialog, cxGridTransactions->snapshot(), true);
 }
 
 void TfrmViewTransactions::showEvent(QShowEvent *event)

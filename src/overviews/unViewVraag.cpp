@@ -59,7 +59,7 @@ TfrmViewVraag::TfrmViewVraag(QWidget *parent)
     buildControls();
     addCommands();
     bindData();
-    FormCreate();
+    RunQuiet([this] { FormCreate(); });
 }
 
 TfrmViewVraag::~TfrmViewVraag()
@@ -179,15 +179,13 @@ void TfrmViewVraag::bindData()
 
 void TfrmViewVraag::FormCreate()
 {
-    RunQuiet([&] {
-        ShowStatusInCaption();
-        setWindowTitle(QStringLiteral("VRAAG OVERZICHT"));
-        // Demands are for those who may export; a subscriber neither sees the button nor
-        // reaches the export through its key.
-        const TUser *user = dmXBQClient->Session().LoggedInUser();
-        if (user && user->UserLevel() == LevelSubscriber)
-            acExcel->setVisible(false);
-    });
+    ShowStatusInCaption();
+    setWindowTitle(QStringLiteral("VRAAG OVERZICHT"));
+    // Demands are for those who may export; a subscriber neither sees the button nor
+    // reaches the export through its key.
+    const TUser *user = dmXBQClient->Session().LoggedInUser();
+    if (user && user->UserLevel() == LevelSubscriber)
+        acExcel->setVisible(false);
 }
 
 void TfrmViewVraag::showEvent(QShowEvent *event)

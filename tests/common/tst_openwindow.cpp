@@ -3,9 +3,9 @@
 #include "data/unLocalLog.h"
 #include "platform/sys/appfolder.h"
 #include "support/modalwindow.h"
+#include "support/readback.h"
 
 #include <QDialog>
-#include <QDir>
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -45,17 +45,7 @@ protected:
         Sys::setApplicationFolder(QString());
     }
 
-    QByteArray logged() const
-    {
-        QByteArray all;
-        const QDir logging(m_dir.filePath(QStringLiteral("LOGGING")));
-        for (const QString &name : logging.entryList({QStringLiteral("*.txt")}, QDir::Files)) {
-            QFile f(logging.filePath(name));
-            if (f.open(QIODevice::ReadOnly))
-                all += f.readAll();
-        }
-        return all;
-    }
+    QByteArray logged() const { return localLogFiles(m_dir.path()); }
 
     QTemporaryDir m_dir;
 };

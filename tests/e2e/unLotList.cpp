@@ -1,10 +1,10 @@
 #include "e2e/unLotList.h"
 
+#include "common/loggedcommand.h"
 #include "common/openwindow.h"
-#include "data/unDataSetRoutines.h"
 #include "data/unclientdatamodule.h"
+#include "platform/db/clientdataset.h"
 #include "platform/db/datasetmodel.h"
-#include "platform/ui/command.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/gridcolumntable.h"
 #include "platform/ui/griddatasetlink.h"
@@ -36,7 +36,8 @@ void TfrmLotList::buildControls()
 void TfrmLotList::addCommands()
 {
     acRefresh = addCommand(alKweker, nullptr, {QStringLiteral("F5 : VERVERSEN"), {Qt::Key_F5}, {}},
-                           this, &TfrmLotList::acRefreshExecute);
+                           QStringLiteral("TfrmLotList.acRefreshExecute"), this,
+                           &TfrmLotList::acRefreshExecute);
     AddToolButton(acRefresh);
 }
 
@@ -48,7 +49,8 @@ void TfrmLotList::bindData()
 
 void TfrmLotList::acRefreshExecute()
 {
-    RefreshDataSet(&dmXBQClient->tblSupplyFilteredKoper()); // logs its own failure
+    // Only the body: the command runs it under the guard, a failure logged under its name.
+    dmXBQClient->tblSupplyFilteredKoper().refresh();
 }
 
 bool ShowLotList()

@@ -1,5 +1,7 @@
 #include "support/readback.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QProcess>
@@ -48,4 +50,16 @@ QStringList pdfPages(const QString &fileName)
     if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
         pages.removeLast();
     return pages;
+}
+
+QByteArray localLogFiles(const QString &applicationFolder)
+{
+    QByteArray all;
+    const QDir logging(QDir(applicationFolder).filePath(QStringLiteral("LOGGING")));
+    for (const QString &name : logging.entryList({QStringLiteral("*.txt")}, QDir::Files)) {
+        QFile file(logging.filePath(name));
+        if (file.open(QIODevice::ReadOnly))
+            all += file.readAll();
+    }
+    return all;
 }

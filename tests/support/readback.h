@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QJsonArray>
 #include <QString>
 #include <QStringList>
@@ -15,3 +16,6 @@ QString xlrdText(const QJsonArray &cells, int row, int column);
 bool havePdfToText();
 // The text of a PDF file through pdftotext, one string per page.
 QStringList pdfPages(const QString &fileName);
+
+// Everything the local log wrote so far to its files in the LOGGING folder of applicationFolder.
+QByteArray localLogFiles(const QString &applicationFolder);
