@@ -89,7 +89,8 @@ private:
 // Refuses a write that the bid entry or the bids overview would not make, or that the auction
 // has taken out of the buyer's hands, with the message the client shows for that rule, in the
 // bid entry's order. A change of the either-or link alone meets only the auction's decision,
-// the definitive bid and the phase. Throws Server::ServerError.
+// the definitive bid and the phase. A write that passes is counted in `limits`. Throws
+// Server::ServerError.
 void checkBidWrite(sqlite3 *db, const AuctionPhase &phase, qint64 sessionUser,
                    const BidWrite &write, BuyerLimits &limits);
 
