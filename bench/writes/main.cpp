@@ -203,7 +203,7 @@ int main(int argc, char **argv)
             std::printf("round %d refused: %s\n", r, qPrintable(error));
             return 1;
         }
-        if (r == 1 || r == rounds || r % 5 == 0)
+        if (rounds <= 10 || r == 1 || r == rounds || r % 5 == 0)
             std::printf("1,000-bid apply %2d (%6lld bids stored): %.0f ms, %.3f ms a bid\n", r,
                         qint64(offered.size() + qsizetype(r) * 1000), ms, ms / 1000);
     }

@@ -194,9 +194,10 @@ void spUpdateBidIfIfSupply(Call &call)
     // so an end buyer cannot change what his commissionair placed for him.
     if (!call.isOwnOrEndBuyer(bid->buyer) || !call.isOwnOrEndBuyer(bid->placedBy))
         throw Server::ServerError(QStringLiteral("Bod %1 is niet van u").arg(bidId));
+    Providers::BuyerLimits limits(call.db().handle(), call.phase().catalogDay);
     Providers::checkBidWrite(
         call.db().handle(), call.phase(), call.sessionUserId(),
-        {bid, bid, {QStringLiteral("bidififgroup"), QStringLiteral("bidifif")}});
+        {bid, bid, {QStringLiteral("bidififgroup"), QStringLiteral("bidifif")}}, limits);
     if (lot < 0)
         throw Server::ServerError(QStringLiteral("Partij %1 bestaat niet").arg(lot));
     if (lot > 0) {

@@ -190,6 +190,7 @@ public:
         , m_provider(provider)
         , m_session(session)
         , m_fieldNames(fieldNames)
+        , m_limits(db, session.phase.catalogDay)
     {
         m_keyIndex = int(indexOfName(provider.keyColumn));
     }
@@ -333,10 +334,10 @@ private:
         return *bid;
     }
 
-    void checkBid(const BidWrite &write) const
+    void checkBid(const BidWrite &write)
     {
         try {
-            checkBidWrite(m_db, m_session.phase, m_session.context.sessionUser, write);
+            checkBidWrite(m_db, m_session.phase, m_session.context.sessionUser, write, m_limits);
         } catch (const Server::ServerError &e) {
             throw ApplyError(QString::fromUtf8(e.what()));
         }
@@ -472,6 +473,7 @@ private:
     const ApplySession &m_session;
     const QStringList &m_fieldNames;
     int m_keyIndex = -1;
+    BuyerLimits m_limits; // for this apply's transaction
 };
 
 } // namespace

@@ -89,52 +89,52 @@ bool decided(qint64 active)
     return active == 4 || active == 6 || active >= 90;
 }
 
-} // namespace
-
-AuctionPhase phaseOf(const Server::ServerState &state)
+struct UserLimit
 {
-    return {state.auctionState, state.systemActive, std::floor(state.catalogDate.days),
-            std::floor(state.nextCatalogDate.days)};
-}
+    std::optional<double> allowed;
+    double dayTotal = 0;
+};
 
-std::optional<BidRow> storedBid(sqlite3 *db, qint64 bidId)
+std::optional<UserLimit> userLimit(sqlite3 *db, qint64 buyer)
 {
-    Server::Statement st(
-        db, QStringLiteral("SELECT bidsupplyid, biduserid, bidcommissionair, IFNULL(bidamount, 0),"
-                           " IFNULL(bidminamount, 0), IFNULL(bidprice, 0),"
-                           " IFNULL(bidsendtoxbq, 0), IFNULL(bidactive, 0)"
-                           " FROM TBLBIDS WHERE bidid = ?1"));
-    st.bindInteger(1, bidId);
-    if (!st.step())
-        return std::nullopt;
-    return BidRow{st.columnInteger(0),      st.columnInteger(1), st.columnInteger(2),
-                  st.columnInteger(3),      st.columnInteger(4), st.columnFloat(5),
-                  st.columnInteger(6) != 0, st.columnInteger(7)};
-}
-
-std::optional<BuyerLimit> buyerLimit(sqlite3 *db, qint64 buyer, double catalogDay)
-{
-    Server::Statement st(
-        db,
-        QStringLiteral("SELECT u.usrdaylimit, ROUND(IFNULL(u.usrdaytotal, 0) + IFNULL((SELECT"
-                       "   SUM(b.bidamount * IFNULL(s.splboxcontent, 0) * b.bidprice / 1000.0)"
-                       "   FROM TBLBIDS b JOIN TBLSUPPLY s ON s.splid = b.bidsupplyid"
-                       "   WHERE b.biduserid = u.usrid AND b.%1 AND s.splselldate >= ?2), 0), 2)"
-                       " FROM TBLUSERS u WHERE u.usrid = ?1")
-            .arg(QLatin1String(OpenBid)));
+    Server::Statement st(db,
+                         QStringLiteral("SELECT usrdaylimit, IFNULL(usrdaytotal, 0) FROM TBLUSERS"
+                                        " WHERE usrid = ?1"));
     st.bindInteger(1, buyer);
-    st.bindFloat(2, catalogDay);
     if (!st.step())
         return std::nullopt;
-    BuyerLimit limit;
+    UserLimit limit;
     if (!st.isNull(0))
         limit.allowed = st.columnFloat(0);
-    limit.current = st.columnFloat(1);
+    limit.dayTotal = st.columnFloat(1);
     return limit;
 }
 
-void checkBidWrite(sqlite3 *db, const AuctionPhase &phase, qint64 sessionUser,
-                   const BidWrite &write)
+// The value of the buyer's open bids on the lots of the catalogue day and later, each as valueOf
+// counts it.
+double openBidsValue(sqlite3 *db, qint64 buyer, double catalogDay)
+{
+    Server::Statement st(
+        db, QStringLiteral("SELECT IFNULL(SUM(b.bidamount * IFNULL(s.splboxcontent, 0) * b.bidprice"
+                           "   / 1000.0), 0)"
+                           " FROM TBLBIDS b JOIN TBLSUPPLY s ON s.splid = b.bidsupplyid"
+                           " WHERE b.biduserid = ?1 AND b.%1 AND s.splselldate >= ?2")
+                .arg(QLatin1String(OpenBid)));
+    st.bindInteger(1, buyer);
+    st.bindFloat(2, catalogDay);
+    st.step();
+    return st.columnFloat(0);
+}
+
+// An amount in euros as spCheckBuyerLimit answers it: to the cent.
+double toCents(double euros)
+{
+    return std::round(euros * 100) / 100;
+}
+
+// The rules of checkBidWrite; answers the lot of the bid as it will stand.
+std::optional<Lot> checkRules(sqlite3 *db, const AuctionPhase &phase, qint64 sessionUser,
+                              const BidWrite &write, BuyerLimits &limits)
 {
     const std::optional<BidRow> &before = write.before;
     if (before) {
@@ -160,7 +160,7 @@ void checkBidWrite(sqlite3 *db, const AuctionPhase &phase, qint64 sessionUser,
             return column == u"bidifif" || column == u"bidififgroup";
         });
     if (!write.after || eitherOrOnly)
-        return;
+        return lot;
     const BidRow &after = *write.after;
     if (!lot || !lot->unitsLeft || (!before && !lot->listed) ||
         (lot->sellDay != phase.catalogDay && lot->sellDay != phase.nextCatalogDay))
@@ -185,8 +185,9 @@ void checkBidWrite(sqlite3 *db, const AuctionPhase &phase, qint64 sessionUser,
                              : 0;
     // A price that is no number meets the minimum price below.
     if (std::isfinite(added) && added > taken) {
-        const std::optional<BuyerLimit> limit = buyerLimit(db, after.buyer, phase.catalogDay);
-        if (limit && limit->allowed && limit->current - taken + added > *limit->allowed + 0.005)
+        const BuyerLimits::Tally *limit = limits.of(after.buyer);
+        if (limit && limit->allowed &&
+            toCents(limit->current) - taken + added > *limit->allowed + 0.005)
             refuse(after.buyer == sessionUser ? OwnLimitExceeded : EndBuyerLimitExceeded);
     }
     if (writes(u"bidprice")) {
@@ -196,6 +197,87 @@ void checkBidWrite(sqlite3 *db, const AuctionPhase &phase, qint64 sessionUser,
         if (before && before->sent && after.price < before->price)
             refuse(MinimumValue + QString::number(before->price, 'g', 15));
     }
+    return lot;
+}
+
+} // namespace
+
+AuctionPhase phaseOf(const Server::ServerState &state)
+{
+    return {state.auctionState, state.systemActive, std::floor(state.catalogDate.days),
+            std::floor(state.nextCatalogDate.days)};
+}
+
+std::optional<BidRow> storedBid(sqlite3 *db, qint64 bidId)
+{
+    Server::Statement st(
+        db, QStringLiteral("SELECT bidsupplyid, biduserid, bidcommissionair, IFNULL(bidamount, 0),"
+                           " IFNULL(bidminamount, 0), IFNULL(bidprice, 0),"
+                           " IFNULL(bidsendtoxbq, 0), IFNULL(bidactive, 0)"
+                           " FROM TBLBIDS WHERE bidid = ?1"));
+    st.bindInteger(1, bidId);
+    if (!st.step())
+        return std::nullopt;
+    return BidRow{st.columnInteger(0),      st.columnInteger(1), st.columnInteger(2),
+                  st.columnInteger(3),      st.columnInteger(4), st.columnFloat(5),
+                  st.columnInteger(6) != 0, st.columnInteger(7)};
+}
+
+std::optional<BuyerLimit> buyerLimit(sqlite3 *db, qint64 buyer, double catalogDay)
+{
+    const std::optional<UserLimit> user = userLimit(db, buyer);
+    if (!user)
+        return std::nullopt;
+    return BuyerLimit{user->allowed,
+                      toCents(user->dayTotal + openBidsValue(db, buyer, catalogDay))};
+}
+
+BuyerLimits::BuyerLimits(sqlite3 *db, double catalogDay)
+    : m_db(db)
+    , m_catalogDay(catalogDay)
+{}
+
+const BuyerLimits::Tally *BuyerLimits::of(qint64 buyer)
+{
+    auto it = m_tallies.find(buyer);
+    if (it == m_tallies.end()) {
+        std::optional<Tally> tally;
+        if (const std::optional<UserLimit> user = userLimit(m_db, buyer)) {
+            tally = Tally{user->allowed, user->dayTotal};
+            // Without a limit nothing is compared, so nothing is summed.
+            if (user->allowed)
+                tally->current += openBidsValue(m_db, buyer, m_catalogDay);
+        }
+        it = m_tallies.insert(buyer, tally);
+    }
+    return it->has_value() ? &**it : nullptr;
+}
+
+bool BuyerLimits::keeps(qint64 buyer) const
+{
+    const auto it = m_tallies.constFind(buyer);
+    return it != m_tallies.cend() && it->has_value() && (*it)->allowed.has_value();
+}
+
+void BuyerLimits::add(qint64 buyer, double value)
+{
+    if (keeps(buyer))
+        m_tallies[buyer]->current += value;
+}
+
+void checkBidWrite(sqlite3 *db, const AuctionPhase &phase, qint64 sessionUser,
+                   const BidWrite &write, BuyerLimits &limits)
+{
+    const std::optional<Lot> lot = checkRules(db, phase, sessionUser, write, limits);
+    // The write stands: the amounts kept follow it.
+    if (write.before && limits.keeps(write.before->buyer)) {
+        const BidRow &before = *write.before;
+        const bool sameLot = !write.after || write.after->lot == before.lot;
+        limits.add(before.buyer,
+                   -valueOf(before, sameLot ? lot : lotOf(db, before.lot), phase.catalogDay));
+    }
+    if (write.after && limits.keeps(write.after->buyer))
+        limits.add(write.after->buyer, valueOf(*write.after, lot, phase.catalogDay));
 }
 
 } // namespace Providers

@@ -2,6 +2,7 @@
 
 #include "core/serverstate.h"
 
+#include <QHash>
 #include <QSet>
 #include <QString>
 
@@ -57,11 +58,40 @@ struct BuyerLimit
 };
 std::optional<BuyerLimit> buyerLimit(sqlite3 *db, qint64 buyer, double catalogDay);
 
+// The day limits of the buyers whose bids one transaction writes. A buyer's limit is read once;
+// only for a buyer with a limit are his open bids summed, once, and the sum then kept by what each
+// checked write adds or takes, so a bid costs the same however many bids the buyer has. Every bid
+// write of the transaction must go through checkBidWrite with the same BuyerLimits.
+class BuyerLimits
+{
+public:
+    BuyerLimits(sqlite3 *db, double catalogDay);
+
+    // What the buyer may spend (none: no limit) and, when he has a limit, his current amount
+    // unrounded. Nothing when there is no such user. Throws Server::DatabaseError.
+    struct Tally
+    {
+        std::optional<double> allowed;
+        double current = 0;
+    };
+    const Tally *of(qint64 buyer);
+    // Whether the buyer's current amount is kept here: read, and he has a limit.
+    bool keeps(qint64 buyer) const;
+    // A write that stands changes a kept amount by `value`.
+    void add(qint64 buyer, double value);
+
+private:
+    sqlite3 *m_db;
+    double m_catalogDay;
+    QHash<qint64, std::optional<Tally>> m_tallies;
+};
+
 // Refuses a write that the bid entry or the bids overview would not make, or that the auction
 // has taken out of the buyer's hands, with the message the client shows for that rule, in the
 // bid entry's order. A change of the either-or link alone meets only the auction's decision,
-// the definitive bid and the phase. Throws Server::ServerError.
+// the definitive bid and the phase. A write that passes is counted in `limits`. Throws
+// Server::ServerError.
 void checkBidWrite(sqlite3 *db, const AuctionPhase &phase, qint64 sessionUser,
-                   const BidWrite &write);
+                   const BidWrite &write, BuyerLimits &limits);
 
 } // namespace Providers

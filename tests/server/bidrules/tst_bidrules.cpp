@@ -8,8 +8,11 @@
 #include "platform/net/applyrefusals.h"
 #include "platform/net/messages.h"
 #include "platform/rtl/datetime.h"
+#include "providers/bidrules.h"
 
 #include <gtest/gtest.h>
+
+#include <QScopeGuard>
 
 #include <cmath>
 #include <functional>
@@ -52,7 +55,13 @@ int fieldAt(const char *name)
     return -1;
 }
 
-QCborMap applyOf(const QString &op, const QCborValue &oldRow, const QCborValue &newRow)
+QCborMap changeOf(const QString &op, const QCborValue &oldRow, const QCborValue &newRow)
+{
+    return {{Net::Key::Op, op}, {Net::Key::Old, oldRow}, {Net::Key::New, newRow}};
+}
+
+// One apply of `changes`, in the bid entry's fields.
+QCborMap applyOf(const QCborArray &changes)
 {
     QCborArray fields;
     for (const char *name : entryFields)
@@ -60,9 +69,12 @@ QCborMap applyOf(const QString &op, const QCborValue &oldRow, const QCborValue &
     return {{Net::Key::Type, Net::Msg::Apply},
             {Net::Key::Provider, Bids},
             {Net::Key::Fields, fields},
-            {Net::Key::Changes,
-             QCborArray{
-                 QCborMap{{Net::Key::Op, op}, {Net::Key::Old, oldRow}, {Net::Key::New, newRow}}}}};
+            {Net::Key::Changes, changes}};
+}
+
+QCborMap applyOf(const QString &op, const QCborValue &oldRow, const QCborValue &newRow)
+{
+    return applyOf(QCborArray{changeOf(op, oldRow, newRow)});
 }
 
 QString errorOf(const std::function<void()> &call)
@@ -461,25 +473,72 @@ TEST_F(BidRules, WhatTheAuctionDecidedOrWritesStaysAndAChangeMeanwhileIsNotOverw
     QCborArray late = read;
     late[fieldAt("bidprice")] = 60.0;
     const qsizetype count = bidsOf(*m_koper, koper).size();
-    QCborArray fields;
-    for (const char *name : entryFields)
-        fields.append(QString::fromLatin1(name));
-    const QCborMap both{
-        {Net::Key::Type, Net::Msg::Apply},
-        {Net::Key::Provider, Bids},
-        {Net::Key::Fields, fields},
-        {Net::Key::Changes,
-         QCborArray{QCborMap{{Net::Key::Op, QStringLiteral("i")},
-                             {Net::Key::Old, QCborValue(nullptr)},
-                             {Net::Key::New, entryRow(m_direct, koper, koper, 1, 50.0, 1)}},
-                    QCborMap{{Net::Key::Op, QStringLiteral("u")},
-                             {Net::Key::Old, read},
-                             {Net::Key::New, late}}}}};
+    const QCborMap both = applyOf(QCborArray{
+        changeOf(QStringLiteral("i"), nullptr, entryRow(m_direct, koper, koper, 1, 50.0, 1)),
+        changeOf(QStringLiteral("u"), read, late)});
     EXPECT_EQ(errorOf([&] { second->request(both); }), QString(Net::ChangedMeanwhile));
     EXPECT_EQ(errorOf([&] { second->request(applyOf(QStringLiteral("d"), read, nullptr)); }),
               QString(Net::ChangedMeanwhile));
     EXPECT_EQ(storedRow(*m_koper, unsent), afterFirst);
     EXPECT_EQ(bidsOf(*m_koper, koper).size(), count);
+}
+
+TEST_F(BidRules, TheBidsOfOneApplyCountTogetherForTheDayLimit)
+{
+    const qint64 koper = m_koper->userId();
+    Server::Database office(s_server->databaseFile());
+    const auto limitOf = [&] {
+        Server::Statement st(
+            office.handle(),
+            QStringLiteral("SELECT usrdaylimit FROM TBLUSERS WHERE usrid = %1").arg(koper));
+        st.step();
+        return st.columnFloat(0);
+    };
+    const double ownLimit = limitOf();
+    const auto setLimit = [&](double euros) {
+        office.exec(QStringLiteral("UPDATE TBLUSERS SET usrdaylimit = %1 WHERE usrid = %2")
+                        .arg(euros, 0, 'f', 0)
+                        .arg(koper));
+    };
+    const auto restore = qScopeGuard([&] { setLimit(ownLimit); });
+    // Room for 100 euros more than spCheckBuyerLimit counts now.
+    const std::optional<Providers::BuyerLimit> now =
+        Providers::buyerLimit(office.handle(), koper, today());
+    ASSERT_TRUE(now);
+    setLimit(std::ceil(now->current) + 100);
+    // A bid of one box worth `euros`.
+    const auto worth = [&](double euros) {
+        return entryRow(m_direct, koper, koper, 1, euros * 1000.0 / double(m_direct.content), 1);
+    };
+    const auto insert = [&](double euros) {
+        return changeOf(QStringLiteral("i"), nullptr, worth(euros));
+    };
+
+    // Each under the limit, together over it: refused, neither stored.
+    const qsizetype count = bidsOf(*m_koper, koper).size();
+    EXPECT_EQ(errorOf([&] {
+                  m_koper->request(applyOf(QCborArray{insert(60), insert(60)}));
+              }),
+              QStringLiteral("Uw limiet is overschreden. U kunt geen nieuwe biedingen plaatsen"));
+    EXPECT_EQ(bidsOf(*m_koper, koper).size(), count);
+    const qint64 first = placeBid(*m_koper, worth(60));
+    ASSERT_GT(first, 0);
+    // What a change lowers or deletes makes room for the later changes of its apply.
+    const QCborArray stored = storedRow(*m_koper, first);
+    QCborArray lowered = stored;
+    lowered[fieldAt("bidprice")] = worth(10).at(fieldAt("bidprice"));
+    EXPECT_EQ(errorOf([&] {
+                  m_koper->request(applyOf(QCborArray{
+                      insert(20), changeOf(QStringLiteral("u"), stored, lowered), insert(45)}));
+              }),
+              QString());
+    EXPECT_EQ(errorOf([&] {
+                  m_koper->request(applyOf(QCborArray{
+                      insert(5), changeOf(QStringLiteral("d"), storedRow(*m_koper, first), nullptr),
+                      insert(25)}));
+              }),
+              QString());
+    EXPECT_EQ(bidsOf(*m_koper, koper).size(), count + 4);
 }
 
 } // namespace
