@@ -1,23 +1,19 @@
 #include "app/statusline.h"
 
 #include "data/runlogged.h"
+#include "platform/rtl/datetime.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <stdexcept>
-
-namespace {
-
-constexpr qint64 MSecsPerDay = 86400000;
-
-} // namespace
 
 QString TimeText(double interval)
 {
     // Whole milliseconds first, so that two hours exactly never reads as 1 hour and 59 minutes.
     if (!std::isfinite(interval) || std::fabs(interval) > 1e9)
         throw std::invalid_argument("no time interval");
-    const qint64 timeOfDay = std::llabs(std::llround(interval * double(MSecsPerDay))) % MSecsPerDay;
+    const qint64 timeOfDay =
+        std::llabs(std::llround(interval * Rtl::MSecsPerDay)) % qint64(Rtl::MSecsPerDay);
     const qint64 hour = timeOfDay / 3600000;
     const qint64 minute = timeOfDay / 60000 % 60;
     QString text;

@@ -41,9 +41,9 @@ TProgram::TProgram(Options options)
     m_mainForm = std::make_unique<TfrmMain>();
     frmMain = m_mainForm.get();
     m_mainForm->FormCreate();
-    m_transactions = std::make_unique<TdmTransactions>();
+    m_transactions = std::make_unique<TdmTransactions>(*m_dataModule);
     dmTransactions = m_transactions.get();
-    m_bids = std::make_unique<TdmBids>();
+    m_bids = std::make_unique<TdmBids>(*m_dataModule);
     dmBids = m_bids.get();
 }
 

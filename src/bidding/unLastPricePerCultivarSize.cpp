@@ -9,14 +9,10 @@
 #include "data/unclientdatamodule.h"
 #include "platform/db/clientdataset.h"
 #include "platform/db/datasetmodel.h"
-#include "platform/ui/actionbutton.h"
-#include "platform/ui/command.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/gridcolumntable.h"
 #include "platform/ui/panel.h"
-#include "platform/ui/toolbar.h"
 
-#include <QStyle>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -43,12 +39,12 @@ GridColumnLine listColumn(const char *caption, const char *field, int width,
 
 TfrmLastPricePerCultivarSize::TfrmLastPricePerCultivarSize(int CultivarID, int SizeID,
                                                            QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+    : ViewerFrame(parent, Qt::Dialog | Qt::FramelessWindowHint)
     , m_cultivarID(CultivarID)
     , m_sizeID(SizeID)
 {
     buildControls();
-    addCommands();
+    addCloseCommand(QStringLiteral("F12 : SLUITEN"), {QKeySequence(Qt::Key_Return)});
     bindData();
 }
 
@@ -59,12 +55,9 @@ void TfrmLastPricePerCultivarSize::buildControls()
     pnlFrame = new Panel(this);
     pnlFrame->setColor(Palette::color(Palette::FrameNavy));
     outer->addWidget(pnlFrame);
-    const Chrome::SmallWindow parts = Chrome::buildSmallWindow(
-        this, pnlFrame, QSize(kWidth, kHeight),
+    QVBoxLayout *column = buildFrame(
+        pnlFrame, QSize(kWidth, kHeight),
         QStringLiteral("LAATST GEREALISEERDE BIEDPRIJS PER 1000 (GEMIDDELD)"), FrameWidth);
-    PNLTITLE = parts.title;
-    RzToolbar1 = parts.toolBar;
-    QVBoxLayout *column = parts.column;
     cxGridLastPrice = new DataGrid(pnlFrame);
     cxGridLastPrice->setGroupByBoxVisible(false);
     cxGridLastPrice->setFitToWidth(true);
@@ -93,17 +86,6 @@ void TfrmLastPricePerCultivarSize::buildControls()
     column->addWidget(cxGridLastPrice, 1);
 }
 
-void TfrmLastPricePerCultivarSize::addCommands()
-{
-    ActionList1 = new ActionList(this);
-    acClose = addCommand(
-        ActionList1, RzToolbar1,
-        {QStringLiteral("F12 : SLUITEN"),
-         {QKeySequence(Qt::Key_F12), QKeySequence(Qt::Key_Escape), QKeySequence(Qt::Key_Return)},
-         style()->standardIcon(QStyle::SP_DialogCloseButton)},
-        this, &TfrmLastPricePerCultivarSize::acCloseExecute, &btnClose);
-}
-
 void TfrmLastPricePerCultivarSize::bindData()
 {
     m_model = new Db::DataSetModel(&dmXBQClient->spGetLastPriceCultivarSize(), this);
@@ -122,11 +104,6 @@ void TfrmLastPricePerCultivarSize::LoadPrices()
         prices.open();
     });
     ShowProgress(1, 1, text);
-}
-
-void TfrmLastPricePerCultivarSize::acCloseExecute()
-{
-    close();
 }
 
 void ShowLastPricePerCultivarSize(int CultivarID, int SizeID)

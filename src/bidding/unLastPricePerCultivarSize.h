@@ -1,20 +1,16 @@
 #pragma once
 
-#include <QDialog>
+#include "common/viewerframe.h"
 
-class Action;
-class ActionButton;
-class ActionList;
 class DataGrid;
 class Panel;
-class ToolBar;
 namespace Db {
 class DataSetModel;
 }
 
 // The last realised average bid prices of a cultivar in a size, per class and sale day, from
 // spGetLastPriceCultivarSize.
-class TfrmLastPricePerCultivarSize : public QDialog
+class TfrmLastPricePerCultivarSize : public ViewerFrame
 {
     Q_OBJECT
 
@@ -29,19 +25,12 @@ public:
 
     // Reads the prices behind the progress window; a failure leaves the list empty.
     void LoadPrices();
-    void acCloseExecute();
 
     Panel *pnlFrame = nullptr; // the navy frame round the window
-    Panel *PNLTITLE = nullptr;
-    ToolBar *RzToolbar1 = nullptr;
-    ActionButton *btnClose = nullptr;
     DataGrid *cxGridLastPrice = nullptr;
-    ActionList *ActionList1 = nullptr;
-    Action *acClose = nullptr;
 
 private:
     void buildControls();
-    void addCommands();
     void bindData();
 
     const int m_cultivarID;

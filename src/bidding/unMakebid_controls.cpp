@@ -54,6 +54,13 @@ QLabel *prompt(const QString &text, QWidget *parent)
     return label;
 }
 
+// A prompt in the field's parent at row and column of form, the field beside it.
+void addPromptedField(QGridLayout *form, int row, int column, const QString &text, QWidget *field)
+{
+    form->addWidget(prompt(text, field->parentWidget()), row, column);
+    form->addWidget(field, row, column + 1);
+}
+
 QLineEdit *entryField(QWidget *parent, int width = kFieldWidth)
 {
     auto *edit = new QLineEdit(parent);
@@ -239,12 +246,9 @@ QWidget *TfrmMakeBid::buildLotPanel()
     edMaxFust = lotField(panel);
     edMinFustAantal = lotField(panel);
     edFustInhoud = lotField(panel);
-    form->addWidget(prompt(QStringLiteral("MAX FUST"), panel), 0, 0);
-    form->addWidget(edMaxFust, 0, 1);
-    form->addWidget(prompt(QStringLiteral("MIN FUST"), panel), 1, 0);
-    form->addWidget(edMinFustAantal, 1, 1);
-    form->addWidget(prompt(QStringLiteral("FUST INHOUD"), panel), 2, 0);
-    form->addWidget(edFustInhoud, 2, 1);
+    addPromptedField(form, 0, 0, QStringLiteral("MAX FUST"), edMaxFust);
+    addPromptedField(form, 1, 0, QStringLiteral("MIN FUST"), edMinFustAantal);
+    addPromptedField(form, 2, 0, QStringLiteral("FUST INHOUD"), edFustInhoud);
     btnLastPrice = new QPushButton(QStringLiteral("OPVRAGEN LAATSTE BIEDPRIJS"), panel);
     btnLastPrice->setFont(Palette::arial(Palette::FieldPixels, true));
     btnLastPrice->setFocusPolicy(Qt::NoFocus);
@@ -309,8 +313,7 @@ QWidget *TfrmMakeBid::buildBidPanel()
     price->addWidget(edPrijs);
     form->addWidget(lblGewenstAantal, 0, 0);
     form->addWidget(edGewenstAantal, 0, 1);
-    form->addWidget(prompt(QStringLiteral("MINIMUM GEWENST"), pnlInsertBid), 1, 0);
-    form->addWidget(edMinimumGewenst, 1, 1);
+    addPromptedField(form, 1, 0, QStringLiteral("MINIMUM GEWENST"), edMinimumGewenst);
     form->addWidget(prompt(QStringLiteral("PRIJS PER 1000"), pnlInsertBid), 2, 0);
     form->addLayout(price, 2, 1, Qt::AlignRight);
     lblAantalEenheden = prompt(QStringLiteral("FUST INHOUD x FUSTEN = "), pnlInsertBid);
@@ -345,14 +348,10 @@ QWidget *TfrmMakeBid::buildBidPanel()
         edit->setMinimumWidth(kFieldWidth);
         edit->setMaximumWidth(kAddressWidth);
     }
-    address->addWidget(prompt(QStringLiteral("ADRES"), pnlInsertBid), 0, 0);
-    address->addWidget(rzeAdres, 0, 1);
-    address->addWidget(prompt(QStringLiteral("POSTCODE"), pnlInsertBid), 0, 2);
-    address->addWidget(rzePostcode, 0, 3);
-    address->addWidget(prompt(QStringLiteral("PLAATS"), pnlInsertBid), 1, 0);
-    address->addWidget(rzePlaats, 1, 1);
-    address->addWidget(prompt(QStringLiteral("TEL NR"), pnlInsertBid), 1, 2);
-    address->addWidget(rzeTelNr, 1, 3);
+    addPromptedField(address, 0, 0, QStringLiteral("ADRES"), rzeAdres);
+    addPromptedField(address, 0, 2, QStringLiteral("POSTCODE"), rzePostcode);
+    addPromptedField(address, 1, 0, QStringLiteral("PLAATS"), rzePlaats);
+    addPromptedField(address, 1, 2, QStringLiteral("TEL NR"), rzeTelNr);
     address->setColumnStretch(4, 1);
     column->addLayout(address);
     column->addStretch(1);

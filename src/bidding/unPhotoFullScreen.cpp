@@ -3,48 +3,25 @@
 #include "common/chrome.h"
 #include "common/openwindow.h"
 #include "common/unWarningMessage.h"
-#include "platform/ui/actionbutton.h"
-#include "platform/ui/command.h"
 #include "platform/ui/imageview.h"
-#include "platform/ui/panel.h"
-#include "platform/ui/toolbar.h"
 
-#include <QStyle>
+#include <QLabel>
 #include <QVBoxLayout>
 
 TfrmPhotoFullScreen::TfrmPhotoFullScreen(QWidget *parent)
-    : QDialog(parent, Chrome::FixedWindowFlags)
+    : ViewerFrame(parent, Chrome::FixedWindowFlags)
 {
     buildControls();
-    addCommands();
+    addCloseCommand();
 }
 
 void TfrmPhotoFullScreen::buildControls()
 {
-    const Chrome::SmallWindow parts =
-        Chrome::buildSmallWindow(this, this, QSize(kWidth, kHeight), QStringLiteral("PARTIJ FOTO"));
-    PNLTITLE = parts.title;
-    RzToolbar1 = parts.toolBar;
-    QVBoxLayout *column = parts.column;
+    QVBoxLayout *column = buildFrame(this, QSize(kWidth, kHeight), QStringLiteral("PARTIJ FOTO"));
     Image1 = new ImageView(this);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setBackground(Palette::color(Palette::PhotoBackground));
     column->addWidget(Image1, 1);
-}
-
-void TfrmPhotoFullScreen::addCommands()
-{
-    ActionList1 = new ActionList(this);
-    acClose = addCommand(ActionList1, RzToolbar1,
-                         {QStringLiteral("F12 : AFSLUITEN"),
-                          {QKeySequence(Qt::Key_F12), QKeySequence(Qt::Key_Escape)},
-                          style()->standardIcon(QStyle::SP_DialogCloseButton)},
-                         this, &TfrmPhotoFullScreen::acCloseExecute, &btnClose);
-}
-
-void TfrmPhotoFullScreen::acCloseExecute()
-{
-    close();
 }
 
 bool ShowPhotoFullScreen(const QLabel *Image)

@@ -1,17 +1,12 @@
 #pragma once
 
-#include <QDialog>
+#include "common/viewerframe.h"
 
-class Action;
-class ActionButton;
-class ActionList;
 class ImageView;
-class Panel;
 class QLabel;
-class ToolBar;
 
 // One photo of a lot, large: "PARTIJ FOTO" over the picture, scaled to fit the window.
-class TfrmPhotoFullScreen : public QDialog
+class TfrmPhotoFullScreen : public ViewerFrame
 {
     Q_OBJECT
 
@@ -21,18 +16,10 @@ public:
 
     explicit TfrmPhotoFullScreen(QWidget *parent = nullptr);
 
-    void acCloseExecute();
-
-    Panel *PNLTITLE = nullptr;
-    ToolBar *RzToolbar1 = nullptr;
-    ActionButton *btnClose = nullptr;
     ImageView *Image1 = nullptr;
-    ActionList *ActionList1 = nullptr;
-    Action *acClose = nullptr;
 
 private:
     void buildControls();
-    void addCommands();
 };
 
 // Shows a copy of Image's picture in the single-photo window; an image without a picture gives

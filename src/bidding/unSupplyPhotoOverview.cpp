@@ -5,15 +5,11 @@
 #include "common/openwindow.h"
 #include "common/unProgress.h"
 #include "data/unclientdatamodule.h"
-#include "platform/ui/actionbutton.h"
-#include "platform/ui/command.h"
 #include "platform/ui/imageview.h"
 #include "platform/ui/panel.h"
-#include "platform/ui/toolbar.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
-#include <QStyle>
 #include <QVBoxLayout>
 
 namespace {
@@ -24,19 +20,15 @@ constexpr int Photos = 3;
 } // namespace
 
 TfrmSupplyPhotoOverview::TfrmSupplyPhotoOverview(QWidget *parent)
-    : QDialog(parent, Chrome::FixedWindowFlags)
+    : ViewerFrame(parent, Chrome::FixedWindowFlags)
 {
     buildControls();
-    addCommands();
+    addCloseCommand();
 }
 
 void TfrmSupplyPhotoOverview::buildControls()
 {
-    const Chrome::SmallWindow parts =
-        Chrome::buildSmallWindow(this, this, QSize(kWidth, kHeight), QString());
-    PNLTITLE = parts.title;
-    RzToolbar1 = parts.toolBar;
-    QVBoxLayout *column = parts.column;
+    QVBoxLayout *column = buildFrame(this, QSize(kWidth, kHeight), QString());
     auto *photos = new QHBoxLayout;
     photos->setContentsMargins(4, 4, 4, 4);
     photos->setSpacing(4);
@@ -76,24 +68,9 @@ QWidget *TfrmSupplyPhotoOverview::photoArea(int Number)
     return area;
 }
 
-void TfrmSupplyPhotoOverview::addCommands()
-{
-    ActionList1 = new ActionList(this);
-    acClose = addCommand(ActionList1, RzToolbar1,
-                         {QStringLiteral("F12 : AFSLUITEN"),
-                          {QKeySequence(Qt::Key_F12), QKeySequence(Qt::Key_Escape)},
-                          style()->standardIcon(QStyle::SP_DialogCloseButton)},
-                         this, &TfrmSupplyPhotoOverview::acCloseExecute, &btnClose);
-}
-
 void TfrmSupplyPhotoOverview::SetEditMode(bool Value)
 {
     m_editMode = Value;
-}
-
-void TfrmSupplyPhotoOverview::acCloseExecute()
-{
-    close();
 }
 
 void TfrmSupplyPhotoOverview::btnGrootBeeldClick(int Number)

@@ -1,20 +1,16 @@
 #pragma once
 
-#include <QDialog>
+#include "common/viewerframe.h"
 
 #include <array>
 
-class Action;
-class ActionButton;
-class ActionList;
 class ImageView;
 class Panel;
 class QPushButton;
-class ToolBar;
 
 // The up to three photos of one lot side by side, "FOTO 1" to "FOTO 3", each with a "Groot beeld"
 // button that shows it large. The opener sets the title.
-class TfrmSupplyPhotoOverview : public QDialog
+class TfrmSupplyPhotoOverview : public ViewerFrame
 {
     Q_OBJECT
 
@@ -29,22 +25,15 @@ public:
     void SetEditMode(bool Value);
     bool EditMode() const { return m_editMode; }
 
-    void acCloseExecute();
     // "Groot beeld" of photo Number (1 to 3).
     void btnGrootBeeldClick(int Number);
 
-    Panel *PNLTITLE = nullptr;
-    ToolBar *RzToolbar1 = nullptr;
-    ActionButton *btnClose = nullptr;
     std::array<Panel *, 3> pnlFoto{};             // the caption bars "FOTO 1" to "FOTO 3"
     std::array<QPushButton *, 3> btnGrootBeeld{}; // on the caption bars
     std::array<ImageView *, 3> Image{};           // Image[0] is photo 1
-    ActionList *ActionList1 = nullptr;
-    Action *acClose = nullptr;
 
 private:
     void buildControls();
-    void addCommands();
     QWidget *photoArea(int Number);
 
     bool m_editMode = false;

@@ -1,18 +1,13 @@
 #pragma once
 
-#include <QDialog>
+#include "common/viewerframe.h"
 
-class Action;
-class ActionButton;
-class ActionList;
-class Panel;
 class QLabel;
 class QTextEdit;
-class ToolBar;
 
 // A modal information window under the title "INFO" that shows the text its opener puts into
 // reInfo; F12 or Esc closes it.
-class TfrmHelp : public QDialog
+class TfrmHelp : public ViewerFrame
 {
     Q_OBJECT
 
@@ -22,14 +17,7 @@ public:
 
     explicit TfrmHelp(QWidget *parent = nullptr);
 
-    void acCloseExecute();
-
-    // The controls and commands, as the window's design names them.
-    Panel *PNLTITLE = nullptr;
+    // The controls, as the window's design names them.
     QLabel *imInfo = nullptr;
-    ToolBar *RzToolbar1 = nullptr;
-    ActionButton *btnClose = nullptr;
     QTextEdit *reInfo = nullptr;
-    ActionList *ActionList1 = nullptr;
-    Action *acClose = nullptr;
 };

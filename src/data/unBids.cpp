@@ -8,10 +8,6 @@
 
 TdmBids *dmBids = nullptr;
 
-TdmBids::TdmBids(QObject *parent)
-    : TdmBids(*dmXBQClient, parent)
-{}
-
 TdmBids::TdmBids(TdmXBQClient &dataModule, QObject *parent)
     : QObject(parent)
 {
@@ -24,8 +20,6 @@ TdmBids::TdmBids(TdmXBQClient &dataModule, QObject *parent)
         "@SupplyID:i @UserID:i", "GEBODEN:i PRIJS:f");
     ProcedureDataSets::setLink(this, dataModule.ProcedureLink());
 }
-
-TdmBids::~TdmBids() = default;
 
 bool PlaceBid(TdmXBQClient &DataModule, const BidRow &Row)
 {

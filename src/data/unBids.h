@@ -18,10 +18,8 @@ class TdmBids : public QObject
     Q_OBJECT
 
 public:
-    // On the data module dmXBQClient.
-    explicit TdmBids(QObject *parent = nullptr);
+    // On dataModule's connection.
     explicit TdmBids(TdmXBQClient &dataModule, QObject *parent = nullptr);
-    ~TdmBids() override;
 
     // Executed: "@SupplyID" (the lot to link to, 0 to unlink) and "@BidID".
     Db::ClientDataSet &spUpdateBidIfIfSupply() { return *m_spUpdateBidIfIfSupply; }

@@ -7,10 +7,6 @@
 
 TdmTransactions *dmTransactions = nullptr;
 
-TdmTransactions::TdmTransactions(QObject *parent)
-    : TdmTransactions(*dmXBQClient, parent)
-{}
-
 TdmTransactions::TdmTransactions(TdmXBQClient &dataModule, QObject *parent)
     : QObject(parent)
 {
@@ -28,8 +24,6 @@ TdmTransactions::TdmTransactions(TdmXBQClient &dataModule, QObject *parent)
         QStringLiteral("select * from vwTransactions with (nolock) "));
     m_qryTransactionOverview->setLink(dataModule.ProcedureLink());
 }
-
-TdmTransactions::~TdmTransactions() = default;
 
 void TdmTransactions::OpenOverview(const TSession &Session, TransactionOwner Owner,
                                    const QDate &SellDate)

@@ -23,10 +23,8 @@ class TdmTransactions : public QObject
     Q_OBJECT
 
 public:
-    // On the data module dmXBQClient.
-    explicit TdmTransactions(QObject *parent = nullptr);
+    // On dataModule's connection.
     explicit TdmTransactions(TdmXBQClient &dataModule, QObject *parent = nullptr);
-    ~TdmTransactions() override;
 
     Db::ClientDataSet &qryTransactionOverview() { return *m_qryTransactionOverview; }
     // Reads the query again for the purchases (amount above 0) of Owner as Session has him, on

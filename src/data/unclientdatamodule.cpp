@@ -30,8 +30,6 @@ namespace {
 constexpr int clockIntervalMs = 5000;
 constexpr int tradePeriodFirstTickMs = 60000;
 constexpr int keepAliveIntervalMs = 5000;
-constexpr double msPerDay = 86400000.0;
-constexpr double minutesPerDay = 1440.0;
 
 constexpr int codedLimitStatus = 2;
 constexpr int codedClientReady = 3;
@@ -242,8 +240,8 @@ void TdmXBQClient::SetServerMode(quint8 state)
         m_serverMode = state;
         if (state == 3) {
             m_tradeStart = now();
-            m_tradeEnd =
-                Rtl::DateTime::fromDays(m_tradeStart.days + m_tradePeriodMinutes / minutesPerDay);
+            m_tradeEnd = Rtl::DateTime::fromDays(m_tradeStart.days +
+                                                 m_tradePeriodMinutes / Rtl::MinutesPerDay);
         }
         fire("OnServerModeChange", m_onServerModeChange, &TdmXBQClient::serverModeChanged, state);
     } catch (...) {
@@ -387,8 +385,8 @@ void TdmXBQClient::tmrTijdVerhandelTimer()
             return;
         // Whole milliseconds, so that a period and its fractions divide exactly.
         const Rtl::DateTime current = now();
-        const qint64 totalMs = qRound64((m_tradeEnd.days - m_tradeStart.days) * msPerDay);
-        const qint64 elapsedMs = qRound64((current.days - m_tradeStart.days) * msPerDay);
+        const qint64 totalMs = qRound64((m_tradeEnd.days - m_tradeStart.days) * Rtl::MSecsPerDay);
+        const qint64 elapsedMs = qRound64((current.days - m_tradeStart.days) * Rtl::MSecsPerDay);
         if (totalMs == 0)
             return; // no period to divide
         // A period below zero counts as a progress below zero.

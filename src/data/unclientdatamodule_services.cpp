@@ -84,13 +84,12 @@ void TdmXBQClient::WriteServerLog(int LogType, int Action, int Party, int UserID
 {
     try {
         Db::ClientDataSet &log = spInsertLog();
-        Net::ParamList &params = log.params();
-        params.paramByName(u"@logtype").setInteger(LogType);
-        params.paramByName(u"@logactie").setInteger(Action);
-        params.paramByName(u"@logpartij").setInteger(Party);
-        params.paramByName(u"@loguserid").setInteger(UserID);
-        params.paramByName(u"@logusermutid").setInteger(ChangingUserID);
-        params.paramByName(u"@logomschrijving").setString(Description);
+        log.params().setValues({{u"@logtype", LogType},
+                                {u"@logactie", Action},
+                                {u"@logpartij", Party},
+                                {u"@loguserid", UserID},
+                                {u"@logusermutid", ChangingUserID},
+                                {u"@logomschrijving", Description}});
         log.execute();
     } catch (...) {
     }
@@ -123,11 +122,11 @@ bool TdmXBQClient::GetBiedPercentage(const QString &Crop, const QString &Group,
     try {
         Db::ClientDataSet &block = adsGetBiedPercentage();
         Net::ParamList &params = block.params();
-        params.paramByName(u"@sex").setString(Crop);
-        params.paramByName(u"@division").setString(Group);
-        params.paramByName(u"@cultivar").setString(Cultivar);
-        params.paramByName(u"@condition").setString(Condition);
-        params.paramByName(u"@size").setString(Size);
+        params.setValues({{u"@sex", Crop},
+                          {u"@division", Group},
+                          {u"@cultivar", Cultivar},
+                          {u"@condition", Condition},
+                          {u"@size", Size}});
         for (const char *name :
              {"@totalboxessupply", "@totalboxesbids", "@totalboxessupplyoriginal"})
             params.paramByName(QString::fromLatin1(name)).setInteger(0);

@@ -221,6 +221,7 @@ private:
     void insertRow(Row row); // at the end, current when shown
     void removeRowAt(int rowIndex);
     void replaceRowData(int rowIndex, const QByteArray &data);
+    void rowLeftView(int pos); // after m_view lost the row at pos
 
     // clientdataset_remote.cpp: server traffic
     QByteArray requestBytes(const QCborMap &message) const;

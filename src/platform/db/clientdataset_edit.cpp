@@ -286,8 +286,12 @@ void ClientDataSet::removeRowAt(int rowIndex)
         if (v > rowIndex)
             --v;
     }
-    if (pos < 0)
-        return;
+    if (pos >= 0)
+        rowLeftView(pos);
+}
+
+void ClientDataSet::rowLeftView(int pos)
+{
     if (m_disableCount == 0)
         emit rowRemoved(pos);
     const int count = int(m_view.size());
@@ -312,16 +316,7 @@ void ClientDataSet::replaceRowData(int rowIndex, const QByteArray &data)
         if (m_disableCount == 0)
             emit rowAboutToBeRemoved(pos);
         m_view.erase(m_view.begin() + pos);
-        if (m_disableCount == 0)
-            emit rowRemoved(pos);
-        const int count = int(m_view.size());
-        int cur = m_cur;
-        if (pos < cur || cur >= count)
-            --cur;
-        m_cur = -2;
-        setCurrent(count == 0 ? -1 : std::max(cur, 0));
-        if (count == 0)
-            m_bof = m_eof = true;
+        rowLeftView(pos);
     } else if (passes) {
         const auto it = std::lower_bound(m_view.begin(), m_view.end(), rowIndex);
         const int newPos = int(it - m_view.begin());

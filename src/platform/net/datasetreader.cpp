@@ -252,13 +252,11 @@ private:
     const uchar *m_end;
 };
 
-// Runs `item` for each item of an array, definite or indefinite; returns the count.
+// Runs `item` for each item of the array or map that h opened, definite or indefinite (a map's
+// item reads a key and its value); returns the count.
 template<typename F>
-quint64 forEachItem(Cursor &c, F &&item)
+quint64 forEachOf(Cursor &c, const Head &h, F &&item)
 {
-    const Head h = c.head();
-    if (h.major != Array)
-        malformed("reeks verwacht");
     quint64 n = 0;
     if (h.arg == Indefinite) {
         while (!c.atBreak()) {
@@ -271,6 +269,27 @@ quint64 forEachItem(Cursor &c, F &&item)
             item();
     }
     return n;
+}
+
+template<typename F>
+quint64 forEachItem(Cursor &c, F &&item)
+{
+    const Head h = c.head();
+    if (h.major != Array)
+        malformed("reeks verwacht");
+    return forEachOf(c, h, item);
+}
+
+// Runs `entry` for each key of a message: a map that fills all of its bytes.
+template<typename F>
+void forEachMessageEntry(Cursor &c, F &&entry)
+{
+    const Head top = c.head();
+    if (top.major != Map)
+        malformed("bericht is geen map");
+    forEachOf(c, top, entry);
+    if (!c.atEnd())
+        malformed("bytes na het bericht");
 }
 
 FieldDefs readFields(Cursor &c)
@@ -391,9 +410,6 @@ void RowSink::nullRow()
 DatasetAnswer readDataset(QByteArrayView cbor, RowSink &sink)
 {
     Cursor c(cbor.data(), cbor.size());
-    const Head top = c.head();
-    if (top.major != Map)
-        malformed("bericht is geen map");
     DatasetAnswer answer;
     std::optional<quint64> columns;
     auto entry = [&] {
@@ -426,16 +442,7 @@ DatasetAnswer readDataset(QByteArrayView cbor, RowSink &sink)
             answer.rest.insert(key, value);
         }
     };
-    if (top.arg == Indefinite) {
-        while (!c.atBreak())
-            entry();
-        c.takeBreak();
-    } else {
-        for (quint64 i = 0; i < top.arg; ++i)
-            entry();
-    }
-    if (!c.atEnd())
-        malformed("bytes na het bericht");
+    forEachMessageEntry(c, entry);
     return answer;
 }
 
@@ -447,9 +454,6 @@ QByteArray joinAnswerParts(const std::vector<QByteArray> &parts, QByteArrayView 
     QByteArray rest;
     auto take = [&](QByteArrayView message, bool isLast) {
         Cursor c(message.data(), message.size());
-        const Head top = c.head();
-        if (top.major != Map)
-            malformed("bericht is geen map");
         quint64 index = 0;
         auto entry = [&] {
             const char *start = c.position();
@@ -485,16 +489,7 @@ QByteArray joinAnswerParts(const std::vector<QByteArray> &parts, QByteArrayView 
             }
             ++index;
         };
-        if (top.arg == Indefinite) {
-            while (!c.atBreak())
-                entry();
-            c.takeBreak();
-        } else {
-            for (quint64 i = 0; i < top.arg; ++i)
-                entry();
-        }
-        if (!c.atEnd())
-            malformed("bytes na het bericht");
+        forEachMessageEntry(c, entry);
     };
     for (const QByteArray &part : parts)
         take(part, false);

@@ -270,6 +270,12 @@ Param &ParamList::paramByName(QStringView name)
     return const_cast<Param &>(std::as_const(*this).paramByName(name));
 }
 
+void ParamList::setValues(std::initializer_list<std::pair<QStringView, QVariant>> values)
+{
+    for (const auto &[name, value] : values)
+        paramByName(name).setValue(value);
+}
+
 QCborArray ParamList::toCbor() const
 {
     QCborArray array;

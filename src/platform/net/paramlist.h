@@ -11,6 +11,9 @@
 #include <QString>
 #include <QVariant>
 
+#include <initializer_list>
+#include <utility>
+
 namespace Net {
 
 enum class ParamDirection { In, InOut, Out, Result };
@@ -86,6 +89,8 @@ public:
     // Throws ParamError("Parameter <name> not found") when there is no such parameter.
     const Param &paramByName(QStringView name) const;
     Param &paramByName(QStringView name);
+    // Sets each named parameter as Param::setValue does, in order; throws as paramByName does.
+    void setValues(std::initializer_list<std::pair<QStringView, QVariant>> values);
 
     // Wire form: array of {name, type, dir, value}. fromCbor throws ProtocolError.
     QCborArray toCbor() const;

@@ -14,8 +14,6 @@ const QDate &epoch()
     return d;
 }
 
-constexpr double msPerDay = 86400000.0;
-
 } // namespace
 
 DateTime DateTime::fromDate(QDate date)
@@ -27,7 +25,7 @@ DateTime DateTime::fromQDateTime(const QDateTime &dt)
 {
     const QDateTime local = dt.toLocalTime();
     return DateTime{double(epoch().daysTo(local.date())) +
-                    local.time().msecsSinceStartOfDay() / msPerDay};
+                    local.time().msecsSinceStartOfDay() / MSecsPerDay};
 }
 
 DateTime DateTime::now()
@@ -50,7 +48,7 @@ QDateTime DateTime::toQDateTime() const
     const double whole = std::trunc(days);
     // Negative day numbers carry the time as a positive fraction, as the auction system counts.
     const double fraction = std::fabs(days - whole);
-    const qint64 ms = qRound64(fraction * msPerDay);
+    const qint64 ms = qRound64(fraction * MSecsPerDay);
     return QDateTime(epoch().addDays(qint64(whole)), QTime(0, 0)).addMSecs(ms);
 }
 
@@ -91,7 +89,7 @@ std::optional<DateTime> parseDateTime(const QString &text)
                   m.captured(4).isEmpty() ? 0 : m.captured(4).toInt());
     if (!t.isValid())
         return std::nullopt;
-    return DateTime{day->days + t.msecsSinceStartOfDay() / msPerDay};
+    return DateTime{day->days + t.msecsSinceStartOfDay() / MSecsPerDay};
 }
 
 } // namespace Rtl

@@ -7,6 +7,10 @@
 
 namespace Rtl {
 
+// The milliseconds and the minutes of a day: the units of a DateTime's fraction.
+inline constexpr double MSecsPerDay = 86400000.0;
+inline constexpr double MinutesPerDay = 1440.0;
+
 // A moment as the auction system counts it: days since 30-12-1899, the time of day as the fraction.
 // Day 0 is also "no date": a null value from the server reads as 0.
 struct DateTime

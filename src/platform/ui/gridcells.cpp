@@ -113,9 +113,7 @@ QString GridCells::displayText(int sourceRow, int column) const
     }
 }
 
-namespace {
-
-bool isNumber(const QVariant &v)
+bool GridCells::isNumber(const QVariant &v)
 {
     switch (v.typeId()) {
     case QMetaType::Int:
@@ -129,8 +127,6 @@ bool isNumber(const QVariant &v)
         return false;
     }
 }
-
-} // namespace
 
 QString GridCells::formatValue(const GridColumn &column, const QVariant &value)
 {

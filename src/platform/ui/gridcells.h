@@ -38,6 +38,8 @@ public:
 
     // The text of a value as a column of this kind and format shows it.
     static QString formatValue(const GridColumn &column, const QVariant &value);
+    // True for a value of one of the integer or floating-point types.
+    static bool isNumber(const QVariant &value);
 
 private:
     QString uniqueName(const QString &wanted) const;

@@ -1,10 +1,10 @@
 #include "platform/ui/gridgroupbox.h"
 
+#include "platform/ui/columndrag.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/gridheader.h"
 
 #include <QApplication>
-#include <QDrag>
 #include <QDragEnterEvent>
 #include <QMimeData>
 #include <QPainter>
@@ -112,13 +112,7 @@ void GridGroupBox::mouseMoveEvent(QMouseEvent *event)
     const int column = m_items.at(m_pressItem).column;
     const QRect r = itemRect(m_pressItem);
     m_pressItem = -1;
-    auto *mime = new QMimeData;
-    mime->setData(groupMimeType, QByteArray::number(column));
-    auto *drag = new QDrag(this);
-    drag->setMimeData(mime);
-    drag->setPixmap(grab(r));
-    drag->setHotSpot(m_pressPos - r.topLeft());
-    if (drag->exec(Qt::MoveAction) == Qt::IgnoreAction)
+    if (dragColumn(this, groupMimeType, column, r, m_pressPos) == Qt::IgnoreAction)
         emit groupRemoved(column);
 }
 

@@ -1,9 +1,9 @@
 #include "platform/ui/gridheader.h"
 
+#include "platform/ui/columndrag.h"
+
 #include <QApplication>
-#include <QDrag>
 #include <QMenu>
-#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOptionHeader>
@@ -142,14 +142,8 @@ void GridHeader::mouseMoveEvent(QMouseEvent *event)
         QHeaderView::mouseReleaseEvent(&release);
         if (visualIndex(section) != m_pressVisual)
             moveSection(visualIndex(section), m_pressVisual);
-        auto *mime = new QMimeData;
-        mime->setData(columnMimeType, QByteArray::number(section));
-        auto *drag = new QDrag(this);
-        drag->setMimeData(mime);
         const QRect r(sectionViewportPosition(section), 0, sectionSize(section), height());
-        drag->setPixmap(grab(r));
-        drag->setHotSpot(m_pressPos - r.topLeft());
-        drag->exec(Qt::MoveAction);
+        dragColumn(this, columnMimeType, section, r, m_pressPos);
         m_pressSection = -1;
         return;
     }

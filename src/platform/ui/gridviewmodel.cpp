@@ -13,22 +13,12 @@ namespace {
 
 constexpr double nullKey = -std::numeric_limits<double>::infinity();
 
+// A value that sorts by a number of its own: a number, a truth value or a moment.
 bool isNumeric(const QVariant &v)
 {
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Bool:
-    case QMetaType::QDate:
-    case QMetaType::QDateTime:
-        return true;
-    default:
-        return false;
-    }
+    const int type = v.typeId();
+    return GridCells::isNumber(v) || type == QMetaType::Bool || type == QMetaType::QDate ||
+           type == QMetaType::QDateTime;
 }
 
 double numericKey(const QVariant &v)

@@ -98,26 +98,29 @@ void appendChars(QByteArray &out, QStringView text, bool wide)
     }
 }
 
-QByteArray shortString(const QString &text) // 8-bit length
+// A BIFF8 string with its length in 8 bits (a short one) or 16 bits.
+QByteArray biffString(const QString &text, bool longLength)
 {
     QByteArray b;
     const bool wide = isWide(text);
     Writer w(b);
-    w.u8(quint8(text.size()));
+    if (longLength)
+        w.u16(quint16(text.size()));
+    else
+        w.u8(quint8(text.size()));
     w.u8(wide ? 1 : 0);
     appendChars(b, text, wide);
     return b;
 }
 
-QByteArray longString(const QString &text) // 16-bit length
+QByteArray shortString(const QString &text)
 {
-    QByteArray b;
-    const bool wide = isWide(text);
-    Writer w(b);
-    w.u16(quint16(text.size()));
-    w.u8(wide ? 1 : 0);
-    appendChars(b, text, wide);
-    return b;
+    return biffString(text, false);
+}
+
+QByteArray longString(const QString &text)
+{
+    return biffString(text, true);
 }
 
 QByteArray font(bool bold)
@@ -255,24 +258,16 @@ Workbook::Workbook(const QString &sheetName)
 
 void Workbook::setText(int row, int column, const QString &text, Style style)
 {
-    Cell cell;
-    cell.row = row;
-    cell.column = column;
-    cell.kind = Cell::Kind::Text;
-    cell.style = style;
-    cell.stringIndex = stringIndex(text.left(MaxTextLength));
-    addCell(cell);
+    addCell({.row = row,
+             .column = column,
+             .kind = Cell::Kind::Text,
+             .style = style,
+             .stringIndex = stringIndex(text.left(MaxTextLength))});
 }
 
 void Workbook::setNumber(int row, int column, double value, Style style)
 {
-    Cell cell;
-    cell.row = row;
-    cell.column = column;
-    cell.kind = Cell::Kind::Number;
-    cell.style = style;
-    cell.number = value;
-    addCell(cell);
+    addNumber(row, column, Cell::Kind::Number, value, style);
 }
 
 void Workbook::setDate(int row, int column, double serial, bool withTime)
@@ -282,13 +277,7 @@ void Workbook::setDate(int row, int column, double serial, bool withTime)
 
 void Workbook::setBoolean(int row, int column, bool value, Style style)
 {
-    Cell cell;
-    cell.row = row;
-    cell.column = column;
-    cell.kind = Cell::Kind::Boolean;
-    cell.style = style;
-    cell.number = value ? 1 : 0;
-    addCell(cell);
+    addNumber(row, column, Cell::Kind::Boolean, value ? 1 : 0, style);
 }
 
 void Workbook::setColumnWidth(int column, int pixels)
@@ -298,6 +287,11 @@ void Workbook::setColumnWidth(int column, int pixels)
     if (m_columnWidths.size() <= column)
         m_columnWidths.resize(column + 1);
     m_columnWidths[column] = std::max(0, pixels);
+}
+
+void Workbook::addNumber(int row, int column, Cell::Kind kind, double number, Style style)
+{
+    addCell({.row = row, .column = column, .kind = kind, .style = style, .number = number});
 }
 
 void Workbook::addCell(Cell cell)

@@ -52,6 +52,7 @@ private:
     };
 
     void addCell(Cell cell);
+    void addNumber(int row, int column, Cell::Kind kind, double number, Style style);
     int stringIndex(const QString &text);
 
     QString m_sheetName;

@@ -28,6 +28,24 @@ TEST(ParamList, FindsNamesInAnyCaseAndThrowsForAMissingOne)
     EXPECT_THROW(list.paramByName(u"ServerTime"), ParamError);
 }
 
+TEST(ParamList, SetValuesStoresWhatTheTypedSettersStore)
+{
+    auto declared = [] {
+        ParamList list;
+        list.add(QStringLiteral("@logtype"), DataType::Integer);
+        list.add(QStringLiteral("@logomschrijving"), DataType::String);
+        return list;
+    };
+    ParamList typed = declared();
+    typed.paramByName(u"@logtype").setInteger(7);
+    typed.paramByName(u"@logomschrijving").setString(QString());
+    ParamList together = declared();
+    together.setValues({{u"@LOGTYPE", 7}, {u"@logomschrijving", QString()}});
+    EXPECT_EQ(together, typed);
+    EXPECT_EQ(together.paramByName(u"@logtype").value().typeId(), QMetaType::LongLong);
+    EXPECT_THROW(together.setValues({{u"@logactie", 1}}), ParamError);
+}
+
 TEST(ParamList, ConvertsBetweenKindsOrRefuses)
 {
     ParamList list;
