@@ -405,9 +405,8 @@ void AppServer::handleMessage(Session &session, const QCborMap &message)
 {
     const QString type = message.value(Net::Key::Type).toString();
     if (type == Net::Msg::Coded) {
-        // 100 is the keep-alive (every message counts as one); 3 says the client is ready.
         const qint64 code = message.value(Net::Key::Code).toInteger(-1);
-        if (code != 100)
+        if (code != Net::Code::KeepAlive)
             qInfo("sessie %lld: gecodeerd bericht %lld", session.number(), code);
         return;
     }
@@ -694,7 +693,7 @@ int AppServer::sendBuyerLimit(const QString &loginName, bool exceeded, qint64 fi
     int reached = 0;
     for (Session *s : sessions()) {
         if (s->isLoggedIn() && s->loginName() == loginName) {
-            s->sendCodedMessage(2, text);
+            s->sendCodedMessage(Net::Code::LimitStatus, text);
             ++reached;
         }
     }

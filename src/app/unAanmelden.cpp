@@ -39,8 +39,7 @@
 
 namespace {
 
-constexpr int kWidth = 520;       // pixels
-constexpr int kHeight = 318;      // pixels
+constexpr QSize kSize{520, 318};  // pixels
 constexpr int kHeaderPixels = 13; // the header's lines, bold
 constexpr int kLoginPixels = 13;  // the prompts and fields
 
@@ -94,9 +93,9 @@ TfrmAanmelden::TfrmAanmelden(QWidget *parent)
 {
     setWindowTitle(QApplication::applicationName());
     setWindowIcon(brintalIcon());
-    setFixedSize(kWidth, kHeight);
+    setFixedSize(kSize);
     if (const QScreen *s = screen())
-        move(s->geometry().center() - QPoint(kWidth / 2, kHeight / 2));
+        move(s->geometry().center() - QPoint(kSize.width() / 2, kSize.height() / 2));
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

@@ -32,7 +32,7 @@ const QColor kOddRow(230, 230, 230);
 DialogFrame::Design design()
 {
     DialogFrame::Design d;
-    d.size = QSize(TfrmEindGebruikers::kWidth, TfrmEindGebruikers::kHeight);
+    d.size = TfrmEindGebruikers::kSize;
     d.titleHeight = Chrome::TitleHeight;
     d.titlePixels = Palette::SmallTitlePixels;
     d.draggable = false; // the window has a title bar of its own

@@ -2,6 +2,7 @@
 
 #include "common/dialogframe.h"
 
+#include <QSize>
 #include <optional>
 
 class DataGrid;
@@ -24,8 +25,7 @@ class TfrmEindGebruikers : public DialogFrame
     Q_OBJECT
 
 public:
-    static constexpr int kWidth = 760;  // client pixels
-    static constexpr int kHeight = 480; // client pixels
+    static constexpr QSize kSize{760, 480}; // client pixels
 
     // When EndBuyerChosen the list first moves to SelectedEndBuyerID (when it holds him). The
     // confirm reloads the bids of CommissionairID, the logged-in user.

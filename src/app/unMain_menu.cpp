@@ -47,59 +47,81 @@ int slotOf(const TMoxMenuButton *button)
 
 void TfrmMain::buildMenu()
 {
-    acF1 = ActionList1->addAction(QStringLiteral("F1"), {Qt::Key_F1});
-    acF2 = ActionList1->addAction(QStringLiteral("F2"), {Qt::Key_F2});
-    acF3 = ActionList1->addAction(QStringLiteral("F3"), {Qt::Key_F3});
-    acF4 = ActionList1->addAction(QStringLiteral("F4"), {Qt::Key_F4});
-    acF5 = ActionList1->addAction(QStringLiteral("F5"), {Qt::Key_F5});
-    acF6 = ActionList1->addAction(QStringLiteral("F6"), {Qt::Key_F6});
-    acF12 = ActionList1->addAction(QStringLiteral("F12"), {Qt::Key_F12, Qt::Key_Escape});
+    struct Command
+    {
+        Action *TfrmMain::*action;
+        const char *caption;
+        QList<QKeySequence> keys;
+        void (TfrmMain::*execute)();
+    };
+    const Command commands[] = {
+        {&TfrmMain::acF1, "F1", {Qt::Key_F1}, &TfrmMain::acF1Execute},
+        {&TfrmMain::acF2, "F2", {Qt::Key_F2}, &TfrmMain::acF2Execute},
+        {&TfrmMain::acF3, "F3", {Qt::Key_F3}, &TfrmMain::acF3Execute},
+        {&TfrmMain::acF4, "F4", {Qt::Key_F4}, &TfrmMain::acF4Execute},
+        {&TfrmMain::acF5, "F5", {Qt::Key_F5}, &TfrmMain::acF5Execute},
+        {&TfrmMain::acF6, "F6", {Qt::Key_F6}, &TfrmMain::acF6Execute},
+        {&TfrmMain::acF12, "F12", {Qt::Key_F12, Qt::Key_Escape}, &TfrmMain::acF12Execute},
+    };
+    for (const Command &c : commands) {
+        this->*c.action = ActionList1->addAction(QString::fromLatin1(c.caption), c.keys);
+        connect(this->*c.action, &QAction::triggered, this, QuietHandler(this, c.execute));
+    }
     acEindgebruiker = ActionList1->addAction(QStringLiteral("KIES EINDGEBRUIKER"), {Qt::Key_F8});
-    connect(acF1, &QAction::triggered, this, QuietHandler(this, &TfrmMain::acF1Execute));
-    connect(acF2, &QAction::triggered, this, QuietHandler(this, &TfrmMain::acF2Execute));
-    connect(acF3, &QAction::triggered, this, QuietHandler(this, &TfrmMain::acF3Execute));
-    connect(acF4, &QAction::triggered, this, QuietHandler(this, &TfrmMain::acF4Execute));
-    connect(acF5, &QAction::triggered, this, QuietHandler(this, &TfrmMain::acF5Execute));
-    connect(acF6, &QAction::triggered, this, QuietHandler(this, &TfrmMain::acF6Execute));
-    connect(acF12, &QAction::triggered, this, QuietHandler(this, &TfrmMain::acF12Execute));
 
-    // Page "HOOFDMENU".
-    mnbViewSupply =
-        addMenuButton(TabSheet1, 1, QStringLiteral("F1"), QStringLiteral("CATALOGUS"), acF1);
-    mnbBiedingenOverzicht = addMenuButton(TabSheet1, 2, QStringLiteral("F2"),
-                                          QStringLiteral("BIEDINGEN OVERZICHT"), acF2);
-    mnbDagOverzichten = addMenuButton(TabSheet1, 3, QStringLiteral("F3"),
-                                      QStringLiteral("DAGOVERZICHTEN RAADPLEGEN"), acF3);
-    mnbAankoop =
-        addMenuButton(TabSheet1, 4, QStringLiteral("F4"), QStringLiteral("DAGSTAAT AANKOOP"), acF4);
-    mnbToonNieuwsbrief =
-        addMenuButton(TabSheet1, 5, QStringLiteral("F5"), QStringLiteral("TOON NIEUWSBRIEF"), acF5);
-    mnbGevraagd =
-        addMenuButton(TabSheet1, 6, QStringLiteral("F6"), QStringLiteral("GEVRAAGD"), acF6);
-    addMenuButton(TabSheet1, 7, QString(), QString(), nullptr);
-    mnbEindKoper = addMenuButton(TabSheet1, 8, QStringLiteral("F8"),
-                                 QStringLiteral("SELECTEER EINDKOPER"), acEindgebruiker);
-    for (int slot = 9; slot <= 11; ++slot)
-        addMenuButton(TabSheet1, slot, QString(), QString(), nullptr);
-    mnbAfsluiten =
-        addMenuButton(TabSheet1, 12, QStringLiteral("F12"), QStringLiteral("AFSLUITEN"), acF12);
-
-    // Page "DAGOVERZICHTEN".
-    mnbTransactieOverzicht = addMenuButton(TabSheet2, 1, QStringLiteral("F1"),
-                                           QStringLiteral("TRANSACTIE OVERZICHT"), acF1);
-    mnbOpenstaandeVraag = addMenuButton(TabSheet2, 2, QStringLiteral("F2"),
-                                        QStringLiteral("OPENSTAANDE VRAAG"), acF2);
-    mnbDagPrijsPerSoort = addMenuButton(TabSheet2, 3, QStringLiteral("F3"),
-                                        QStringLiteral("BIEDINGEN TOTAAL OVERZICHT"), acF3);
-    mnbPeriodePrijsPerSoort = addMenuButton(TabSheet2, 4, QStringLiteral("F4"),
-                                            QStringLiteral("PERIODEPRIJS PER SOORT"), acF4);
-    addMenuButton(TabSheet2, 5, QString(), QString(), acF5);
-    for (int slot = 6; slot <= 11; ++slot)
-        addMenuButton(TabSheet2, slot, QString(), QString(), nullptr);
-    mnbTerug = addMenuButton(TabSheet2, 12, QStringLiteral("F12"), QStringLiteral("TERUG"), acF12);
-
-    for (Panel *page : {TabSheet1, TabSheet2})
+    // The buttons by page and slot; a slot left out stays empty. Each runs its function key's
+    // command, which acts by the page shown.
+    struct Button
+    {
+        Panel *TfrmMain::*page;
+        int slot;
+        TMoxMenuButton *TfrmMain::*button; // nullptr: a button without a name of its own
+        const char *shortCut;
+        const char *title;
+        Action *TfrmMain::*command;
+    };
+    const Button buttons[] = {
+        {&TfrmMain::TabSheet1, 1, &TfrmMain::mnbViewSupply, "F1", "CATALOGUS", &TfrmMain::acF1},
+        {&TfrmMain::TabSheet1, 2, &TfrmMain::mnbBiedingenOverzicht, "F2", "BIEDINGEN OVERZICHT",
+         &TfrmMain::acF2},
+        {&TfrmMain::TabSheet1, 3, &TfrmMain::mnbDagOverzichten, "F3", "DAGOVERZICHTEN RAADPLEGEN",
+         &TfrmMain::acF3},
+        {&TfrmMain::TabSheet1, 4, &TfrmMain::mnbAankoop, "F4", "DAGSTAAT AANKOOP", &TfrmMain::acF4},
+        {&TfrmMain::TabSheet1, 5, &TfrmMain::mnbToonNieuwsbrief, "F5", "TOON NIEUWSBRIEF",
+         &TfrmMain::acF5},
+        {&TfrmMain::TabSheet1, 6, &TfrmMain::mnbGevraagd, "F6", "GEVRAAGD", &TfrmMain::acF6},
+        {&TfrmMain::TabSheet1, 8, &TfrmMain::mnbEindKoper, "F8", "SELECTEER EINDKOPER",
+         &TfrmMain::acEindgebruiker},
+        {&TfrmMain::TabSheet1, 12, &TfrmMain::mnbAfsluiten, "F12", "AFSLUITEN", &TfrmMain::acF12},
+        {&TfrmMain::TabSheet2, 1, &TfrmMain::mnbTransactieOverzicht, "F1", "TRANSACTIE OVERZICHT",
+         &TfrmMain::acF1},
+        {&TfrmMain::TabSheet2, 2, &TfrmMain::mnbOpenstaandeVraag, "F2", "OPENSTAANDE VRAAG",
+         &TfrmMain::acF2},
+        {&TfrmMain::TabSheet2, 3, &TfrmMain::mnbDagPrijsPerSoort, "F3",
+         "BIEDINGEN TOTAAL OVERZICHT", &TfrmMain::acF3},
+        {&TfrmMain::TabSheet2, 4, &TfrmMain::mnbPeriodePrijsPerSoort, "F4",
+         "PERIODEPRIJS PER SOORT", &TfrmMain::acF4},
+        {&TfrmMain::TabSheet2, 5, nullptr, "", "", &TfrmMain::acF5},
+        {&TfrmMain::TabSheet2, 12, &TfrmMain::mnbTerug, "F12", "TERUG", &TfrmMain::acF12},
+    };
+    for (Panel *page : {TabSheet1, TabSheet2}) {
+        for (int slot = 1; slot <= 2 * SlotsPerColumn; ++slot) {
+            const auto found =
+                std::find_if(std::begin(buttons), std::end(buttons), [&](const Button &b) {
+                    return this->*b.page == page && b.slot == slot;
+                });
+            if (found == std::end(buttons)) {
+                addMenuButton(page, slot, QString(), QString(), nullptr);
+                continue;
+            }
+            TMoxMenuButton *button =
+                addMenuButton(page, slot, QString::fromLatin1(found->shortCut),
+                              QString::fromLatin1(found->title), this->*found->command);
+            if (found->button)
+                this->*found->button = button;
+        }
         connect(page, &Panel::mouseMove, this, QuietHandler(this, &TfrmMain::TabSheet1MouseMove));
+    }
 }
 
 TMoxMenuButton *TfrmMain::addMenuButton(Panel *Page, int Slot, const QString &ShortCut,

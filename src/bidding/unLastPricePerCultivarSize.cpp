@@ -56,8 +56,8 @@ void TfrmLastPricePerCultivarSize::buildControls()
     pnlFrame->setColor(Palette::color(Palette::FrameNavy));
     outer->addWidget(pnlFrame);
     QVBoxLayout *column = buildFrame(
-        pnlFrame, QSize(kWidth, kHeight),
-        QStringLiteral("LAATST GEREALISEERDE BIEDPRIJS PER 1000 (GEMIDDELD)"), FrameWidth);
+        pnlFrame, kSize, QStringLiteral("LAATST GEREALISEERDE BIEDPRIJS PER 1000 (GEMIDDELD)"),
+        FrameWidth);
     cxGridLastPrice = new DataGrid(pnlFrame);
     cxGridLastPrice->setGroupByBoxVisible(false);
     cxGridLastPrice->setFitToWidth(true);

@@ -2,6 +2,8 @@
 
 #include "common/viewerframe.h"
 
+#include <QSize>
+
 class DataGrid;
 class Panel;
 namespace Db {
@@ -15,8 +17,7 @@ class TfrmLastPricePerCultivarSize : public ViewerFrame
     Q_OBJECT
 
 public:
-    static constexpr int kWidth = 760;  // client pixels
-    static constexpr int kHeight = 380; // client pixels
+    static constexpr QSize kSize{760, 380}; // client pixels
 
     TfrmLastPricePerCultivarSize(int CultivarID, int SizeID, QWidget *parent = nullptr);
 

@@ -17,7 +17,7 @@ TfrmPhotoFullScreen::TfrmPhotoFullScreen(QWidget *parent)
 
 void TfrmPhotoFullScreen::buildControls()
 {
-    QVBoxLayout *column = buildFrame(this, QSize(kWidth, kHeight), QStringLiteral("PARTIJ FOTO"));
+    QVBoxLayout *column = buildFrame(this, kSize, QStringLiteral("PARTIJ FOTO"));
     Image1 = new ImageView(this);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setBackground(Palette::color(Palette::PhotoBackground));

@@ -2,6 +2,8 @@
 
 #include "common/viewerframe.h"
 
+#include <QSize>
+
 class ImageView;
 class QLabel;
 
@@ -11,8 +13,7 @@ class TfrmPhotoFullScreen : public ViewerFrame
     Q_OBJECT
 
 public:
-    static constexpr int kWidth = 800;  // client pixels
-    static constexpr int kHeight = 674; // client pixels
+    static constexpr QSize kSize{800, 674}; // client pixels
 
     explicit TfrmPhotoFullScreen(QWidget *parent = nullptr);
 

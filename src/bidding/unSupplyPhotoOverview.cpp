@@ -28,7 +28,7 @@ TfrmSupplyPhotoOverview::TfrmSupplyPhotoOverview(QWidget *parent)
 
 void TfrmSupplyPhotoOverview::buildControls()
 {
-    QVBoxLayout *column = buildFrame(this, QSize(kWidth, kHeight), QString());
+    QVBoxLayout *column = buildFrame(this, kSize, QString());
     auto *photos = new QHBoxLayout;
     photos->setContentsMargins(4, 4, 4, 4);
     photos->setSpacing(4);

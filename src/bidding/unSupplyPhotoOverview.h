@@ -2,6 +2,7 @@
 
 #include "common/viewerframe.h"
 
+#include <QSize>
 #include <array>
 
 class ImageView;
@@ -15,8 +16,7 @@ class TfrmSupplyPhotoOverview : public ViewerFrame
     Q_OBJECT
 
 public:
-    static constexpr int kWidth = 996;  // client pixels
-    static constexpr int kHeight = 420; // client pixels
+    static constexpr QSize kSize{996, 420}; // client pixels
 
     explicit TfrmSupplyPhotoOverview(QWidget *parent = nullptr);
 

@@ -10,8 +10,7 @@ namespace {
 
 DialogFrame::Design design()
 {
-    DialogFrame::Design d =
-        DialogFrame::titledBox(QSize(TfrmEditStandard::kWidth, TfrmEditStandard::kHeight), 1);
+    DialogFrame::Design d = DialogFrame::titledBox(TfrmEditStandard::kSize, 1);
     d.cancel = DialogFrame::Design().cancel; // "F12 : ANNULEER"
     return d;
 }

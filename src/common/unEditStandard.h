@@ -2,6 +2,8 @@
 
 #include "common/dialogframe.h"
 
+#include <QSize>
+
 class QWidget;
 
 // The base of the small OK/cancel dialogs: the shared dialog frame at 643 x 504 with a title bar
@@ -13,8 +15,7 @@ class TfrmEditStandard : public DialogFrame
     Q_OBJECT
 
 public:
-    static constexpr int kWidth = 643;  // client pixels
-    static constexpr int kHeight = 504; // client pixels
+    static constexpr QSize kSize{643, 504}; // client pixels
 
     explicit TfrmEditStandard(QWidget *parent = nullptr);
 

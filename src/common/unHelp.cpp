@@ -27,7 +27,7 @@ TfrmHelp::TfrmHelp(QWidget *parent)
     setPalette(black);
     setAutoFillBackground(true);
 
-    QVBoxLayout *column = buildFrame(this, QSize(kWidth, kHeight), QStringLiteral("INFO"), kFrame);
+    QVBoxLayout *column = buildFrame(this, kSize, QStringLiteral("INFO"), kFrame);
     RzToolbar1->setProperty("tag", 1);
     auto *titleRow = new QHBoxLayout(PNLTITLE);
     titleRow->setContentsMargins(0, 0, 8, 0);

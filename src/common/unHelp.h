@@ -2,6 +2,8 @@
 
 #include "common/viewerframe.h"
 
+#include <QSize>
+
 class QLabel;
 class QTextEdit;
 
@@ -12,8 +14,7 @@ class TfrmHelp : public ViewerFrame
     Q_OBJECT
 
 public:
-    static constexpr int kWidth = 842;  // client pixels
-    static constexpr int kHeight = 443; // client pixels
+    static constexpr QSize kSize{842, 443}; // client pixels
 
     explicit TfrmHelp(QWidget *parent = nullptr);
 

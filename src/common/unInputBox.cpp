@@ -18,7 +18,7 @@ constexpr int kFieldHeight = 24; // pixels
 } // namespace
 
 TfrmInputBox::TfrmInputBox(QWidget *parent)
-    : DialogFrame(Design{.size = QSize(kWidth, kHeight),
+    : DialogFrame(Design{.size = kSize,
                          .titleHeight = Chrome::BoxTitleHeight,
                          .titlePixels = Palette::SmallTitlePixels},
                   parent)

@@ -2,6 +2,7 @@
 
 #include "common/dialogframe.h"
 
+#include <QSize>
 #include <QString>
 
 class QLabel;
@@ -13,8 +14,7 @@ class TfrmInputBox : public DialogFrame
     Q_OBJECT
 
 public:
-    static constexpr int kWidth = 636;  // client pixels
-    static constexpr int kHeight = 115; // client pixels
+    static constexpr QSize kSize{636, 115}; // client pixels
 
     explicit TfrmInputBox(QWidget *parent = nullptr);
 

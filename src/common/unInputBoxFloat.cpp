@@ -150,7 +150,7 @@ std::optional<std::int64_t> ReadHundredths(const QString &text)
 
 TfrmInputBoxFloat::TfrmInputBoxFloat(QWidget *parent)
     : DialogFrame(
-          Design{.size = QSize(kWidth, kHeight),
+          Design{.size = kSize,
                  .frameWidth = 1,
                  .titleHeight = Chrome::BoxTitleHeight - 1, // the frame line is the other pixel
                  .titlePixels = Palette::TitlePixels,
@@ -204,7 +204,7 @@ void TfrmInputBoxFloat::setInitialValue(double value)
 void TfrmInputBoxFloat::layOutInput()
 {
     const int contentTop = contentRect().top();
-    const int contentHeight = kHeight - contentTop;
+    const int contentHeight = kSize.height() - contentTop;
     lblInput->adjustSize();
     lblInput->move(kPromptLeft, contentTop + (contentHeight - lblInput->height()) / 2);
     const int fieldLeft = lblInput->x() + lblInput->width() + kFieldGap;

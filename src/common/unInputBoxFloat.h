@@ -2,6 +2,7 @@
 
 #include "common/dialogframe.h"
 
+#include <QSize>
 #include <QString>
 
 #include <cstdint>
@@ -19,8 +20,7 @@ class TfrmInputBoxFloat : public DialogFrame
     Q_OBJECT
 
 public:
-    static constexpr int kWidth = 367;  // client pixels
-    static constexpr int kHeight = 115; // client pixels
+    static constexpr QSize kSize{367, 115}; // client pixels
 
     explicit TfrmInputBoxFloat(QWidget *parent = nullptr);
 

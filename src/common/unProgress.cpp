@@ -33,9 +33,9 @@ void closeProgress()
 TfrmProgress::TfrmProgress(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
-    setFixedSize(kWidth, kHeight);
+    setFixedSize(kSize);
     if (QScreen *s = screen())
-        move(s->geometry().center() - QPoint(kWidth / 2, kHeight / 2));
+        move(s->geometry().center() - QPoint(kSize.width() / 2, kSize.height() / 2));
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QPointer>
+#include <QSize>
 #include <QString>
 #include <QWidget>
 
@@ -15,8 +16,7 @@ class TfrmProgress : public QWidget
     Q_OBJECT
 
 public:
-    static constexpr int kWidth = 543; // client pixels
-    static constexpr int kHeight = 66; // client pixels
+    static constexpr QSize kSize{543, 66}; // client pixels
 
     explicit TfrmProgress(QWidget *parent = nullptr);
 

@@ -53,7 +53,7 @@ bool showMessage(const QString &text, Kind kind)
 TfrmWarningMessage::TfrmWarningMessage(QWidget *parent)
     : DialogFrame(
           Design{
-              .size = QSize(kWidth, kHeight),
+              .size = kSize,
               .frameWidth = 1,
               .frameColor = Palette::color(Palette::BoxFrame),
               .titleHeight = Chrome::MessageTitleHeight,

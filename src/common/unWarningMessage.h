@@ -2,6 +2,7 @@
 
 #include "common/dialogframe.h"
 
+#include <QSize>
 #include <QString>
 
 class Panel;
@@ -15,8 +16,7 @@ class TfrmWarningMessage : public DialogFrame
     Q_OBJECT
 
 public:
-    static constexpr int kWidth = 667;  // client pixels
-    static constexpr int kHeight = 264; // client pixels
+    static constexpr QSize kSize{667, 264}; // client pixels
 
     explicit TfrmWarningMessage(QWidget *parent = nullptr);
 

@@ -7,6 +7,7 @@
 #include "data/unLocalLog.h"
 #include "data/unMoxIni.h"
 #include "platform/net/clientsocket.h"
+#include "platform/net/messages.h"
 #include "platform/rtl/integers.h"
 #include "platform/sys/appfolder.h"
 #include "platform/sys/keychainpasswordstore.h"
@@ -30,10 +31,6 @@ namespace {
 constexpr int clockIntervalMs = 5000;
 constexpr int tradePeriodFirstTickMs = 60000;
 constexpr int keepAliveIntervalMs = 5000;
-
-constexpr int codedLimitStatus = 2;
-constexpr int codedClientReady = 3;
-constexpr int codedKeepAlive = 100;
 
 const char passwordService[] = "Brintal";
 
@@ -303,7 +300,7 @@ void TdmXBQClient::AstaClientSocket1LoginParamsAttempt(bool verified, const Net:
         m_tmrTijd->start(clockIntervalMs);
         m_tmrTijdVerhandel->start(tradePeriodFirstTickMs);
         if (verified)
-            m_socket->sendCodedMessage(codedClientReady, QString());
+            m_socket->sendCodedMessage(Net::Code::ClientReady, QString());
     } catch (...) {
     }
 }
@@ -334,7 +331,7 @@ void TdmXBQClient::AstaClientSocket1ServerBroadcast(const QString &text)
 
 void TdmXBQClient::AstaClientSocket1CodedMessage(int number, const QString &text)
 {
-    if (number == codedLimitStatus)
+    if (number == Net::Code::LimitStatus)
         ParseLimitMessage(text);
 }
 
@@ -412,7 +409,7 @@ void TdmXBQClient::tmrCheckaliveTimer()
 {
     m_tmrCheckalive->stop();
     try {
-        m_socket->sendCodedMessage(codedKeepAlive, QString());
+        m_socket->sendCodedMessage(Net::Code::KeepAlive, QString());
     } catch (...) {
     }
     // A failed send restarts it all the same, unless the failure ended the connection meanwhile.

@@ -52,8 +52,7 @@ QPointer<TfrmCultivarSelection> &cachedWindow()
 
 DialogFrame::Design design()
 {
-    return DialogFrame::titledBox(
-        QSize(TfrmCultivarSelection::kWidth, TfrmCultivarSelection::kHeight), kFrameWidth);
+    return DialogFrame::titledBox(TfrmCultivarSelection::kSize, kFrameWidth);
 }
 
 Db::ClientDataSet &cultivarList()

@@ -2,6 +2,8 @@
 
 #include "common/dialogframe.h"
 
+#include <QSize>
+
 class DataGrid;
 class QCheckBox;
 class QLabel;
@@ -23,8 +25,7 @@ class TfrmCultivarSelection : public DialogFrame
     Q_OBJECT
 
 public:
-    static constexpr int kWidth = 754;  // client pixels
-    static constexpr int kHeight = 652; // client pixels
+    static constexpr QSize kSize{754, 652}; // client pixels
 
     // Sets the texts that every grid of the program shows for grouping and customising.
     explicit TfrmCultivarSelection(QWidget *parent = nullptr);

@@ -58,7 +58,7 @@ void stepDays(QDateEdit *field, int days)
 } // namespace
 
 TfrmPeriodSelection::TfrmPeriodSelection(QWidget *parent)
-    : DialogFrame(Design{.size = QSize(kWidth, kHeight),
+    : DialogFrame(Design{.size = kSize,
                          .frameWidth = 1,
                          .titleHeight = Chrome::BoxTitleHeight,
                          .titlePixels = Palette::SmallTitlePixels,
@@ -107,7 +107,7 @@ void TfrmPeriodSelection::buildControls()
     RzButton1 = flatButton(this, QStringLiteral("Vandaag"));
     RzButton2 = flatButton(this, QStringLiteral("Deze week"));
     RzButton3 = flatButton(this, QStringLiteral("Deze maand"));
-    const int left = (kWidth - kDayButtonWidth) / 2;
+    const int left = (kSize.width() - kDayButtonWidth) / 2;
     int y = rows[1] + kRowHeight + 18;
     for (QPushButton *button : {RzButton1, RzButton2, RzButton3}) {
         // No key of their own: Tab and Space reach them (the steps have the fields' arrows).

@@ -4,6 +4,7 @@
 #include "platform/rtl/datetime.h"
 
 #include <QDate>
+#include <QSize>
 
 class QDateEdit;
 class QLabel;
@@ -17,8 +18,7 @@ class TfrmPeriodSelection : public DialogFrame
     Q_OBJECT
 
 public:
-    static constexpr int kWidth = 399;  // client pixels
-    static constexpr int kHeight = 259; // client pixels
+    static constexpr QSize kSize{399, 259}; // client pixels
 
     explicit TfrmPeriodSelection(QWidget *parent = nullptr);
 

@@ -24,8 +24,7 @@ constexpr int kTextPixels = 12;
 
 DialogFrame::Design design()
 {
-    DialogFrame::Design d =
-        DialogFrame::titledBox(QSize(TfrmNewsletter::kWidth, TfrmNewsletter::kHeight), 1);
+    DialogFrame::Design d = DialogFrame::titledBox(TfrmNewsletter::kSize, 1);
     d.draggable = true;
     d.ok = {
         QStringLiteral("&VERDER NAAR HOOFDMENU"),

@@ -2,6 +2,7 @@
 
 #include "common/dialogframe.h"
 
+#include <QSize>
 #include <QString>
 
 class Panel;
@@ -15,8 +16,7 @@ class TfrmNewsletter : public DialogFrame
     Q_OBJECT
 
 public:
-    static constexpr int kWidth = 860;  // client pixels
-    static constexpr int kHeight = 665; // client pixels
+    static constexpr QSize kSize{860, 665}; // client pixels
 
     explicit TfrmNewsletter(QWidget *parent = nullptr);
 

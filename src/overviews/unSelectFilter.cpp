@@ -37,9 +37,9 @@ void TfrmSelectFilter::buildControls()
     setPalette(black);
     setAutoFillBackground(true);
     layout()->setContentsMargins(kFrame, kFrame, kFrame, kFrame);
-    resize(kWidth, kHeight);
+    resize(kSize);
     if (const QScreen *s = screen())
-        move(s->geometry().center() - QPoint(kWidth / 2, kHeight / 2));
+        move(s->geometry().center() - QPoint(kSize.width() / 2, kSize.height() / 2));
 
     lbFilters = new QListWidget(RzPanel1);
     lbFilters->setObjectName(QStringLiteral("lbFilters"));

@@ -2,6 +2,7 @@
 
 #include "common/unStandard.h"
 
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -15,8 +16,7 @@ class TfrmSelectFilter : public TfrmStandard
     Q_OBJECT
 
 public:
-    static constexpr int kWidth = 353;  // client pixels
-    static constexpr int kHeight = 399; // client pixels
+    static constexpr QSize kSize{353, 399}; // client pixels
 
     explicit TfrmSelectFilter(QWidget *parent = nullptr);
 

@@ -41,7 +41,7 @@ TfrmSizeSelection::TfrmSizeSelection(QWidget *parent)
 
 void TfrmSizeSelection::buildControls()
 {
-    setFixedSize(kWidth, kHeight);
+    setFixedSize(kSize);
     setWindowTitle(QStringLiteral("MAAT SELECTIE"));
     pnlTitle->setCaption(QStringLiteral("MAAT SELECTIE"));
 

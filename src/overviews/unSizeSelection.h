@@ -2,6 +2,8 @@
 
 #include "common/unEditStandard.h"
 
+#include <QSize>
+
 class DataGrid;
 class QLabel;
 class QLineEdit;
@@ -20,8 +22,7 @@ class TfrmSizeSelection : public TfrmEditStandard
     Q_OBJECT
 
 public:
-    static constexpr int kWidth = 442;  // client pixels
-    static constexpr int kHeight = 501; // client pixels
+    static constexpr QSize kSize{442, 501}; // client pixels
 
     explicit TfrmSizeSelection(QWidget *parent = nullptr);
 

@@ -47,8 +47,7 @@ constexpr int kQualityLength = 50; // characters the server stores of the qualit
 
 DialogFrame::Design design()
 {
-    DialogFrame::Design d =
-        DialogFrame::titledBox(QSize(TfrmInsertVraag::kWidth, TfrmInsertVraag::kHeight));
+    DialogFrame::Design d = DialogFrame::titledBox(TfrmInsertVraag::kSize);
     // Enter moves to the next field, so OK keeps F2 alone.
     d.ok.caption = QStringLiteral("F2 : OPSLAAN");
     return d;

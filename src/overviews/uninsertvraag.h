@@ -2,6 +2,8 @@
 
 #include "common/dialogframe.h"
 
+#include <QSize>
+
 class DateField;
 class LookupComboBox;
 class QGroupBox;
@@ -21,8 +23,7 @@ class TfrmInsertVraag : public DialogFrame
     Q_OBJECT
 
 public:
-    static constexpr int kWidth = 471;  // client pixels
-    static constexpr int kHeight = 591; // client pixels
+    static constexpr QSize kSize{471, 591}; // client pixels
 
     explicit TfrmInsertVraag(QWidget *parent = nullptr);
 

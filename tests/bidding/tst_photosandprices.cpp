@@ -42,8 +42,7 @@ TEST_F(PhotosAndPricesTest, PhotosOneToThreeAndTheWarningOnAnEmptyOne)
     const WhenShown<TfrmSupplyPhotoOverview> onFirst([&](TfrmSupplyPhotoOverview &window) {
         EXPECT_EQ(window.PNLTITLE->caption(), QStringLiteral("FOTO'S PARTIJ %1").arg(onlyFirst));
         EXPECT_FALSE(window.EditMode());
-        EXPECT_EQ(window.size(),
-                  QSize(TfrmSupplyPhotoOverview::kWidth, TfrmSupplyPhotoOverview::kHeight));
+        EXPECT_EQ(window.size(), TfrmSupplyPhotoOverview::kSize);
         EXPECT_TRUE(window.Image[0]->hasPicture());
         EXPECT_FALSE(window.Image[1]->hasPicture());
         EXPECT_FALSE(window.Image[2]->hasPicture());

@@ -31,7 +31,7 @@ TEST(EditStandard, KeysSetTheOKFlagAndClose)
         EXPECT_EQ(dialog.btnCancel->text(), "F12 : ANNULEER");
         bool stillOpen = false;
         const WhenShown<TfrmEditStandard> onDialog([&](TfrmEditStandard &d) {
-            EXPECT_EQ(d.size(), QSize(TfrmEditStandard::kWidth, TfrmEditStandard::kHeight));
+            EXPECT_EQ(d.size(), TfrmEditStandard::kSize);
             QTest::keyClick(&d, c.key);
             stillOpen = d.isVisible();
             if (stillOpen)

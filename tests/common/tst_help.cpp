@@ -19,7 +19,7 @@ TEST(HelpWindow, ShowsTheOpenersTextUntilF12OrEsc)
         EXPECT_EQ(window.PNLTITLE->caption(), "INFO");
         EXPECT_TRUE(window.reInfo->isReadOnly());
         const WhenShown<TfrmHelp> onWindow([key](TfrmHelp &w) {
-            EXPECT_EQ(w.size(), QSize(TfrmHelp::kWidth, TfrmHelp::kHeight));
+            EXPECT_EQ(w.size(), TfrmHelp::kSize);
             QTest::keyClick(w.reInfo, Qt::Key_A); // typing changes nothing
             QTest::keyClick(w.reInfo, key);
             EXPECT_FALSE(w.isVisible());

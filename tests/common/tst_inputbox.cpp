@@ -105,7 +105,7 @@ TEST(InputBox, FieldEndsThirtyPixelsBeforeTheRightEdge)
         QString value;
         OpenInputBox("Filter", prompt, value);
         EXPECT_EQ(field.left(), labelRight + 30) << prompt.toStdString();
-        EXPECT_EQ(field.right() + 1, TfrmInputBox::kWidth - 30) << prompt.toStdString();
+        EXPECT_EQ(field.right() + 1, TfrmInputBox::kSize.width() - 30) << prompt.toStdString();
     }
 }
 

@@ -252,7 +252,7 @@ TEST_F(PeriodePrijsTest, FiltersAreSavedListedAndOpened)
         openFilter(w, [&](TfrmSelectFilter &list) {
             EXPECT_EQ(list.PNLTITLE->caption(), "SELECTEER FILTER");
             EXPECT_FALSE(list.FitToScreen());
-            EXPECT_EQ(list.size(), QSize(TfrmSelectFilter::kWidth, TfrmSelectFilter::kHeight));
+            EXPECT_EQ(list.size(), TfrmSelectFilter::kSize);
             for (int i = 0; i < list.lbFilters->count(); ++i)
                 offered << list.lbFilters->item(i)->text();
             // Chosen by keys alone: the focus is in the list.

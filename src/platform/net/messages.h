@@ -24,6 +24,13 @@ inline constexpr QLatin1String Blob("blob");
 inline constexpr QLatin1String Rows("rows"); // a provider broadcast
 } // namespace Msg
 
+// The codes of coded messages, under Key::Code.
+namespace Code {
+inline constexpr int LimitStatus = 2; // the server's text for the status line
+inline constexpr int ClientReady = 3;
+inline constexpr int KeepAlive = 100; // every message is a sign of life; this one says no more
+} // namespace Code
+
 namespace Key {
 inline constexpr QLatin1String Type("t");
 inline constexpr QLatin1String Id("id");
