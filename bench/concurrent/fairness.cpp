@@ -5,6 +5,8 @@
 
 #include <QCoreApplication>
 
+#include <sys/ioctl.h>
+
 #include <algorithm>
 #include <memory>
 
@@ -38,6 +40,25 @@ std::vector<std::unique_ptr<Connection>> logInMany(quint16 port, int count,
         },
         120000);
     return sessions;
+}
+
+// The witness's own small request: its user record.
+QString ownRecordSql()
+{
+    return QStringLiteral("SELECT TOP 1 * FROM TBLUSERS WITH (NOLOCK) where usrid = %1")
+        .arg(KoperId);
+}
+
+// One small request of a logged-in connection, from sending to its answer.
+double ownRequestMs(Connection &c)
+{
+    const int answered = c.frames();
+    QElapsedTimer t;
+    t.start();
+    c.send(sqlRequest(answered, ownRecordSql()));
+    c.socket().flush();
+    waitForEvents([&] { return c.frames() > answered; }, 30000);
+    return t.nsecsElapsed() / 1e6;
 }
 
 // A fresh connection's login: from connecting to the login answer.
@@ -108,8 +129,6 @@ int runHeavy(const QString &db, int lots, int ms)
     };
     busyFor(2000, [] { return false; }); // all of them at work
 
-    const QString own =
-        QStringLiteral("SELECT TOP 1 * FROM TBLUSERS WITH (NOLOCK) where usrid = %1").arg(KoperId);
     Times small;
     QElapsedTimer total;
     total.start();
@@ -117,7 +136,7 @@ int runHeavy(const QString &db, int lots, int ms)
         const int answered = witness.frames();
         QElapsedTimer t;
         t.start();
-        witness.send(sqlRequest(answered, own));
+        witness.send(sqlRequest(answered, ownRecordSql()));
         witness.socket().flush();
         busyFor(30000, [&] { return witness.frames() > answered; });
         small.ms.push_back(t.nsecsElapsed() / 1e6);
@@ -159,15 +178,20 @@ int runUnread(const QString &db, int lots)
     const auto running = demoServer(db, lots, users);
     if (!running)
         return 1;
-    const AppServerProcess &server = *running;
+    AppServerProcess &server = *running;
     const quint16 port = server.port();
     const qint64 pid = server.processId();
-    {
-        Connection first(port);
-        first.send(loginMessage());
-        waitForEvents([&] { return first.frames() >= 1; }, 60000);
-    }
-    std::printf("login alone: %.0f ms\n", loginMs(port));
+    Connection witness(port);
+    witness.send(loginMessage());
+    waitForEvents([&] { return witness.frames() >= 1; }, 60000);
+    std::printf("login alone: %.0f ms, own request alone: %.1f ms\n", loginMs(port),
+                ownRequestMs(witness));
+    // What one session's answer in the making can add to its unread output.
+    const int answered = witness.frames();
+    witness.send(sqlRequest(answered, heaviestClientSql(KoperId)));
+    waitForEvents([&] { return witness.frames() > answered; }, 60000);
+    std::printf("one heaviest answer: %.2f MB compressed\n",
+                double(witness.lastAnswerBytes()) / (1 << 20));
     const qint64 before = residentKb(pid);
 
     // Sessions that send 60 heavy requests at once and never read: the server must not hold
@@ -185,37 +209,67 @@ int runUnread(const QString &db, int lots)
             s->write(Net::encodeFrame(sqlRequest(id, sql)));
         unread.push_back(std::move(s));
     }
-    // Long enough for every session to fill what the system's socket buffers take.
+    // Long enough for every session to fill what the system's socket buffers take, and shorter
+    // than the server's keep-alive time (30 s): it does not close them itself.
     QElapsedTimer t;
     t.start();
+    Times own;
     Times logins;
-    while (t.elapsed() < 30000) {
-        waitForEvents([] { return false; }, 3000);
+    while (t.elapsed() < 20000) {
+        waitForEvents([] { return false; }, 1000);
+        own.ms.push_back(ownRequestMs(witness));
         logins.ms.push_back(loginMs(port));
     }
     const qint64 peak = peakResidentKb(pid);
+    // What the server wrote and they left unread, in the system's buffers on their side.
+    qint64 unreadBytes = 0;
+    for (const auto &s : unread) {
+        int pending = 0;
+        if (ioctl(int(s->socketDescriptor()), FIONREAD, &pending) == 0)
+            unreadBytes += pending;
+    }
+    // Connections the server has not yet closed, the witness's among them (its log says both).
+    const auto openOnServer = [&] {
+        const QByteArray log = server.log();
+        return log.count("verbinding van") - log.count(": gesloten");
+    };
     unread.clear();
     QElapsedTimer after;
     after.start();
     qint64 now = residentKb(pid);
     double backMs = -1;
+    double closedMs = -1;
     while (after.elapsed() < 10000) {
         waitForEvents([] { return false; }, 250);
         now = residentKb(pid);
         if (backMs < 0 && now - before < 50 * 1024)
             backMs = after.elapsed();
+        if (closedMs < 0 && openOnServer() == 1)
+            closedMs = after.elapsed();
     }
+    std::sort(own.ms.begin(), own.ms.end());
     std::sort(logins.ms.begin(), logins.ms.end());
     std::printf(
-        "%d sessions that pipeline 60 heaviest statements each and never read, %d lots: "
-        "server memory before %lld MB, peak %lld MB (goal < 300 MB), 10 s after they "
-        "closed %lld MB (goal < before + 50 MB)%s\n",
-        HeavySessions, lots, before / 1024, peak / 1024, now / 1024,
+        "%d sessions that pipeline 60 heaviest statements each and never read, %d lots "
+        "(%.0f MB of answers left unread in their sockets): server memory before %lld MB, "
+        "peak %lld MB (goal < 300 MB), 10 s after they closed %lld MB (goal < before + 50 "
+        "MB)%s\n",
+        HeavySessions, lots, double(unreadBytes) / (1 << 20), before / 1024, peak / 1024,
+        now / 1024,
         backMs >= 0
             ? qPrintable(QStringLiteral(", within 50 MB after %1 ms").arg(backMs, 0, 'f', 0))
             : "");
-    std::printf("login meanwhile: median %.0f ms, worst %.0f ms of %zu; load average after: %s\n",
-                logins.median(), logins.worst(), logins.ms.size(), qPrintable(loadAverage()));
+    std::printf("%s\n", closedMs >= 0 ? qPrintable(QStringLiteral("the server closed all %1 of "
+                                                                  "them within %2 ms")
+                                                       .arg(HeavySessions)
+                                                       .arg(closedMs, 0, 'f', 0))
+                                      : qPrintable(QStringLiteral("the server had not closed "
+                                                                  "%1 of them after 10 s")
+                                                       .arg(openOnServer() - 1)));
+    std::printf("meanwhile another user's own request: median %.1f ms, worst %.1f ms; a login: "
+                "median %.0f ms, worst %.0f ms (%zu of each); load average after: %s\n",
+                own.median(), own.worst(), logins.median(), logins.worst(), logins.ms.size(),
+                qPrintable(loadAverage()));
     return 0;
 }
 

@@ -10,7 +10,8 @@ namespace Bench {
 int runHeavy(const QString &db, int lots, int ms);
 
 // 36 sessions pipeline 60 heaviest statements each and never read their answers: the server's
-// memory before, at its peak, and in the 10 s after they close; logins meanwhile.
+// memory before, at its peak, and in the 10 s after they close, when the server has closed them;
+// another session's small requests and fresh logins meanwhile.
 int runUnread(const QString &db, int lots);
 
 } // namespace Bench

@@ -15,8 +15,9 @@
 //                                        < 1 s, login < 1 s, server memory < 300 MB)
 //   bench_concurrent --unread [lots] [database]
 //                                        36 sessions pipeline the heaviest client SQL and never
-//                                        read: server memory before, at the peak (< 300 MB) and
-//                                        after they close (within 50 MB of before in 10 s)
+//                                        read while another user's own requests and fresh logins
+//                                        are timed: server memory before, at the peak (< 300 MB)
+//                                        and after they close (within 50 MB of before in 10 s)
 //
 // The clients log in as the demo users in turn, never more than two to a name: the server lets
 // only a few logins of one name run or wait at once and refuses the rest.
