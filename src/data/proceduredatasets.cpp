@@ -36,6 +36,12 @@ Db::ClientDataSet *procedure(QObject *owner, const QString &objectName, const QS
     return dataSet;
 }
 
+Db::ClientDataSet *procedure(QObject *owner, const QString &procedure, const char *parameters,
+                             const char *fields)
+{
+    return ProcedureDataSets::procedure(owner, procedure, procedure, parameters, fields);
+}
+
 Db::ClientDataSet *query(QObject *owner, const QString &objectName, const char *fields)
 {
     auto *dataSet = new Db::ClientDataSet(owner);

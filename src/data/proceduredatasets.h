@@ -21,6 +21,9 @@ namespace ProcedureDataSets {
 
 Db::ClientDataSet *procedure(QObject *owner, const QString &objectName, const QString &procedure,
                              const char *parameters, const char *fields);
+// A dataset named as the stored procedure it calls.
+Db::ClientDataSet *procedure(QObject *owner, const QString &procedure, const char *parameters,
+                             const char *fields);
 Db::ClientDataSet *query(QObject *owner, const QString &objectName, const char *fields);
 
 // Points every dataset among owner's direct children at link.

@@ -39,37 +39,34 @@ void createProcedureDataSets(QObject *owner)
               "sphsex:s32 sphdivision:s32 sphcultivar:s32 sphcondition:s32 sphsize:s32 "
               "averageprice:f cnddescription:s70 cltdescription:s50 szedescription:s20 "
               "sexdescription:s20 dvsdescription:s20");
-    procedure(owner, "SpOverviewActiveConditions", "SpOverviewActiveConditions", "", "");
-    procedure(owner, "SpOverviewActiveQualities", "SpOverviewActiveQualities", "@UserID:i",
+    procedure(owner, "SpOverviewActiveConditions", "", "");
+    procedure(owner, "SpOverviewActiveQualities", "@UserID:i",
               "cndid:i cnddescription:s70 cndudb:i cndBackOffice:i cndConditionActive:b "
               "cndQualityActive:b cndActive:b cndAdditionalDescription:s70 cndVervallen:b "
               "UserCondition:i");
-    procedure(owner, "spGetTransactionListBuyer", "spGetTransactionListBuyer",
-              "@BuyerID:i @StartDate:d @EndDate:d",
+    procedure(owner, "spGetTransactionListBuyer", "@BuyerID:i @StartDate:d @EndDate:d",
               "DATUM:d PARTIJ:a CULTIVAR:s50 MAAT:s20 GEWAS:s22 CERTIFICAAT:s32 FUST:s20 "
               "INHOUD:i AANTAL:i REST:i TOTAAL:i PRIJS1000:f BEDRAG:f");
-    procedure(owner, "SpOverviewSubNrsByUserID", "SpOverviewSubNrsByUserID", "@UserID:i",
+    procedure(owner, "SpOverviewSubNrsByUserID", "@UserID:i",
               "snrid:a snruserid:i snrsubid:i usrname:s32 usrinitials:s20 usraddress:s32 "
               "usrhousenumber:s10 usrlocation:s32 usrpostcode:s10 usrtelnr:s32 usractive:b "
               "snractive:i usrdeliveryaddress:s32 usrdeliverylocation:s32 "
               "usrdeliverypostcode:s10 usrdeliverytelnumber:s10 usrdeliverycountry:s2 "
               "snrenduserid:i");
-    procedure(owner, "spGetCommissionairTotal", "spGetCommissionairTotal",
-              "@Commissionair:i @StartDate:d @EndDate:d",
+    procedure(owner, "spGetCommissionairTotal", "@Commissionair:i @StartDate:d @EndDate:d",
               "KOPERNAAM:s32 CULTIVAR:s50 GEWAS:s20 MAAT:s20 AANTAL:i INHOUD:i PRIJS:f");
-    procedure(owner, "spInsertLog", "spInsertLog",
+    procedure(owner, "spInsertLog",
               "@logtype:i @logactie:i @logpartij:i @loguserid:i @logusermutid:i "
               "@logomschrijving:s",
               "");
-    procedure(owner, "spGetAllBaskets", "spGetAllBaskets", "",
+    procedure(owner, "spGetAllBaskets", "",
               "ID:a ID_Basket:a MANDJE:s32 ID_Condition:i KWALITEIT:s70 AKTIEF:b");
-    procedure(owner, "spGetSupplyImages", "spGetSupplyImages", "@SupplyID:i",
+    procedure(owner, "spGetSupplyImages", "@SupplyID:i",
               "pftID:a pftSupplyID:i pftImage1:B pftImage2:B pftImage3:B");
-    procedure(owner, "spGetVersionInfo", "spGetVersionInfo", "", "vnfBuyer:s16 vnfSupplier:s16");
-    procedure(owner, "spUpdateUserLogin", "spUpdateUserLogin", "@UserID:i", "");
-    procedure(owner, "spGetLastPriceCultivarSize", "spGetLastPriceCultivarSize",
-              "@CultivarID:i @SizeID:i", "");
-    procedure(owner, "spGetUserBids", "spGetUserBids", "@UserID:i",
+    procedure(owner, "spGetVersionInfo", "", "vnfBuyer:s16 vnfSupplier:s16");
+    procedure(owner, "spUpdateUserLogin", "@UserID:i", "");
+    procedure(owner, "spGetLastPriceCultivarSize", "@CultivarID:i @SizeID:i", "");
+    procedure(owner, "spGetUserBids", "@UserID:i",
               "bidid:a bidsupplyid:i bidproducerid:i biduserid:i bidamount:i bidprice:f "
               "bidifif:b bidminamount:i bidactive:i biddeliveryaddress:s32 "
               "biddeliverypostcode:s32 biddeliverycity:s32 biddeliverytelnumber:s32 "
@@ -85,21 +82,19 @@ void createProcedureDataSets(QObject *owner)
               "Betrouwbaarheid:i conditionname:s70 cultivarname:s50 sexname:s22 "
               "locationname:s32 divisionname:s20 sizename:s20 unitname:s20 emballagename:s20 "
               "usrname:s64 TotalBoxesBlok:i TotalBoxesBids:i splBlind:b");
-    procedure(owner, "spDeleteSupplyRequest", "spDeleteSupplyRequest", "@ID:i", "");
-    procedure(owner, "spGetBidBySupplyBuyer", "spGetBidBySupplyBuyer", "@SupplyID:i @BuyerID:i",
+    procedure(owner, "spDeleteSupplyRequest", "@ID:i", "");
+    procedure(owner, "spGetBidBySupplyBuyer", "@SupplyID:i @BuyerID:i",
               "bidAmount:i bidsendtoxbq:b");
-    procedure(owner, "spGetAllSupplyNumberByCommissionairBids",
-              "spGetAllSupplyNumberByCommissionairBids", "@UserID:i",
+    procedure(owner, "spGetAllSupplyNumberByCommissionairBids", "@UserID:i",
               "bidSupplyID:i bidSendToXbq:b");
-    procedure(owner, "spGetFilteredCultivars", "spGetFilteredCultivars", "@IdList:s",
+    procedure(owner, "spGetFilteredCultivars", "@IdList:s",
               "cltid:i cltdescription:s50 cltudb:i cltudboriginal:i cltsexudb:i "
               "cltdivisionudb:i cltBackOffice:i cltActive:b cltVervallen:b "
               "cltTransactionKind:i sexid:i sexdescription:s20 sexudb:i sexBackOffice:i "
               "sexactive:b sexVervallen:b dvsid:i dvsdescription:s20 dvsudb:i dvsBackOffice:i "
               "dvsActive:b dvsVervallen:b");
-    procedure(owner, "spGetBuyerDownloadLocation", "spGetBuyerDownloadLocation", "", "Url:s150");
-    procedure(owner, "spGetValidSizes", "spGetValidSizes", "@CultivarID:i",
-              "szeid:i szedescription:s20 szeudb:i");
+    procedure(owner, "spGetBuyerDownloadLocation", "", "Url:s150");
+    procedure(owner, "spGetValidSizes", "@CultivarID:i", "szeid:i szedescription:s20 szeudb:i");
 }
 
 } // namespace
