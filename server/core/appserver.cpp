@@ -82,15 +82,6 @@ QByteArray errorFrame(qint64 id, const QString &text)
     return Net::encodeFrame(error.finish());
 }
 
-// A frame as it waits in a session's output, for long when its client does not read: without
-// the room its buffer had for the message uncompressed (several times the frame), which would
-// stay held with it.
-QByteArray compacted(QByteArray frame)
-{
-    frame.squeeze();
-    return frame;
-}
-
 // Sends the parts of a large answer as the read thread cuts them: deflated there, written on the
 // server's thread. A part that finds the connection gone stops the answer (the handler's next
 // part throws), so nothing more is made for nobody.
@@ -102,7 +93,7 @@ Net::MessageWriter::PartSink partSender(QObject *server, const QPointer<Session>
             throw ServerError(QStringLiteral("Verbinding gesloten"));
         QMetaObject::invokeMethod(
             server,
-            [session, cancelled, frame = compacted(Net::encodeFrame(cbor))] {
+            [session, cancelled, frame = Net::encodeFrame(cbor)] {
                 if (session && !session->isClosing())
                     session->sendFrame(frame);
                 if (!session || session->isClosing())
@@ -469,7 +460,7 @@ void AppServer::startRequest(Session &session, const QCborMap &message)
             Net::MessageWriter writer(Net::Msg::Answer, id);
             writer.sendRowsInParts(Net::AnswerPartBytes, partSender(this, guard, cancelled));
             handler.run(request, writer);
-            outcome->frame = compacted(Net::encodeFrame(writer.finish()));
+            outcome->frame = Net::encodeFrame(writer.finish());
             outcome->after = request.afterSteps();
         };
         try {

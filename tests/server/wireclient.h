@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -157,5 +158,16 @@ protected:
     static inline std::unique_ptr<QTemporaryDir> s_dir;
     static inline std::unique_ptr<AppServerProcess> s_server;
 };
+
+// The text of the error answer `call` gets; empty when it got none.
+inline QString errorOf(const std::function<void()> &call)
+{
+    try {
+        call();
+    } catch (const Net::ServerError &e) {
+        return QString::fromUtf8(e.what());
+    }
+    return {};
+}
 
 } // namespace WireTest

@@ -150,6 +150,9 @@ QByteArray encodeFrame(QByteArrayView cbor)
         throw ProtocolError(QStringLiteral("Bericht te groot (%1 bytes)").arg(payload));
     qToBigEndian(quint32(payload), frame.data());
     frame.truncate(FrameHeaderBytes + payload);
+    // Without the room reserved for the payload uncompressed: a frame may wait long in the output
+    // of a peer that does not read, and would hold several times its size.
+    frame.squeeze();
     return frame;
 }
 

@@ -21,6 +21,7 @@
 namespace {
 
 using WireTest::Client;
+using WireTest::errorOf;
 
 const QString Bids = QStringLiteral("dmXBQ.apBidsFilteredKoper");
 const QString Lots = QStringLiteral("dmXBQ.apSupplyFilteredKoper");
@@ -75,16 +76,6 @@ QCborMap applyOf(const QCborArray &changes)
 QCborMap applyOf(const QString &op, const QCborValue &oldRow, const QCborValue &newRow)
 {
     return applyOf(QCborArray{changeOf(op, oldRow, newRow)});
-}
-
-QString errorOf(const std::function<void()> &call)
-{
-    try {
-        call();
-    } catch (const Net::ServerError &e) {
-        return QString::fromUtf8(e.what());
-    }
-    return {};
 }
 
 double today()

@@ -22,13 +22,25 @@
 
 namespace {
 
-std::unique_ptr<Server::ServerHost> startServer(const QString &db)
+std::unique_ptr<Server::ServerHost> startServer(const QString &db,
+                                                const Server::Limits &limits = Server::Limits())
 {
     Server::StartOptions options;
     options.databaseFile = db;
+    options.limits = limits;
     auto host = std::make_unique<Server::ServerHost>(options);
     host->start(0, false, true);
     return host;
+}
+
+// A bare connection that sends piet's login and whatever follows without waiting for answers.
+void sendLogin(QTcpSocket &raw, quint16 port)
+{
+    raw.connectToHost(QHostAddress::LocalHost, port);
+    ASSERT_TRUE(raw.waitForConnected(5000));
+    raw.write(Net::encodeFrame(QCborMap{{QLatin1String("t"), QLatin1String("login")},
+                                        {QLatin1String("user"), QLatin1String("piet")},
+                                        {QLatin1String("password"), QLatin1String("Geheim1")}}));
 }
 
 } // namespace
@@ -214,11 +226,9 @@ TEST(AppServer, AClientThatStopsReadingMidAnswerIsClosedAndTheAnswerStops)
     QTemporaryDir dir;
     const QString db = dir.filePath(QStringLiteral("q.db"));
     TestServer::createUsers(db);
-    Server::StartOptions options;
-    options.databaseFile = db;
-    options.limits.queuedBytes = 256 * 1024;
-    auto host = std::make_unique<Server::ServerHost>(options);
-    host->start(0, false, true);
+    Server::Limits limits;
+    limits.queuedBytes = 256 * 1024;
+    auto host = startServer(db, limits);
     constexpr int Rows = 30000; // 4 KiB each that do not compress: far more than any buffer
     auto made = std::make_shared<std::atomic<int>>(0);
     host->run([made](Server::AppServer &s) {
@@ -241,11 +251,7 @@ TEST(AppServer, AClientThatStopsReadingMidAnswerIsClosedAndTheAnswerStops)
 
     QTcpSocket raw;
     raw.setReadBufferSize(4096);
-    raw.connectToHost(QHostAddress::LocalHost, host->port());
-    ASSERT_TRUE(raw.waitForConnected(5000));
-    raw.write(Net::encodeFrame(QCborMap{{QLatin1String("t"), QLatin1String("login")},
-                                        {QLatin1String("user"), QLatin1String("piet")},
-                                        {QLatin1String("password"), QLatin1String("Geheim1")}}));
+    ASSERT_NO_FATAL_FAILURE(sendLogin(raw, host->port()));
     ASSERT_TRUE(raw.waitForReadyRead(5000));
     raw.write(Net::encodeFrame(
         QCborMap{{QLatin1String("t"), QLatin1String("flood")}, {QLatin1String("id"), 1}}));
@@ -265,13 +271,11 @@ TEST(AppServer, AClientThatDoesNotReadWaitsForItsAnswersWithoutStallingOthers)
     QTemporaryDir dir;
     const QString db = dir.filePath(QStringLiteral("u.db"));
     TestServer::createUsers(db);
-    Server::StartOptions options;
-    options.databaseFile = db;
-    options.limits.queuedBytes = 4 * 1024 * 1024;
-    options.limits.outputPauseBytes = 64 * 1024;
-    options.limits.readThreads = 2;
-    auto host = std::make_unique<Server::ServerHost>(options);
-    host->start(0, false, true);
+    Server::Limits limits;
+    limits.queuedBytes = 4 * 1024 * 1024;
+    limits.outputPauseBytes = 64 * 1024;
+    limits.readThreads = 2;
+    auto host = startServer(db, limits);
     // 1 MiB answers that do not compress, far more of them than the system's socket buffers and
     // the bound on unread output take: made all at once, they would close the connection.
     constexpr int Requests = 32;
@@ -287,11 +291,7 @@ TEST(AppServer, AClientThatDoesNotReadWaitsForItsAnswersWithoutStallingOthers)
 
     QTcpSocket raw;
     raw.setReadBufferSize(4096);
-    raw.connectToHost(QHostAddress::LocalHost, host->port());
-    ASSERT_TRUE(raw.waitForConnected(5000));
-    raw.write(Net::encodeFrame(QCborMap{{QLatin1String("t"), QLatin1String("login")},
-                                        {QLatin1String("user"), QLatin1String("piet")},
-                                        {QLatin1String("password"), QLatin1String("Geheim1")}}));
+    ASSERT_NO_FATAL_FAILURE(sendLogin(raw, host->port()));
     for (int id = 1; id <= Requests; ++id)
         raw.write(Net::encodeFrame(
             QCborMap{{QLatin1String("t"), QLatin1String("big")}, {QLatin1String("id"), id}}));

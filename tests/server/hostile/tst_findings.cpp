@@ -24,6 +24,7 @@
 namespace {
 
 using WireTest::Client;
+using WireTest::errorOf;
 
 const QString Bids = QStringLiteral("dmXBQ.apBidsFilteredKoper");
 const QString Lots = QStringLiteral("dmXBQ.apSupplyFilteredKoper");
@@ -37,17 +38,6 @@ const QStringList shortLimits = {
     QStringLiteral("--queued-bytes"),     QStringLiteral("1000000"),
     QStringLiteral("--answer-bytes"),     QStringLiteral("1000000"),
 };
-
-// The text of the error answer `call` gets; empty when it got none.
-QString errorOf(const std::function<void()> &call)
-{
-    try {
-        call();
-    } catch (const Net::ServerError &e) {
-        return QString::fromUtf8(e.what());
-    }
-    return {};
-}
 
 QCborMap exec(const QString &procedure, const QList<std::pair<const char *, QVariant>> &params)
 {
