@@ -1,9 +1,10 @@
-# The layers go platform < data < common < lots < windows (bidding, overviews) < app, never back
+# The layers go platform < rules < data < common < lots < windows (bidding, overviews) < app, never back
 # up, and the two window folders never include each other: fails, naming each file and include,
 # when a file includes from a layer above its own or from the other window folder.
 # Run as: cmake -DSOURCE_DIR=<repository> -P tests/layers.cmake
 set(rules
-    "src/platform:data/|common/|lots/|app/|bidding/|overviews/"
+    "src/platform:rules/|data/|common/|lots/|app/|bidding/|overviews/"
+    "src/rules:data/|common/|lots/|app/|bidding/|overviews/"
     "src/data:common/|lots/|app/|bidding/|overviews/"
     "src/common:lots/|app/|bidding/|overviews/"
     "src/lots:app/|bidding/|overviews/"

@@ -3,7 +3,7 @@
 #include "core/database.h"
 #include "providers/sqlbinding.h"
 
-#include "platform/net/applyrefusals.h"
+#include "rules/ruletexts.h"
 #include "platform/net/values.h"
 #include "platform/rtl/datetime.h"
 
@@ -321,7 +321,7 @@ private:
             const int at = indexOfField(stored->fields, column);
             if (sent >= 0 && sent < oldRow.size() && at >= 0 &&
                 !sameValue(oldRow.at(sent), stored->values.at(at)))
-                throw ApplyError(Net::ChangedMeanwhile);
+                throw ApplyError(Rules::BidChangedMeanwhile);
         }
     }
 

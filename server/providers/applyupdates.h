@@ -65,7 +65,7 @@ struct ApplySession
 // A bid is further held to the auction's rules (checkBidWrite): a new one has no bidid, is placed
 // by the session's user and gets the server's time; bidreason and bidDateTime are never taken
 // from a client; a change or deletion of a bid that another session changed since the client
-// read it (its old row differs from the stored one) is refused with Net::ChangedMeanwhile.
+// read it (its old row differs from the stored one) is refused with Rules::BidChangedMeanwhile.
 ApplyResult applyChanges(sqlite3 *db, const ProviderDef &provider, const ApplySession &session,
                          const QStringList &fieldNames, const QList<Change> &changes);
 

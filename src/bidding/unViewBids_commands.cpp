@@ -10,7 +10,7 @@
 #include "data/unDataSetRoutines.h"
 #include "data/unclientdatamodule.h"
 #include "platform/db/clientdataset.h"
-#include "platform/net/applyrefusals.h"
+#include "rules/ruletexts.h"
 #include "platform/ui/actionbutton.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/printreport.h"
@@ -85,7 +85,7 @@ void TfrmViewBids::ShowApplyFailure(const QString &Message)
         ShowWarningMessage(Message, false);
         return;
     }
-    ShowWarningMessage(QString(Net::ChangedMeanwhile), false);
+    ShowWarningMessage(QString(Rules::BidChangedMeanwhile), false);
     RefreshBids();
 }
 
@@ -159,7 +159,7 @@ void TfrmViewBids::acAllesDefinitiefExecute()
             ShowProgress(1, 1, kProcessing);
             // The list is read again below and the remembered bid focused.
             ShowWarningMessage(dmXBQClient->LastApplyChangedMeanwhile()
-                                   ? QString(Net::ChangedMeanwhile)
+                                   ? QString(Rules::BidChangedMeanwhile)
                                    : kRegisterFailed,
                                false);
         } else {

@@ -268,7 +268,7 @@ public:
     // applies are not blocked; false.
     bool ApplyUpdates(Db::ClientDataSet *DataSet);
     // The last ApplyUpdates was refused because another session had changed a row since it was
-    // read (Net::ChangedMeanwhile): the window tells the user and reads its list again.
+    // read (Rules::BidChangedMeanwhile): the window tells the user and reads its list again.
     bool LastApplyChangedMeanwhile() const { return m_changedMeanwhile; }
     void WriteServerLog(int LogType, int Action, int Party, int UserID, int ChangingUserID,
                         const QString &Description);

@@ -7,7 +7,7 @@
 #include "data/unLocalLog.h"
 #include "platform/db/clientdataset.h"
 #include "platform/db/dataseterror.h"
-#include "platform/net/applyrefusals.h"
+#include "rules/ruletexts.h"
 #include "platform/net/errors.h"
 #include "platform/sys/appfolder.h"
 
@@ -64,7 +64,7 @@ bool TdmXBQClient::applyOrCancel(Db::ClientDataSet *DataSet)
         DataSet->applyUpdates();
         return true;
     } catch (const Net::ServerError &e) {
-        m_changedMeanwhile = e.message() == Net::ChangedMeanwhile;
+        m_changedMeanwhile = e.message() == Rules::BidChangedMeanwhile;
         LogCurrentFailure(QStringLiteral("TdmXBQClient.ApplyUpdates"));
     } catch (...) {
         LogCurrentFailure(QStringLiteral("TdmXBQClient.ApplyUpdates"));

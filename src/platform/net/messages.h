@@ -31,6 +31,14 @@ inline constexpr int ClientReady = 3;
 inline constexpr int KeepAlive = 100; // every message is a sign of life; this one says no more
 } // namespace Code
 
+// A login that the server's limits hold is answered at once, not kept waiting: LoginResult
+// LoginWait with the parameter RetryAfterMs (integer, milliseconds), after which the client
+// sends the same login again by itself.
+namespace Login {
+inline constexpr int LoginWait = 7;
+inline constexpr QLatin1String RetryAfterMs("RetryAfterMs");
+} // namespace Login
+
 namespace Key {
 inline constexpr QLatin1String Type("t");
 inline constexpr QLatin1String Id("id");

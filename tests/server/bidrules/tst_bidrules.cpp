@@ -5,7 +5,7 @@
 #include "support/roundtrip.h"
 
 #include "core/database.h"
-#include "platform/net/applyrefusals.h"
+#include "rules/ruletexts.h"
 #include "platform/net/messages.h"
 #include "platform/rtl/datetime.h"
 #include "providers/bidrules.h"
@@ -467,9 +467,9 @@ TEST_F(BidRules, WhatTheAuctionDecidedOrWritesStaysAndAChangeMeanwhileIsNotOverw
     const QCborMap both = applyOf(QCborArray{
         changeOf(QStringLiteral("i"), nullptr, entryRow(m_direct, koper, koper, 1, 50.0, 1)),
         changeOf(QStringLiteral("u"), read, late)});
-    EXPECT_EQ(errorOf([&] { second->request(both); }), QString(Net::ChangedMeanwhile));
+    EXPECT_EQ(errorOf([&] { second->request(both); }), QString(Rules::BidChangedMeanwhile));
     EXPECT_EQ(errorOf([&] { second->request(applyOf(QStringLiteral("d"), read, nullptr)); }),
-              QString(Net::ChangedMeanwhile));
+              QString(Rules::BidChangedMeanwhile));
     EXPECT_EQ(storedRow(*m_koper, unsent), afterFirst);
     EXPECT_EQ(bidsOf(*m_koper, koper).size(), count);
 }
