@@ -30,11 +30,12 @@ TEST(ReadScheduler, HeavySessionsShareAllThreadsButOneAndALightJobTakesTheLast)
     QSemaphore started;
     QSemaphore gate; // ends the held jobs
     QSemaphore letGo;
+    QSemaphore light;
     ReadScheduler scheduler(3);
     const auto held = [&] {
         return [&, guard = std::make_shared<LetGo>(letGo)] {
             started.release();
-            (void)gate.tryAcquire(1, WaitMs);
+            (void)gate.tryAcquire(1, 3 * WaitMs); // longer than the test waits for the light job
         };
     };
     // Sessions 1 to 3 each use a read thread for long enough to count as heavy for many seconds
@@ -51,7 +52,6 @@ TEST(ReadScheduler, HeavySessionsShareAllThreadsButOneAndALightJobTakesTheLast)
     for (qint64 session = 1; session <= 3; ++session)
         scheduler.start(session, ReadScheduler::Use::Counts, held());
     ASSERT_TRUE(started.tryAcquire(2, WaitMs)) << "the heavy sessions did not run side by side";
-    QSemaphore light;
     scheduler.start(4, ReadScheduler::Use::Counts, [&] { light.release(); });
     EXPECT_TRUE(light.tryAcquire(1, WaitMs)) << "the light job waited behind heavy sessions";
     EXPECT_EQ(started.available(), 0) << "the heavy sessions took every thread";
