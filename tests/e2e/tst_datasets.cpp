@@ -1,5 +1,6 @@
 #include "tst_datasets_fixture.h"
 
+#include "data/unBids.h"
 #include "support/demandrow.h"
 
 namespace {
@@ -99,6 +100,44 @@ TEST_F(DataSetsTest, RefusedApplyChangesNothingAndReportsTheText)
     bids.cancelUpdates();
     EXPECT_FALSE(bids.hasPendingUpdates());
     bids.refresh();
+}
+
+// A change left pending in the bids (one the server refuses) goes in an apply of its own: its
+// refusal does not take the new bid with it.
+TEST_F(DataSetsTest, PlaceBidIsStoredWhenAChangeLeftPendingIsRefused)
+{
+    openUserData(m_buyer);
+    TdmXBQClient &m = *m_buyer.module;
+    Db::ClientDataSet &bids = m.tblBidsFilteredKoper();
+    const qint64 lot = biddableLot(m);
+    ASSERT_NE(lot, 0);
+    appendBid(m_buyer, lot, m_buyer.userId, 3);
+    bids.applyUpdates();
+    ASSERT_TRUE(bids.locate(QStringLiteral("bidsupplyid;bidamount"), {lot, 3}));
+    bids.edit();
+    bids.fieldByName(u"bidamount").setInteger(1000000); // more boxes than the lot has
+    bids.post();
+    ASSERT_TRUE(bids.hasPendingUpdates());
+    const QString onLot = QStringLiteral("select count(*) from TBLBIDS where bidsupplyid = %1 and "
+                                         "biduserid = %2")
+                              .arg(lot)
+                              .arg(m_buyer.userId);
+    const qint64 before = serverCount(onLot);
+
+    Db::ClientDataSet &lots = m.tblSupplyFilteredKoper();
+    ASSERT_TRUE(lots.locate(QStringLiteral("splid"), {lot}));
+    EXPECT_TRUE(
+        PlaceBid(m, BidRow{.SupplyID = int(lot),
+                           .ProducerID = int(lots.fieldByName(u"splproducerid").asInteger()),
+                           .BuyerID = m_buyer.userId,
+                           .CommissionairID = m_buyer.userId,
+                           .Amount = 2,
+                           .Price = 12.5,
+                           .MinAmount = 1,
+                           .Address = QStringLiteral("Dorpsstraat 1")}));
+    EXPECT_EQ(serverCount(onLot), before + 1);
+    EXPECT_EQ(serverCount(onLot + QStringLiteral(" and bidamount = 1000000")), 0);
+    EXPECT_FALSE(bids.hasPendingUpdates());
 }
 
 // The row re-read copies what changed on the server, the user's remark column included.

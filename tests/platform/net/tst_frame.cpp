@@ -107,3 +107,15 @@ TEST(Frame, InflatingStopsAtTheLimit)
     EXPECT_THROW(inflateBytes(packed, 1024 * 1024 - 1), ProtocolError);
     EXPECT_EQ(inflateBytes(packed, 1024 * 1024), zeros);
 }
+
+TEST(Frame, AFrameHoldsNoMoreRoomThanItsCompressedSize)
+{
+    // A frame may wait long unread in a peer's output: the room deflate needed for the payload
+    // uncompressed would stay with it, over a hundred times the frame here.
+    QCborMap message = sampleMessage();
+    message.insert(QLatin1String("zeros"), QByteArray(256 * 1024, '\0'));
+    const QByteArray frame = encodeFrame(message);
+    EXPECT_LT(frame.size(), 4 * 1024);
+    EXPECT_LE(frame.capacity(), frame.size() + 64);
+    EXPECT_EQ(readOne(frame), message);
+}

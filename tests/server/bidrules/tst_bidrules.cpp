@@ -5,10 +5,10 @@
 #include "support/roundtrip.h"
 
 #include "core/database.h"
-#include "rules/ruletexts.h"
 #include "platform/net/messages.h"
 #include "platform/rtl/datetime.h"
 #include "providers/bidrules.h"
+#include "rules/ruletexts.h"
 
 #include <gtest/gtest.h>
 
@@ -233,6 +233,13 @@ TEST_F(BidRules, EachRuleOfANewBidIsRefusedWithItsMessageAndNothingIsStored)
         QString message;
         const char *console = nullptr; // a console command before, undone after
         const char *undo = nullptr;
+        QString office = {}; // a change of the auction's office before, undone after
+        QString officeUndo = {};
+    };
+    const auto lotSet = [](const Lot &lot, const char *assignment) {
+        return QStringLiteral("UPDATE TBLSUPPLY SET %1 WHERE splid = %2")
+            .arg(QLatin1String(assignment))
+            .arg(lot.id);
     };
     const auto row = [](const Lot &lot, qint64 buyer, qint64 placer, qint64 amount, double price,
                         qint64 minimum) {
@@ -250,9 +257,17 @@ TEST_F(BidRules, EachRuleOfANewBidIsRefusedWithItsMessageAndNothingIsStored)
          PhaseNotActive, "system off", "system on"},
         {"a lot sold days ago", m_koper, row(sold, koper, koper, 1, 50.0, 1),
          QStringLiteral("Er is een probleem met de aanvoerregel")},
+        {"a lot not sent to the bid system", m_koper, good, QString(Rules::LotProblem), nullptr,
+         nullptr, lotSet(m_direct, "splsendtoxbq = 0"), lotSet(m_direct, "splsendtoxbq = 1")},
+        {"an auction lot confirmed meanwhile", m_koper, row(m_auction, koper, koper, 1, 50.0, 1),
+         QString(Rules::LotProblem), nullptr, nullptr, lotSet(m_auction, "splIsConfirmed = 1"),
+         lotSet(m_auction, "splIsConfirmed = 0")},
         {"an auction lot's sale price not met", m_koper,
          row(m_auctionWithPrice, koper, koper, 1, 1.0, 1),
          QStringLiteral("DE INGEGEVEN BIEDPRIJS MOET GELIJK ZIJN AAN DE VERKOOPPRIJS!")},
+        {"an auction lot's sale price exceeded", m_koper,
+         row(m_auctionWithPrice, koper, koper, 1, m_auctionWithPrice.salePrice + 1.0, 1),
+         QString(Rules::PriceMustEqualSalePrice)},
         {"no boxes wanted", m_koper, row(m_direct, koper, koper, 0, 50.0, 0), InvalidAmount},
         {"more boxes than the lot has", m_koper,
          row(m_direct, koper, koper, m_direct.boxes + 1, 50.0, 1), InvalidAmount},
@@ -284,10 +299,14 @@ TEST_F(BidRules, EachRuleOfANewBidIsRefusedWithItsMessageAndNothingIsStored)
         const qsizetype before = bidsOf(*c.client, buyer).size();
         if (c.console)
             s_server->command(QString::fromLatin1(c.console));
+        if (!c.office.isEmpty())
+            Server::Database(s_server->databaseFile()).exec(c.office);
         EXPECT_EQ(errorOf([&] { c.client->request(applyOf(QStringLiteral("i"), nullptr, c.row)); }),
                   c.message);
         if (c.undo)
             s_server->command(QString::fromLatin1(c.undo));
+        if (!c.officeUndo.isEmpty())
+            Server::Database(s_server->databaseFile()).exec(c.officeUndo);
         EXPECT_EQ(bidsOf(*c.client, buyer).size(), before);
     }
     // The same bid within the rules is stored, with the server's time.
@@ -399,6 +418,9 @@ TEST_F(BidRules, WhatTheAuctionDecidedOrWritesStaysAndAChangeMeanwhileIsNotOverw
     }
     ASSERT_TRUE(refused && notAccepted);
     const qint64 unsent = placeBid(*m_koper, entryRow(m_direct, koper, koper, 2, 50.0, 1));
+    const double salePrice = m_auctionWithPrice.salePrice;
+    const qint64 atSalePrice =
+        placeBid(*m_koper, entryRow(m_auctionWithPrice, koper, koper, 1, salePrice, 1));
     const qint64 sent = placeBid(*m_koper, entryRow(m_direct, koper, koper, 2, 50.0, 1));
     {
         const QCborArray old = storedRow(*m_koper, sent);
@@ -425,6 +447,8 @@ TEST_F(BidRules, WhatTheAuctionDecidedOrWritesStaysAndAChangeMeanwhileIsNotOverw
         {"a definitive bid deleted", sent, nullptr, {}, definitive},
         {"a definitive bid's price lowered", sent, "bidprice", 40.0,
          QStringLiteral("De minimum waarde is ingesteld op : 50")},
+        {"a sale price bid raised", atSalePrice, "bidprice", salePrice + 1.0,
+         QString(Rules::NoPriceChangeWithSalePrice)},
         {"the auction's reason", unsent, "bidreason", QStringLiteral("OK"),
          QStringLiteral("bidreason wordt alleen door de veiling geschreven")},
         {"the bid's time", unsent, "bidDateTime", Net::dateTimeValue(Rtl::DateTime::fromDays(1000)),

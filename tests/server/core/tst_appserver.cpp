@@ -322,3 +322,69 @@ TEST(AppServer, AClientThatDoesNotReadWaitsForItsAnswersWithoutStallingOthers)
         60000));
     EXPECT_EQ(answers, Requests) << "the connection of a client that did not read was closed";
 }
+
+TEST(AppServer, ARequestStartsOnlyWhileItsClientHoldsNoMoreThanThePauseUnread)
+{
+    QTemporaryDir dir;
+    const QString db = dir.filePath(QStringLiteral("p.db"));
+    TestServer::createUsers(db);
+    const Server::Limits limits;
+    auto host = startServer(db, limits);
+    // Answers that do not compress, far more of them than the system's socket buffers take.
+    constexpr int Requests = 48;
+    constexpr qsizetype AnswerBytes = 512 * 1024;
+    const auto unreadOf = [](Server::Session &session) {
+        return session.findChild<QTcpSocket *>()->bytesToWrite();
+    };
+    auto unreadAtStart = std::make_shared<QList<qint64>>();
+    host->run([&](Server::AppServer &s) {
+        QList<quint32> noise(AnswerBytes / 4);
+        QRandomGenerator(7).fillRange(noise.data(), noise.size());
+        const QByteArray bytes(reinterpret_cast<const char *>(noise.constData()), AnswerBytes);
+        s.addStreamingHandler(QStringLiteral("big"), [unreadAtStart, unreadOf, bytes](
+                                                         Server::Session &session, const QCborMap &,
+                                                         Net::MessageWriter &w) {
+            unreadAtStart->append(unreadOf(session));
+            w.add(QStringLiteral("noise"), bytes);
+        });
+    });
+
+    QTcpSocket raw;
+    raw.setReadBufferSize(4096);
+    ASSERT_NO_FATAL_FAILURE(sendLogin(raw, host->port()));
+    for (int id = 1; id <= Requests; ++id)
+        raw.write(Net::encodeFrame(
+            QCborMap{{QLatin1String("t"), QLatin1String("big")}, {QLatin1String("id"), id}}));
+    // Once more than the pause waits unread, nothing starts before the client reads.
+    const auto unread = [&] {
+        qint64 most = 0;
+        host->run([&](Server::AppServer &s) {
+            for (Server::Session *session : s.sessions())
+                most = std::max(most, unreadOf(*session));
+        });
+        return most;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return unread() > limits.outputPauseBytes; }, 20000));
+
+    raw.setReadBufferSize(0);
+    Net::FrameReader reader;
+    int answers = 0;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            reader.readFrom(raw);
+            while (auto payload = reader.next()) {
+                const QCborMap m = Net::decodeMessage(Net::inflateBytes(*payload));
+                if (m.value(QLatin1String("t")).toString() == QLatin1String("answer"))
+                    ++answers;
+            }
+            return answers == Requests || raw.state() == QAbstractSocket::UnconnectedState;
+        },
+        60000));
+    EXPECT_EQ(answers, Requests);
+    qint64 most = 0;
+    host->run([&](Server::AppServer &) {
+        for (const qint64 n : *unreadAtStart)
+            most = std::max(most, n);
+    });
+    EXPECT_LE(most, limits.outputPauseBytes);
+}
