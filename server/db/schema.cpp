@@ -423,6 +423,8 @@ CREATE TABLE IF NOT EXISTS TBLLOG (
     logomschrijving VARCHAR(500),
     logdatetime DATETIME
 );
+-- What one user wrote to the log lately (the server's bound on log rows).
+CREATE INDEX IF NOT EXISTS ixLogChanger ON TBLLOG(logusermutid, logdatetime);
 
 -- Realised sale prices per variety (spAverageSalePriceBlockPeriode, spGetLastPriceCultivarSize).
 CREATE TABLE IF NOT EXISTS TBLSALEPRICEHISTORY (

@@ -3,6 +3,7 @@
 #include "platform/rtl/datetime.h"
 #include "procedures/procedurecall.h"
 #include "procedures/procedures.h"
+#include "providers/writetotals.h"
 
 #include <cmath>
 
@@ -184,6 +185,7 @@ void spGetAllSupplyNumberByCommissionairBids(Call &call)
 // and the bid must still be the buyer's to change (checkBidWrite).
 void spUpdateBidIfIfSupply(Call &call)
 {
+    Providers::checkMayBid(call.userLevel());
     const qint64 lot = call.requiredInteger(QStringLiteral("@SupplyID"));
     const qint64 bidId = call.requiredInteger(QStringLiteral("@BidID"));
     const std::optional<Providers::BidRow> bid = Providers::storedBid(call.db().handle(), bidId);
@@ -257,6 +259,9 @@ void spInsertLog(Call &call)
     st.bindText(6, description);
     st.bindFloat(7, Rtl::DateTime::now().days);
     st.run();
+    // Counted with the new row, in the call's transaction: past the bound nothing is kept.
+    Providers::checkLogRows(call.db().handle(), call.sessionUserId(),
+                            call.limits().logRowsPerMinute, call.limits().logRowsPerDay);
 }
 
 } // namespace

@@ -2,10 +2,11 @@
 
 #include "core/database.h"
 #include "providers/sqlbinding.h"
+#include "providers/writetotals.h"
 
-#include "rules/ruletexts.h"
 #include "platform/net/values.h"
 #include "platform/rtl/datetime.h"
+#include "rules/ruletexts.h"
 
 #include <sqlite3.h>
 
@@ -47,7 +48,7 @@ void checkValue(const Net::FieldDef *def, const QString &column, const QCborValu
     if (value.isNull() || value.isUndefined()) {
         // The client always fills a bid's lot, users, amount and price and a demand's user.
         if (isOneOf(column, {"bidsupplyid", "biduserid", "bidcommissionair", "bidamount",
-                             "bidprice", "srquserid"}))
+                             "bidprice", "bidactive", "srquserid"}))
             refuseValue(column, value, QStringLiteral("hier hoort altijd een waarde"));
         return;
     }
@@ -212,7 +213,26 @@ public:
         }
     }
 
+    // The totals of what this apply wrote, checked once all its changes stand.
+    void checkTotals() const
+    {
+        if (m_placedBids)
+            checkBidsToday(m_db, m_session.context.sessionUser, m_session.limits.bidsPerDay);
+        for (const qint64 buyer : m_demandOwners)
+            checkDemandsOf(m_db, buyer, m_session.limits.demandsPerUser);
+    }
+
 private:
+    void countOwners(const QList<std::pair<QString, QCborValue>> &values)
+    {
+        if (m_provider.owner != Owner::Demand)
+            return;
+        for (const auto &[column, value] : values) {
+            if (isOneOf(column, {"srquserid"}))
+                m_demandOwners.insert(value.toInteger());
+        }
+    }
+
     qsizetype indexOfName(const QString &name) const
     {
         for (qsizetype i = 0; i < m_fieldNames.size(); ++i) {
@@ -306,12 +326,18 @@ private:
 
     bool isBid() const { return m_provider.owner == Owner::Bid; }
 
+    // An update or delete names its row by the row as the client read it; without it no change
+    // meanwhile could be seen.
+    static void requireOldRow(const Change &change)
+    {
+        if (change.oldRow.isEmpty())
+            throw ApplyError(Rules::OldRowMissing);
+    }
+
     // The client's old row must be the row as stored: another session's change since it was
     // read is not overwritten (nor deleted) unseen.
     void checkUnchanged(const QCborValue &key, const QCborArray &oldRow) const
     {
-        if (oldRow.isEmpty())
-            return;
         const std::optional<ProviderRow> stored =
             readProviderRow(m_db, m_provider, key, m_session.context);
         if (!stored)
@@ -321,7 +347,8 @@ private:
             const int at = indexOfField(stored->fields, column);
             if (sent >= 0 && sent < oldRow.size() && at >= 0 &&
                 !sameValue(oldRow.at(sent), stored->values.at(at)))
-                throw ApplyError(Rules::BidChangedMeanwhile);
+                throw ApplyError(isBid() ? Rules::BidChangedMeanwhile
+                                         : Rules::DemandChangedMeanwhile);
         }
     }
 
@@ -365,7 +392,9 @@ private:
         values.removeIf([](const auto &v) { return v.second.isNull() || v.second.isUndefined(); });
         checkValues(values);
         checkNewOwner(values, true);
+        countOwners(values);
         if (isBid()) {
+            m_placedBids = true;
             prepareNewBid(change, values);
             checkBid({std::nullopt, changedBid(BidRow{}, values), columnsOf(values)});
         }
@@ -387,21 +416,20 @@ private:
 
     void update(const Change &change, ApplyResult &result)
     {
-        const QCborArray &before = change.oldRow.isEmpty() ? change.newRow : change.oldRow;
-        const QCborValue key = keyOf(before);
+        requireOldRow(change);
+        const QCborValue key = keyOf(change.oldRow);
         checkStoredOwner(key);
         auto values = writableValues(change.newRow);
-        if (!change.oldRow.isEmpty()) {
-            const auto oldValues = writableValues(change.oldRow);
-            for (qsizetype i = values.size() - 1; i >= 0; --i) {
-                if (values.at(i).second == oldValues.at(i).second)
-                    values.removeAt(i);
-            }
+        const auto oldValues = writableValues(change.oldRow);
+        for (qsizetype i = values.size() - 1; i >= 0; --i) {
+            if (values.at(i).second == oldValues.at(i).second)
+                values.removeAt(i);
         }
         checkValues(values);
         checkNewOwner(values, false);
+        countOwners(values);
+        checkUnchanged(key, change.oldRow);
         if (isBid()) {
-            checkUnchanged(key, change.oldRow);
             for (const auto &v : values) {
                 if (auctionOnly(v.first))
                     throw ApplyError(
@@ -429,10 +457,11 @@ private:
 
     void remove(const Change &change, ApplyResult &result)
     {
+        requireOldRow(change);
         const QCborValue key = keyOf(change.oldRow);
         checkStoredOwner(key);
+        checkUnchanged(key, change.oldRow);
         if (isBid()) {
-            checkUnchanged(key, change.oldRow);
             checkBid({storedBidOf(key), std::nullopt, {}});
         }
         std::optional<ProviderRow> row = readProviderRow(m_db, m_provider, key, m_session.context);
@@ -474,6 +503,8 @@ private:
     const QStringList &m_fieldNames;
     int m_keyIndex = -1;
     BuyerLimits m_limits; // for this apply's transaction
+    bool m_placedBids = false;
+    QSet<qint64> m_demandOwners;
 };
 
 } // namespace
@@ -484,12 +515,20 @@ ApplyResult applyChanges(sqlite3 *db, const ProviderDef &provider, const ApplySe
     if (provider.table.isEmpty())
         throw ApplyError(
             QStringLiteral("Provider %1 kan alleen gelezen worden").arg(provider.name));
+    if (provider.owner == Owner::Bid) {
+        try {
+            checkMayBid(session.userLevel);
+        } catch (const Server::ServerError &e) {
+            throw ApplyError(QString::fromUtf8(e.what()));
+        }
+    }
     ApplyResult result;
     Applier applier(db, provider, session, fieldNames);
     try {
         Server::Transaction transaction(db);
         for (const Change &change : changes)
             applier.apply(change, result);
+        applier.checkTotals();
         transaction.commit();
     } catch (const ApplyError &) {
         throw;
