@@ -6,6 +6,7 @@
 
 #include "platform/net/values.h"
 #include "platform/rtl/datetime.h"
+#include "rules/bidstates.h"
 #include "rules/ruletexts.h"
 
 #include <sqlite3.h>
@@ -68,7 +69,8 @@ void checkValue(const Net::FieldDef *def, const QString &column, const QCborValu
         if (isOneOf(column, {"bidamount", "bidminamount", "bidRest", "srqFusten", "srqInhoud"}) &&
             (v < 0 || v > MaxAmount))
             refuseValue(column, value, QStringLiteral("een aantal is 0 tot 1000000"));
-        if (isOneOf(column, {"bidactive"}) && v != 0 && v != 1)
+        // The client writes a bid inactive or open; the other states are the auction's.
+        if (isOneOf(column, {"bidactive"}) && v != Rules::BidInactive && v != Rules::BidOpen)
             refuseValue(column, value, QStringLiteral("alleen 0 of 1"));
         return;
     }

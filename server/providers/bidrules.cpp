@@ -14,7 +14,10 @@ namespace Providers {
 namespace {
 
 // Bids that count for the limit, as spCheckBuyerLimit counts them.
-constexpr auto OpenBid = "bidactive = 1";
+QString openBid()
+{
+    return QStringLiteral("bidactive = %1").arg(Rules::BidOpen);
+}
 
 [[noreturn]] void refuse(const QString &text)
 {
@@ -63,7 +66,7 @@ std::optional<Lot> lotOf(sqlite3 *db, qint64 id)
 // What the bid adds to its buyer's current amount.
 double valueOf(const BidRow &bid, const std::optional<Lot> &lot, double catalogDay)
 {
-    if (bid.active != 1 || !lot || lot->sellDay < catalogDay)
+    if (bid.active != Rules::BidOpen || !lot || lot->sellDay < catalogDay)
         return 0;
     return double(bid.amount) * lot->boxContent * bid.price / 1000.0;
 }
@@ -98,7 +101,7 @@ double openBidsValue(sqlite3 *db, qint64 buyer, double catalogDay)
                            "   / 1000.0), 0)"
                            " FROM TBLBIDS b JOIN TBLSUPPLY s ON s.splid = b.bidsupplyid"
                            " WHERE b.biduserid = ?1 AND b.%1 AND s.splselldate >= ?2")
-                .arg(QLatin1String(OpenBid)));
+                .arg(openBid()));
     st.bindInteger(1, buyer);
     st.bindFloat(2, catalogDay);
     st.step();

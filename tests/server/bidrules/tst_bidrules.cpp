@@ -8,6 +8,7 @@
 #include "platform/net/messages.h"
 #include "platform/rtl/datetime.h"
 #include "providers/bidrules.h"
+#include "rules/bidstates.h"
 #include "rules/ruletexts.h"
 
 #include <gtest/gtest.h>
@@ -379,15 +380,15 @@ TEST_F(BidRules, TheCommissionairPlacesAsHimselfAndOnlyForActiveLinks)
 TEST_F(BidRules, WhatTheAuctionDecidedOrWritesStaysAndAChangeMeanwhileIsNotOverwritten)
 {
     const qint64 koper = m_koper->userId();
-    // koper's own bids of the demo: one refused (90), one not accepted (4).
+    // koper's own bids of the demo: one refused with the auction's reason, one not accepted.
     qint64 refused = 0;
     qint64 notAccepted = 0;
     const CapturedDataset bids = m_koper->open(Bids, koper);
     for (int r = 0; r < bids.rows.size(); ++r) {
         const qint64 active = bids.value(r, QStringLiteral("bidactive")).toInteger();
-        if (active == 90 && !refused)
+        if (active == Rules::BidFirstReasonCode && !refused)
             refused = bids.value(r, QStringLiteral("bidid")).toInteger();
-        if (active == 4 && !notAccepted)
+        if (active == Rules::BidNotAccepted && !notAccepted)
             notAccepted = bids.value(r, QStringLiteral("bidid")).toInteger();
     }
     ASSERT_TRUE(refused && notAccepted);
