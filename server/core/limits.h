@@ -57,11 +57,14 @@ struct Limits
     int sessionsPerUser = 4;
     // What one user may write (measured in docs/server.md): new bids he places in a day (a real
     // buyer's whole catalogue several times over), rows he writes to the auction's log in a minute
-    // and in a day (the bids overview logs each bid it makes definitive), demands stored per buyer.
+    // and in a day (the bids overview logs each bid it makes definitive), demands stored per buyer,
+    // logins recorded.
     int bidsPerDay = 10000;
     int logRowsPerMinute = 5000;
     int logRowsPerDay = 50000;
     int demandsPerUser = 1000;
+    // Logins recorded per user in a day (the client records each login once).
+    int loginRecordsPerDay = 1000;
 };
 
 } // namespace Server

@@ -454,6 +454,8 @@ CREATE TABLE IF NOT EXISTS TBLLOGINS (
     lgnuserid INTEGER NOT NULL,
     lgndatetime DATETIME
 );
+-- A user's logins of the day (the server's bound on login records).
+CREATE INDEX IF NOT EXISTS ixLoginsUser ON TBLLOGINS(lgnuserid, lgndatetime);
 
 -- The lots as the catalogue shows them. No HandHeldRemark column: the lot query adds it.
 CREATE VIEW IF NOT EXISTS vwSUPPLY AS

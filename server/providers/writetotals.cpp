@@ -55,6 +55,17 @@ void checkDemandsOf(sqlite3 *db, qint64 buyer, int bound)
                 .arg(bound));
 }
 
+void checkLoginRecords(sqlite3 *db, qint64 user, int perDay)
+{
+    if (count(db,
+              QStringLiteral("SELECT COUNT(*) FROM TBLLOGINS WHERE lgnuserid = ?1"
+                             " AND lgndatetime >= ?2"),
+              user, startOfToday()) > perDay)
+        throw Server::ServerError(
+            QStringLiteral("Te veel aanmeldingen vastgelegd: hoogstens %1 per gebruiker per dag")
+                .arg(perDay));
+}
+
 void checkLogRows(sqlite3 *db, qint64 sessionUser, int perMinute, int perDay)
 {
     const QString sql =

@@ -14,6 +14,8 @@ namespace Providers {
 void checkBidsToday(sqlite3 *db, qint64 placedBy, int bound);
 // Demands stored for `buyer`.
 void checkDemandsOf(sqlite3 *db, qint64 buyer, int bound);
+// Logins recorded for `user` (spUpdateUserLogin) since the start of today.
+void checkLoginRecords(sqlite3 *db, qint64 user, int perDay);
 // Rows in the auction's log written for `sessionUser` or the end buyers of his active links,
 // within the last minute and since the start of today.
 void checkLogRows(sqlite3 *db, qint64 sessionUser, int perMinute, int perDay);
