@@ -219,10 +219,11 @@ int runFloods(int lots)
     }
     std::printf("%d lots, %zu open lots take bids\n", lots, offered.size());
 
-    // The floods: the day's bound on new bids is left as it is; past it an apply is refused
-    // after its work, which is what the writer's time is spent on then.
+    // The floods: every apply does its whole work (past the day's bound on new bids it would be
+    // refused before), and one account may open the 30 sessions.
     AppServerProcess::Options options = serverOptions(db, lots);
-    options.extraArguments << QStringLiteral("--user-sessions") << QStringLiteral("30");
+    options.extraArguments << QStringLiteral("--user-sessions") << QStringLiteral("30")
+                           << QStringLiteral("--bids-per-day") << QStringLiteral("100000000");
     {
         const AppServerProcess server(options);
         if (!started(server))

@@ -11,6 +11,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -215,11 +216,21 @@ public:
         }
     }
 
+    // The new bids of an apply counted before its work: one past the day's bound costs nothing.
+    void checkNewBids(const QList<Change> &changes) const
+    {
+        if (!isBid())
+            return;
+        const qsizetype inserts = std::count_if(changes.begin(), changes.end(),
+                                                [](const Change &c) { return c.op == 'i'; });
+        if (inserts > 0)
+            checkBidsToday(m_db, m_session.context.sessionUser, inserts,
+                           m_session.limits.bidsPerDay);
+    }
+
     // The totals of what this apply wrote, checked once all its changes stand.
     void checkTotals() const
     {
-        if (m_placedBids)
-            checkBidsToday(m_db, m_session.context.sessionUser, m_session.limits.bidsPerDay);
         for (const qint64 buyer : m_demandOwners)
             checkDemandsOf(m_db, buyer, m_session.limits.demandsPerUser);
     }
@@ -396,7 +407,6 @@ private:
         checkNewOwner(values, true);
         countOwners(values);
         if (isBid()) {
-            m_placedBids = true;
             prepareNewBid(change, values);
             checkBid({std::nullopt, changedBid(BidRow{}, values), columnsOf(values)});
         }
@@ -505,7 +515,6 @@ private:
     const QStringList &m_fieldNames;
     int m_keyIndex = -1;
     BuyerLimits m_limits; // for this apply's transaction
-    bool m_placedBids = false;
     QSet<qint64> m_demandOwners;
 };
 
@@ -528,6 +537,7 @@ ApplyResult applyChanges(sqlite3 *db, const ProviderDef &provider, const ApplySe
     Applier applier(db, provider, session, fieldNames);
     try {
         Server::Transaction transaction(db);
+        applier.checkNewBids(changes);
         for (const Change &change : changes)
             applier.apply(change, result);
         applier.checkTotals();

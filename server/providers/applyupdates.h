@@ -71,8 +71,8 @@ struct ApplySession
 // read it (its old row differs from the stored one) is refused with Rules::BidChangedMeanwhile,
 // of a demand with Rules::DemandChangedMeanwhile; an update or deletion without its old row is
 // refused with Rules::OldRowMissing. A subscriber's bid writes are refused (checkMayBid). The
-// new bids the session's user placed today and the demands of each buyer written stay within
-// session.limits (writetotals.h).
+// new bids the session's user placed today (counted before the apply's work) and the demands of
+// each buyer written stay within session.limits (writetotals.h).
 ApplyResult applyChanges(sqlite3 *db, const ProviderDef &provider, const ApplySession &session,
                          const QStringList &fieldNames, const QList<Change> &changes);
 

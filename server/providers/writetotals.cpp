@@ -29,13 +29,13 @@ qint64 count(sqlite3 *db, const QString &sql, qint64 user, double since)
 
 } // namespace
 
-void checkBidsToday(sqlite3 *db, qint64 placedBy, int bound)
+void checkBidsToday(sqlite3 *db, qint64 placedBy, qsizetype adding, int bound)
 {
     const qint64 placed = count(db,
                                 QStringLiteral("SELECT COUNT(*) FROM TBLBIDS WHERE"
                                                " bidcommissionair = ?1 AND bidDateTime >= ?2"),
                                 placedBy, startOfToday());
-    if (placed > bound)
+    if (placed + adding > bound)
         throw Server::ServerError(
             QStringLiteral("Te veel nieuwe biedingen vandaag: hoogstens %1 per gebruiker per dag. "
                            "Er is niets opgeslagen.")

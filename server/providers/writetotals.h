@@ -10,8 +10,8 @@ namespace Providers {
 // transaction, so the count includes the write and holds across restarts. Each refuses past its
 // bound with a Dutch text that names the bound (throws Server::ServerError).
 
-// New bids placed by `placedBy` (bidcommissionair) since the start of today.
-void checkBidsToday(sqlite3 *db, qint64 placedBy, int bound);
+// New bids placed by `placedBy` (bidcommissionair) since the start of today, with `adding` more.
+void checkBidsToday(sqlite3 *db, qint64 placedBy, qsizetype adding, int bound);
 // Demands stored for `buyer`.
 void checkDemandsOf(sqlite3 *db, qint64 buyer, int bound);
 // Logins recorded for `user` (spUpdateUserLogin) since the start of today.
