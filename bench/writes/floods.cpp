@@ -217,6 +217,19 @@ int runFloods(int lots)
             u.login != QLatin1String("abonnee"))
             accounts.push_back(u);
     }
+    // Users the floods left alone, for the broadcasts and the bounds.
+    std::vector<DemoUser> fresh;
+    for (const DemoUser &u : all) {
+        const bool flooded = std::any_of(accounts.begin(), accounts.end(),
+                                         [&](const DemoUser &a) { return a.login == u.login; });
+        if (!flooded && u.login != koper.login && u.login != bystander.login &&
+            u.login != QLatin1String("abonnee") && u.login != QLatin1String("koperdubbel"))
+            fresh.push_back(u);
+    }
+    if (fresh.size() < 2)
+        return 1;
+    const DemoUser writerUser = fresh[0];
+    const DemoUser bounded = fresh[1];
     std::printf("%d lots, %zu open lots take bids\n", lots, offered.size());
 
     // The floods: every apply does its whole work (past the day's bound on new bids it would be
@@ -250,11 +263,11 @@ int runFloods(int lots)
     // Broadcasts: one user's small applies back to back for 5 s; 20 listeners on the block
     // totals (every user's bids move them), 3 more sessions of the writer on his own bids.
     {
-        Listener writer(server.port(), named("koper3"));
+        Listener writer(server.port(), writerUser);
         std::vector<std::unique_ptr<Listener>> listeners;
         for (size_t i = 0; listeners.size() < 20; ++i) {
             const DemoUser &u = all[i % all.size()];
-            if (u.login == QLatin1String("koper3"))
+            if (u.login == writerUser.login)
                 continue;
             listeners.push_back(std::make_unique<Listener>(server.port(), u));
             listeners.back()->request(
@@ -264,20 +277,19 @@ int runFloods(int lots)
         }
         std::vector<std::unique_ptr<Listener>> own;
         for (int i = 0; i < 3; ++i) {
-            own.push_back(std::make_unique<Listener>(server.port(), named("koper3")));
-            own.back()->request({{Net::Key::Type, Net::Msg::Register},
-                                 {Net::Key::Provider, BidsProvider},
-                                 {Net::Key::Filter,
-                                  QStringLiteral("bidcommissionair=%1").arg(named("koper3").id)}});
+            own.push_back(std::make_unique<Listener>(server.port(), writerUser));
+            own.back()->request(
+                {{Net::Key::Type, Net::Msg::Register},
+                 {Net::Key::Provider, BidsProvider},
+                 {Net::Key::Filter, QStringLiteral("bidcommissionair=%1").arg(writerUser.id)}});
         }
         const QCborArray fields = insertFields();
         QElapsedTimer t;
         t.start();
         int applies = 0;
         while (t.elapsed() < 5000) {
-            const QString error = writer.request(
-                applyMessage(fields, insertsOn({offered.at(size_t(applies) % offered.size())},
-                                               named("koper3").id)));
+            const QString error = writer.request(applyMessage(
+                fields, insertsOn({offered.at(size_t(applies) % offered.size())}, writerUser.id)));
             if (!error.isEmpty()) {
                 std::printf("  a small apply refused: %s\n", qPrintable(error));
                 break;
@@ -318,15 +330,14 @@ int runFloods(int lots)
 
     // The day's new bids of one user: 2,000-bid applies until refused.
     {
-        Listener buyer(server.port(), named("koperdubbel"));
+        Listener buyer(server.port(), bounded);
         const QCborArray fields = insertFields();
         int stored = 0;
         QString error;
         QElapsedTimer t;
         t.start();
         while (error.isEmpty() && stored < 1000000) {
-            error =
-                buyer.request(applyMessage(fields, largestApply(offered, named("koperdubbel").id)));
+            error = buyer.request(applyMessage(fields, largestApply(offered, bounded.id)));
             if (error.isEmpty())
                 stored += 2000;
         }
@@ -336,7 +347,7 @@ int runFloods(int lots)
 
     // Log rows of one user: spInsertLog back to back, each with the longest description kept.
     {
-        const DemoUser user = named("koper3");
+        const DemoUser user = bounded;
         Listener logger(server.port(), user);
         const qint64 fileBefore =
             QFileInfo(db).size() + QFileInfo(db + QStringLiteral("-wal")).size();
@@ -369,7 +380,7 @@ int runFloods(int lots)
 
     // Demands of one buyer: 100 at a time until refused.
     {
-        const DemoUser user = named("koper3");
+        const DemoUser user = bounded;
         Listener buyer(server.port(), user);
         QCborArray changes;
         for (int i = 0; i < 100; ++i)
