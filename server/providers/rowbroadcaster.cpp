@@ -10,6 +10,7 @@
 
 #include <QCborArray>
 
+#include <algorithm>
 #include <limits>
 
 namespace Providers {
