@@ -132,6 +132,12 @@ int main(int argc, char **argv)
              "MS"),
          QString::number(limits.loginWindowMs)},
         {opt("read-threads", "Het aantal threads dat leesverzoeken beantwoordt.", "N"), threads},
+        {opt("user-sessions",
+             "Hoeveel sessies een gebruiker die vaker mag aanmelden tegelijk open mag hebben.",
+             "N"),
+         QString::number(limits.sessionsPerUser)},
+        {opt("bids-per-day", "Hoeveel nieuwe biedingen een gebruiker per dag mag plaatsen.", "N"),
+         QString::number(limits.bidsPerDay)},
         {opt("help", "Toont deze tekst."), QString()},
     };
     QCommandLineParser parser;
@@ -179,6 +185,8 @@ int main(int argc, char **argv)
     l.loginTimeoutMs = intOption(parser, option("login-timeout-ms"), l.loginTimeoutMs, 1);
     l.loginWindowMs = intOption(parser, option("login-window-ms"), l.loginWindowMs, 1);
     l.readThreads = intOption(parser, option("read-threads"), l.readThreads, 1);
+    l.sessionsPerUser = intOption(parser, option("user-sessions"), l.sessionsPerUser, 1);
+    l.bidsPerDay = intOption(parser, option("bids-per-day"), l.bidsPerDay, 1);
 
     Server::ServerHost host(start);
     try {

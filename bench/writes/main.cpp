@@ -6,11 +6,14 @@
 // the table holds, the other user's bid within 1 s.
 //
 //   bench_writes [lots] [rounds]   (default 2000 lots, 10 rounds of 1,000 bids)
+//   bench_writes --floods [lots]   many users' writes at once and the bounds (floods.h)
 //
 // APPSERVER=path runs that appserver instead of the one built beside the bench.
 
 #include "../../tests/server/providers/datasetcapture.h"
 #include "../concurrent/benchclient.h"
+#include "bidwrites.h"
+#include "floods.h"
 
 #include "platform/net/clientsocket.h"
 #include "platform/net/errors.h"
@@ -25,62 +28,6 @@
 namespace {
 
 using namespace Bench;
-
-const QString BidsProvider = QStringLiteral("dmXBQ.apBidsFilteredKoper");
-
-QCborArray insertFields()
-{
-    QCborArray fields;
-    for (const char *name : {"bidid", "bidsupplyid", "biduserid", "bidamount", "bidminamount",
-                             "bidprice", "bidsendtoxbq", "bidcommissionair", "bidactive"})
-        fields.append(QCborArray{QString::fromLatin1(name), QStringLiteral("integer"), 0, false});
-    return fields;
-}
-
-QCborMap applyMessage(const QCborArray &fields, const QCborArray &changes, qint64 id = -1)
-{
-    QCborMap m{{Net::Key::Type, Net::Msg::Apply},
-               {Net::Key::Provider, BidsProvider},
-               {Net::Key::Fields, fields},
-               {Net::Key::Changes, changes}};
-    if (id >= 0)
-        m.insert(Net::Key::Id, id);
-    return m;
-}
-
-// One new bid of `user` on each lot, as the bid entry sends it.
-QCborArray insertsOn(const std::vector<qint64> &lots, qint64 user)
-{
-    QCborArray changes;
-    for (qint64 lot : lots)
-        changes.append(
-            QCborMap{{Net::Key::Op, QStringLiteral("i")},
-                     {Net::Key::New, QCborArray{nullptr, lot, user, 1, 1, 900.0, false, user, 1}}});
-    return changes;
-}
-
-// The lots the catalogue offers (open, from the active catalogue on), read from the file.
-std::vector<qint64> openLots(const QString &db)
-{
-    std::vector<qint64> lots;
-    sqlite3 *handle = nullptr;
-    if (sqlite3_open_v2(db.toUtf8().constData(), &handle, SQLITE_OPEN_READONLY, nullptr) ==
-        SQLITE_OK) {
-        sqlite3_stmt *st = nullptr;
-        sqlite3_prepare_v2(handle,
-                           "SELECT splid FROM TBLSUPPLY WHERE spltotalamount > 0 AND splselldate "
-                           ">= (SELECT MIN(splselldate) FROM TBLSUPPLY WHERE spltotalamount > 0) "
-                           "AND splsendtoxbq = 1 AND NOT (IFNULL(splauction, 0) = 1 AND "
-                           "(IFNULL(splIsConfirmed, 0) = 1 OR IFNULL(splsaleprice, 0) > 0)) "
-                           "ORDER BY splid",
-                           -1, &st, nullptr);
-        while (sqlite3_step(st) == SQLITE_ROW)
-            lots.push_back(sqlite3_column_int64(st, 0));
-        sqlite3_finalize(st);
-    }
-    sqlite3_close(handle);
-    return lots;
-}
 
 struct Client
 {
@@ -148,6 +95,8 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments().mid(1);
+    if (args.value(0) == QLatin1String("--floods"))
+        return runFloods(args.value(1, QStringLiteral("2000")).toInt());
     const int lots = args.value(0, QStringLiteral("2000")).toInt();
     const int rounds = args.value(1, QStringLiteral("10")).toInt();
     QTemporaryDir dir;
@@ -165,7 +114,10 @@ int main(int argc, char **argv)
     });
     if (commissionair == users.end())
         return 1;
-    const AppServerProcess server(serverOptions(db, lots));
+    // These bids measure the writer, not the day's bound on one user's new bids.
+    AppServerProcess::Options options = serverOptions(db, lots);
+    options.extraArguments << QStringLiteral("--bids-per-day") << QStringLiteral("100000000");
+    const AppServerProcess server(options);
     if (!started(server))
         return 1;
     Client koper(server.port(), QStringLiteral("koper"));

@@ -8,7 +8,9 @@
 #include "core/readscheduler.h"
 #include "core/servererror.h"
 #include "core/session.h"
+#include "core/sessionbound.h"
 #include "core/statementcache.h"
+#include "core/writescheduler.h"
 #include "platform/net/frame.h"
 #include "platform/net/messages.h"
 #include "platform/net/values.h"
@@ -215,9 +217,8 @@ AppServer::AppServer(Database &writer, ServerState state, Limits limits,
     , m_loginGuard(std::make_unique<LoginGuard>(m_limits))
     , m_readScheduler(std::make_unique<ReadScheduler>(
           m_limits.readThreads > 0 ? m_limits.readThreads : QThread::idealThreadCount()))
+    , m_writes(std::make_unique<WriteScheduler>())
 {
-    m_writerThread.setMaxThreadCount(1);
-    m_writerThread.setObjectName(QStringLiteral("appserver-write"));
     connect(&m_tcpServer, &QTcpServer::newConnection, this, &AppServer::handleNewConnection);
     connect(&m_expiryTimer, &QTimer::timeout, this, &AppServer::expireIdleSessions);
     // The allocator keeps what a closed session's buffers and answers freed (in each thread's
@@ -237,9 +238,8 @@ AppServer::~AppServer()
 {
     m_tcpServer.close();
     // Answers still being made are dropped: their sessions go with us.
-    m_writerThread.clear();
     m_readScheduler->stop();
-    m_writerThread.waitForDone();
+    m_writes->stop();
     // Sessions are children; they go with us, without calling back.
     for (Session *s : std::as_const(m_sessions))
         s->disconnect(this);
@@ -315,7 +315,7 @@ void AppServer::withWriteConnection(const std::function<void(Database &)> &fn)
 {
     std::exception_ptr failure;
     QSemaphore done;
-    m_writerThread.start([&] {
+    m_writes->start(0, [&] {
         try {
             fn(m_writer);
         } catch (...) {
@@ -484,7 +484,7 @@ void AppServer::startRequest(Session &session, const QCborMap &message)
             this, [this, guard, outcome] { finish(guard.data(), outcome); }, Qt::QueuedConnection);
     };
     if (access == Access::Write)
-        m_writerThread.start(job);
+        m_writes->start(info.userId, job);
     else
         m_readScheduler->start(info.number, ReadScheduler::Use::Counts, job);
 }
@@ -602,6 +602,8 @@ void AppServer::finishLogin(Session &session, const QCborMap &message, const Log
         if (elsewhere)
             check.result = AlreadyLoggedIn;
     }
+    if (check.result == LoginOk && sessionBoundReached(sessions(), session, check.id, m_limits))
+        check.result = AlreadyLoggedIn;
     if (check.result == LoginOk) {
         session.setUser(check.id, user, check.level, check.kind, check.users);
     } else {

@@ -13,7 +13,6 @@
 #include <QPointer>
 #include <QQueue>
 #include <QTcpServer>
-#include <QThreadPool>
 #include <QTimer>
 
 #include <functional>
@@ -26,6 +25,7 @@ class Database;
 class LoginGuard;
 class ReadScheduler;
 class Session;
+class WriteScheduler;
 
 // A request handler writes the answer's fields into `answer`, which already holds "t" and "id"
 // (see Net::MessageWriter). A throw discards what was written and answers the error's text; the
@@ -51,8 +51,9 @@ using AccessOf = std::function<Access(const QCborMap &request)>;
 // ServerHost); every function here is to be called there. Logins and reads run on read threads
 // shared fairly between sessions (ReadScheduler), one read connection each (WAL lets them read
 // while the writer writes); requests that change data run one at a time on the writer thread
-// with the writer connection. A session's requests are answered in order, one at a time; each
-// answer is sent as soon as it is ready, whatever other sessions wait for.
+// with the writer connection, shared fairly between users (WriteScheduler). A session's requests
+// are answered in order, one at a time; each answer is sent as soon as it is ready, whatever other
+// sessions wait for.
 //
 // Handled here: "login", "coded" (3 and 100 are accepted). A logged-in session that sends
 // nothing for keepAliveTimeoutMs is closed, so that a crashed client does not keep its user
@@ -87,8 +88,9 @@ public:
 
     // Runs `fn` with a read connection on the calling thread (for the console).
     void withReadConnection(const std::function<void(Database &)> &fn);
-    // Runs `fn` with the writer connection on the writer thread, after the writes already queued,
-    // and waits for it; what `fn` throws is thrown here (for the console).
+    // Runs `fn` with the writer connection on the writer thread, after the write running (before
+    // the users' queued writes), and waits for it; what `fn` throws is thrown here (for the
+    // console).
     void withWriteConnection(const std::function<void(Database &)> &fn);
 
     // Every open connection, logged in or not (check Session::isLoggedIn()).
@@ -165,7 +167,7 @@ private:
     QQueue<PendingLogin> m_pendingLoginChecks;
     int m_loginChecksRunning = 0;
     std::unique_ptr<ReadScheduler> m_readScheduler;
-    QThreadPool m_writerThread;
+    std::unique_ptr<WriteScheduler> m_writes;
     qint64 m_nextSessionNumber = 1;
     QList<Session *> m_sessions;
     QHash<QString, Handler> m_handlers;

@@ -52,6 +52,19 @@ struct Limits
     int loginChecksAtOnce = 2;
     // Worker threads for reads; 0: one per processor core.
     int readThreads = 0;
+
+    // Open sessions of one user who may log in more than once: a buyer at a few desks.
+    int sessionsPerUser = 4;
+    // What one user may write (measured in docs/server.md): new bids he places in a day (a real
+    // buyer's whole catalogue several times over), rows he writes to the auction's log in a minute
+    // and in a day (the bids overview logs each bid it makes definitive), demands stored per buyer,
+    // logins recorded.
+    int bidsPerDay = 10000;
+    int logRowsPerMinute = 5000;
+    int logRowsPerDay = 50000;
+    int demandsPerUser = 1000;
+    // Logins recorded per user in a day (the client records each login once).
+    int loginRecordsPerDay = 1000;
 };
 
 } // namespace Server

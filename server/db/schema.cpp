@@ -423,6 +423,8 @@ CREATE TABLE IF NOT EXISTS TBLLOG (
     logomschrijving VARCHAR(500),
     logdatetime DATETIME
 );
+-- What one user wrote to the log lately (the server's bound on log rows).
+CREATE INDEX IF NOT EXISTS ixLogChanger ON TBLLOG(logusermutid, logdatetime);
 
 -- Realised sale prices per variety (spAverageSalePriceBlockPeriode, spGetLastPriceCultivarSize).
 CREATE TABLE IF NOT EXISTS TBLSALEPRICEHISTORY (
@@ -452,6 +454,8 @@ CREATE TABLE IF NOT EXISTS TBLLOGINS (
     lgnuserid INTEGER NOT NULL,
     lgndatetime DATETIME
 );
+-- A user's logins of the day (the server's bound on login records).
+CREATE INDEX IF NOT EXISTS ixLoginsUser ON TBLLOGINS(lgnuserid, lgndatetime);
 
 -- The lots as the catalogue shows them. No HandHeldRemark column: the lot query adds it.
 CREATE VIEW IF NOT EXISTS vwSUPPLY AS

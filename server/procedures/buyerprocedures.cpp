@@ -3,6 +3,7 @@
 #include "platform/rtl/datetime.h"
 #include "procedures/procedurecall.h"
 #include "procedures/procedures.h"
+#include "providers/writetotals.h"
 
 #include <cmath>
 
@@ -169,6 +170,7 @@ void spUpdateUserLogin(Call &call)
     st.bindInteger(1, user);
     st.bindFloat(2, Rtl::DateTime::now().days);
     st.run();
+    Providers::checkLoginRecords(call.db().handle(), user, call.limits().loginRecordsPerDay);
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "platform/rtl/datetime.h"
 #include "procedures/procedurecall.h"
 #include "procedures/procedures.h"
+#include "providers/writetotals.h"
+#include "rules/bidstates.h"
 
 #include <cmath>
 
@@ -13,9 +15,15 @@ namespace {
 
 using Providers::parseFieldList;
 
-// Bids that still count: open ones. 6 (disabled by the auctioneer) still shows as an own bid.
-constexpr auto OpenBid = "bidactive = 1";
-constexpr auto OwnBidMark = "bidactive IN (1, 6)";
+// Bids that still count: open ones. One switched off by the auctioneer still shows as an own bid.
+QString openBid()
+{
+    return QStringLiteral("bidactive = %1").arg(Rules::BidOpen);
+}
+QString ownBidMark()
+{
+    return QStringLiteral("bidactive IN (%1, %2)").arg(Rules::BidOpen).arg(Rules::BidSwitchedOff);
+}
 
 QVariant columnOrNull(Server::Statement &st, int column)
 {
@@ -42,7 +50,7 @@ void spGetBiedPercentage(Call &call)
             "       AND CAST(sphdate AS INTEGER) = (SELECT MAX(CAST(sphdate AS INTEGER))"
             "         FROM TBLSALEPRICEHISTORY WHERE sphsex = ?1 AND sphdivision = ?2"
             "           AND sphcultivar = ?3 AND sphcondition = ?4 AND sphsize = ?5))")
-            .arg(QLatin1String(OpenBid)));
+            .arg(openBid()));
     const QString keys[] = {QStringLiteral("@sex"), QStringLiteral("@division"),
                             QStringLiteral("@cultivar"), QStringLiteral("@condition"),
                             QStringLiteral("@size")};
@@ -159,7 +167,7 @@ void spGetBidBySupplyBuyer(Call &call)
         QStringLiteral("SELECT SUM(bidamount), MIN(bidsendtoxbq) FROM TBLBIDS"
                        " WHERE bidsupplyid = ?1 AND (biduserid = ?2 OR bidcommissionair = ?2)"
                        "   AND %1 HAVING COUNT(*) > 0")
-            .arg(QLatin1String(OwnBidMark)));
+            .arg(ownBidMark()));
     st.bindInteger(1, call.integerOr0(QStringLiteral("@SupplyID")));
     st.bindInteger(2, buyer);
     call.setRows(fields, st);
@@ -173,7 +181,7 @@ void spGetAllSupplyNumberByCommissionairBids(Call &call)
     Server::Statement st =
         call.db().prepare(QStringLiteral("SELECT bidsupplyid, bidsendtoxbq FROM TBLBIDS"
                                          " WHERE bidcommissionair = ?1 AND %1 ORDER BY bidid")
-                              .arg(QLatin1String(OwnBidMark)));
+                              .arg(ownBidMark()));
     st.bindInteger(1, user);
     call.setRows(fields, st);
 }
@@ -184,6 +192,7 @@ void spGetAllSupplyNumberByCommissionairBids(Call &call)
 // and the bid must still be the buyer's to change (checkBidWrite).
 void spUpdateBidIfIfSupply(Call &call)
 {
+    Providers::checkMayBid(call.userLevel());
     const qint64 lot = call.requiredInteger(QStringLiteral("@SupplyID"));
     const qint64 bidId = call.requiredInteger(QStringLiteral("@BidID"));
     const std::optional<Providers::BidRow> bid = Providers::storedBid(call.db().handle(), bidId);
@@ -232,7 +241,7 @@ void spGetBidInfoPerSupply(Call &call)
             "   = 1 THEN IFNULL(ROUND(SUM(b.bidamount * b.bidprice) / NULLIF(SUM(b.bidamount), 0),"
             "   2), 0) ELSE 0 END"
             " FROM TBLBIDS b WHERE b.bidsupplyid = ?1 AND b.%1")
-            .arg(QLatin1String(OpenBid)));
+            .arg(openBid()));
     st.bindInteger(1, call.integerOr0(QStringLiteral("@SupplyID")));
     st.bindInteger(2, user);
     call.setRows(fields, st);
@@ -257,6 +266,9 @@ void spInsertLog(Call &call)
     st.bindText(6, description);
     st.bindFloat(7, Rtl::DateTime::now().days);
     st.run();
+    // Counted with the new row, in the call's transaction: past the bound nothing is kept.
+    Providers::checkLogRows(call.db().handle(), call.sessionUserId(),
+                            call.limits().logRowsPerMinute, call.limits().logRowsPerDay);
 }
 
 } // namespace

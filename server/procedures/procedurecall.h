@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/limits.h"
 #include "platform/net/paramlist.h"
 #include "providers/bidrules.h"
 #include "providers/fielddef.h"
@@ -31,6 +32,12 @@ public:
     // The auction's state and catalogues, for the bid rules; bid entry by default.
     const Providers::AuctionPhase &phase() const { return m_phase; }
     void setPhase(const Providers::AuctionPhase &phase) { m_phase = phase; }
+    // The caller's user level (TBLUSERS.usrLevel); -1 when not known.
+    int userLevel() const { return m_userLevel; }
+    void setUserLevel(int level) { m_userLevel = level; }
+    // The totals one user may write.
+    const Server::Limits &limits() const { return m_limits; }
+    void setLimits(const Server::Limits &limits) { m_limits = limits; }
 
     // Parameters by name, any case. A parameter that was not sent, or sent null, reads as
     // nothing; a value of the wrong kind is refused.
@@ -65,6 +72,8 @@ private:
     Net::ParamList m_params;
     double m_catalogDate;
     Providers::AuctionPhase m_phase;
+    int m_userLevel = -1;
+    Server::Limits m_limits;
     bool m_hasRows = false;
     QCborArray m_fields;
     QCborArray m_rows;

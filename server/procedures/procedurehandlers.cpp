@@ -38,6 +38,8 @@ void registerProcedureHandlers(AppServer &server, Database &)
             Procedures::Call call(request.db(), request.session().userId, std::move(params),
                                   request.state().catalogDate.days);
             call.setPhase(Providers::phaseOf(request.state()));
+            call.setUserLevel(request.session().userLevel);
+            call.setLimits(request.limits());
             const bool changes = Procedures::changesData(name);
             // A procedure that changes data does so completely or not at all.
             std::optional<Transaction> transaction;

@@ -2,13 +2,16 @@
 
 #include "core/database.h"
 #include "providers/sqlbinding.h"
+#include "providers/writetotals.h"
 
-#include "rules/ruletexts.h"
 #include "platform/net/values.h"
 #include "platform/rtl/datetime.h"
+#include "rules/bidstates.h"
+#include "rules/ruletexts.h"
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -47,7 +50,7 @@ void checkValue(const Net::FieldDef *def, const QString &column, const QCborValu
     if (value.isNull() || value.isUndefined()) {
         // The client always fills a bid's lot, users, amount and price and a demand's user.
         if (isOneOf(column, {"bidsupplyid", "biduserid", "bidcommissionair", "bidamount",
-                             "bidprice", "srquserid"}))
+                             "bidprice", "bidactive", "srquserid"}))
             refuseValue(column, value, QStringLiteral("hier hoort altijd een waarde"));
         return;
     }
@@ -67,7 +70,8 @@ void checkValue(const Net::FieldDef *def, const QString &column, const QCborValu
         if (isOneOf(column, {"bidamount", "bidminamount", "bidRest", "srqFusten", "srqInhoud"}) &&
             (v < 0 || v > MaxAmount))
             refuseValue(column, value, QStringLiteral("een aantal is 0 tot 1000000"));
-        if (isOneOf(column, {"bidactive"}) && v != 0 && v != 1)
+        // The client writes a bid inactive or open; the other states are the auction's.
+        if (isOneOf(column, {"bidactive"}) && v != Rules::BidInactive && v != Rules::BidOpen)
             refuseValue(column, value, QStringLiteral("alleen 0 of 1"));
         return;
     }
@@ -212,7 +216,36 @@ public:
         }
     }
 
+    // The new bids of an apply counted before its work: one past the day's bound costs nothing.
+    void checkNewBids(const QList<Change> &changes) const
+    {
+        if (!isBid())
+            return;
+        const qsizetype inserts = std::count_if(changes.begin(), changes.end(),
+                                                [](const Change &c) { return c.op == 'i'; });
+        if (inserts > 0)
+            checkBidsToday(m_db, m_session.context.sessionUser, inserts,
+                           m_session.limits.bidsPerDay);
+    }
+
+    // The totals of what this apply wrote, checked once all its changes stand.
+    void checkTotals() const
+    {
+        for (const qint64 buyer : m_demandOwners)
+            checkDemandsOf(m_db, buyer, m_session.limits.demandsPerUser);
+    }
+
 private:
+    void countOwners(const QList<std::pair<QString, QCborValue>> &values)
+    {
+        if (m_provider.owner != Owner::Demand)
+            return;
+        for (const auto &[column, value] : values) {
+            if (isOneOf(column, {"srquserid"}))
+                m_demandOwners.insert(value.toInteger());
+        }
+    }
+
     qsizetype indexOfName(const QString &name) const
     {
         for (qsizetype i = 0; i < m_fieldNames.size(); ++i) {
@@ -306,12 +339,18 @@ private:
 
     bool isBid() const { return m_provider.owner == Owner::Bid; }
 
+    // An update or delete names its row by the row as the client read it; without it no change
+    // meanwhile could be seen.
+    static void requireOldRow(const Change &change)
+    {
+        if (change.oldRow.isEmpty())
+            throw ApplyError(Rules::OldRowMissing);
+    }
+
     // The client's old row must be the row as stored: another session's change since it was
     // read is not overwritten (nor deleted) unseen.
     void checkUnchanged(const QCborValue &key, const QCborArray &oldRow) const
     {
-        if (oldRow.isEmpty())
-            return;
         const std::optional<ProviderRow> stored =
             readProviderRow(m_db, m_provider, key, m_session.context);
         if (!stored)
@@ -321,7 +360,8 @@ private:
             const int at = indexOfField(stored->fields, column);
             if (sent >= 0 && sent < oldRow.size() && at >= 0 &&
                 !sameValue(oldRow.at(sent), stored->values.at(at)))
-                throw ApplyError(Rules::BidChangedMeanwhile);
+                throw ApplyError(isBid() ? Rules::BidChangedMeanwhile
+                                         : Rules::DemandChangedMeanwhile);
         }
     }
 
@@ -365,6 +405,7 @@ private:
         values.removeIf([](const auto &v) { return v.second.isNull() || v.second.isUndefined(); });
         checkValues(values);
         checkNewOwner(values, true);
+        countOwners(values);
         if (isBid()) {
             prepareNewBid(change, values);
             checkBid({std::nullopt, changedBid(BidRow{}, values), columnsOf(values)});
@@ -387,21 +428,20 @@ private:
 
     void update(const Change &change, ApplyResult &result)
     {
-        const QCborArray &before = change.oldRow.isEmpty() ? change.newRow : change.oldRow;
-        const QCborValue key = keyOf(before);
+        requireOldRow(change);
+        const QCborValue key = keyOf(change.oldRow);
         checkStoredOwner(key);
         auto values = writableValues(change.newRow);
-        if (!change.oldRow.isEmpty()) {
-            const auto oldValues = writableValues(change.oldRow);
-            for (qsizetype i = values.size() - 1; i >= 0; --i) {
-                if (values.at(i).second == oldValues.at(i).second)
-                    values.removeAt(i);
-            }
+        const auto oldValues = writableValues(change.oldRow);
+        for (qsizetype i = values.size() - 1; i >= 0; --i) {
+            if (values.at(i).second == oldValues.at(i).second)
+                values.removeAt(i);
         }
         checkValues(values);
         checkNewOwner(values, false);
+        countOwners(values);
+        checkUnchanged(key, change.oldRow);
         if (isBid()) {
-            checkUnchanged(key, change.oldRow);
             for (const auto &v : values) {
                 if (auctionOnly(v.first))
                     throw ApplyError(
@@ -429,10 +469,11 @@ private:
 
     void remove(const Change &change, ApplyResult &result)
     {
+        requireOldRow(change);
         const QCborValue key = keyOf(change.oldRow);
         checkStoredOwner(key);
+        checkUnchanged(key, change.oldRow);
         if (isBid()) {
-            checkUnchanged(key, change.oldRow);
             checkBid({storedBidOf(key), std::nullopt, {}});
         }
         std::optional<ProviderRow> row = readProviderRow(m_db, m_provider, key, m_session.context);
@@ -474,6 +515,7 @@ private:
     const QStringList &m_fieldNames;
     int m_keyIndex = -1;
     BuyerLimits m_limits; // for this apply's transaction
+    QSet<qint64> m_demandOwners;
 };
 
 } // namespace
@@ -484,12 +526,21 @@ ApplyResult applyChanges(sqlite3 *db, const ProviderDef &provider, const ApplySe
     if (provider.table.isEmpty())
         throw ApplyError(
             QStringLiteral("Provider %1 kan alleen gelezen worden").arg(provider.name));
+    if (provider.owner == Owner::Bid) {
+        try {
+            checkMayBid(session.userLevel);
+        } catch (const Server::ServerError &e) {
+            throw ApplyError(QString::fromUtf8(e.what()));
+        }
+    }
     ApplyResult result;
     Applier applier(db, provider, session, fieldNames);
     try {
         Server::Transaction transaction(db);
+        applier.checkNewBids(changes);
         for (const Change &change : changes)
             applier.apply(change, result);
+        applier.checkTotals();
         transaction.commit();
     } catch (const ApplyError &) {
         throw;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/limits.h"
 #include "core/servererror.h"
 #include "providers/bidrules.h"
 #include "providers/providerquery.h"
@@ -49,9 +50,11 @@ struct ApplyResult
 // The session whose apply this is: its user and the users whose rows it may touch.
 struct ApplySession
 {
-    QueryContext context; // sessionUser is the session's user
-    QSet<qint64> users;   // Server::actingUsers(sessionUser)
-    AuctionPhase phase;   // for the bid rules
+    QueryContext context;  // sessionUser is the session's user
+    QSet<qint64> users;    // Server::actingUsers(sessionUser)
+    AuctionPhase phase;    // for the bid rules
+    int userLevel = -1;    // the session user's level: a subscriber writes no bids
+    Server::Limits limits; // the totals one user may write
 };
 
 // Applies `changes` through `provider` as one SQLite transaction: all of them, or none when any
@@ -65,7 +68,11 @@ struct ApplySession
 // A bid is further held to the auction's rules (checkBidWrite): a new one has no bidid, is placed
 // by the session's user and gets the server's time; bidreason and bidDateTime are never taken
 // from a client; a change or deletion of a bid that another session changed since the client
-// read it (its old row differs from the stored one) is refused with Rules::BidChangedMeanwhile.
+// read it (its old row differs from the stored one) is refused with Rules::BidChangedMeanwhile,
+// of a demand with Rules::DemandChangedMeanwhile; an update or deletion without its old row is
+// refused with Rules::OldRowMissing. A subscriber's bid writes are refused (checkMayBid). The
+// new bids the session's user placed today (counted before the apply's work) and the demands of
+// each buyer written stay within session.limits (writetotals.h).
 ApplyResult applyChanges(sqlite3 *db, const ProviderDef &provider, const ApplySession &session,
                          const QStringList &fieldNames, const QList<Change> &changes);
 

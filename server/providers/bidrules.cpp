@@ -3,6 +3,9 @@
 #include "core/database.h"
 #include "core/servererror.h"
 
+#include "rules/bidstates.h"
+#include "rules/ruletexts.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -10,36 +13,20 @@ namespace Providers {
 
 namespace {
 
-// The texts the bid entry and the bids overview show for the same rules.
-const QString PhaseNotActive =
-    QStringLiteral("BIED FASE IS NIET ACTIEF!\r\nENKEL BIEDINGEN OP XBQ-DIRECT KUNNEN MOMENTEEL "
-                   "WORDEN AANGEMAAKT!");
-const QString LotProblem = QStringLiteral("Er is een probleem met de aanvoerregel");
-const QString PriceMustEqualSalePrice =
-    QStringLiteral("DE INGEGEVEN BIEDPRIJS MOET GELIJK ZIJN AAN DE VERKOOPPRIJS!");
-const QString NoPriceChangeWithSalePrice =
-    QStringLiteral("HET WIJZIGEN VAN DE BIEDPRIJS IS NIET MOGELIJK IN GEVAL VAN VEILING + PRIJS");
-const QString InvalidAmount =
-    QStringLiteral("AANTAL GEWENST IS ONGELDIG, OF GROTER DAN HET AANTAL BESCHIKBAAR!");
-const QString InvalidMinimum = QStringLiteral("EEN ONGELDIG MINIMUM GEWENST INGEGEVEN!");
-const QString MinimumAboveWanted =
-    QStringLiteral("HET MINIMUM GEWENST DIENT KLEINER OF GELIJK TE ZIJN AAN HET GEWENST AANTAL!");
-const QString OwnLimitExceeded =
-    QStringLiteral("Uw limiet is overschreden. U kunt geen nieuwe biedingen plaatsen");
-const QString EndBuyerLimitExceeded = QStringLiteral(
-    "De limiet van de eindgebruiker is overschreden. U kunt geen nieuwe biedingen plaatsen");
-const QString GeneralMinimumPrice =
-    QStringLiteral("Er geldt een algehele minimumprijs van 1 euro per 1000");
-const QString AlreadySent = QStringLiteral("Deze bieding is al definitief");
-const QString MinimumValue = QStringLiteral("De minimum waarde is ingesteld op : ");
-const QString DecidedByAuction = QStringLiteral("OVER DEZE BIEDING HEEFT DE VEILING AL BESLIST");
-
 // Bids that count for the limit, as spCheckBuyerLimit counts them.
-constexpr auto OpenBid = "bidactive = 1";
+QString openBid()
+{
+    return QStringLiteral("bidactive = %1").arg(Rules::BidOpen);
+}
 
 [[noreturn]] void refuse(const QString &text)
 {
     throw Server::ServerError(text);
+}
+
+[[noreturn]] void refuse(QLatin1String text)
+{
+    throw Server::ServerError(QString(text));
 }
 
 struct Lot
@@ -79,14 +66,9 @@ std::optional<Lot> lotOf(sqlite3 *db, qint64 id)
 // What the bid adds to its buyer's current amount.
 double valueOf(const BidRow &bid, const std::optional<Lot> &lot, double catalogDay)
 {
-    if (bid.active != 1 || !lot || lot->sellDay < catalogDay)
+    if (bid.active != Rules::BidOpen || !lot || lot->sellDay < catalogDay)
         return 0;
     return double(bid.amount) * lot->boxContent * bid.price / 1000.0;
-}
-
-bool decided(qint64 active)
-{
-    return active == 4 || active == 6 || active >= 90;
 }
 
 struct UserLimit
@@ -119,7 +101,7 @@ double openBidsValue(sqlite3 *db, qint64 buyer, double catalogDay)
                            "   / 1000.0), 0)"
                            " FROM TBLBIDS b JOIN TBLSUPPLY s ON s.splid = b.bidsupplyid"
                            " WHERE b.biduserid = ?1 AND b.%1 AND s.splselldate >= ?2")
-                .arg(QLatin1String(OpenBid)));
+                .arg(openBid()));
     st.bindInteger(1, buyer);
     st.bindFloat(2, catalogDay);
     st.step();
@@ -138,22 +120,26 @@ std::optional<Lot> checkRules(sqlite3 *db, const AuctionPhase &phase, qint64 ses
 {
     const std::optional<BidRow> &before = write.before;
     if (before) {
-        if (decided(before->active))
-            refuse(DecidedByAuction);
+        if (Rules::isDecided(before->active))
+            refuse(Rules::DecidedByAuction);
         // A definitive bid keeps all but its price (raised only) and its either-or group.
         if (before->sent) {
             if (!write.after)
-                refuse(AlreadySent);
+                refuse(Rules::AlreadySent);
             for (const QString &column : write.columns) {
                 if (column != u"bidprice" && column != u"bidifif" && column != u"bidififgroup")
-                    refuse(AlreadySent);
+                    refuse(Rules::AlreadySent);
             }
         }
     }
+    // No client moves a bid to another lot: it deletes it and places a new one, which meets the
+    // rules of a new bid.
+    if (before && write.after && write.after->lot != before->lot)
+        refuse(Rules::BidMoved);
     const BidRow &bid = write.after ? *write.after : *before;
     const std::optional<Lot> lot = lotOf(db, bid.lot);
     if (lot && lot->auction && (phase.auctionState != 1 || !phase.systemActive))
-        refuse(PhaseNotActive);
+        refuse(Rules::PhaseNotActive);
     const bool eitherOrOnly =
         before &&
         std::all_of(write.columns.begin(), write.columns.end(), [](const QString &column) {
@@ -164,19 +150,24 @@ std::optional<Lot> checkRules(sqlite3 *db, const AuctionPhase &phase, qint64 ses
     const BidRow &after = *write.after;
     if (!lot || !lot->unitsLeft || (!before && !lot->listed) ||
         (lot->sellDay != phase.catalogDay && lot->sellDay != phase.nextCatalogDay))
-        refuse(LotProblem);
+        refuse(Rules::LotProblem);
     const auto writes = [&](const char16_t *column) {
         return !before || write.columns.contains(QString::fromUtf16(column));
     };
     if (writes(u"bidprice") && lot->auction && lot->salePrice > 0 && after.price != lot->salePrice)
-        refuse(before ? NoPriceChangeWithSalePrice : PriceMustEqualSalePrice);
+        refuse(before ? Rules::NoPriceChangeWithSalePrice : Rules::PriceMustEqualSalePrice);
+    // The bid entry fills a direct Select lot's price with its sale price, to the cent, and does
+    // not let it be typed; the bids overview's price changes meet the general minimum below.
+    const bool selectPrice = !before && lot->select && !lot->auction;
+    if (selectPrice && !(std::fabs(after.price - toCents(lot->salePrice)) < 0.005))
+        refuse(Rules::PriceMustEqualSalePrice);
     if (writes(u"bidamount") || writes(u"bidminamount")) {
         if (after.amount < 1 || after.amount > lot->boxes)
-            refuse(InvalidAmount);
+            refuse(Rules::InvalidAmount);
         if (after.minimum < 1)
-            refuse(InvalidMinimum);
+            refuse(Rules::InvalidMinimum);
         if (after.minimum > after.amount)
-            refuse(MinimumAboveWanted);
+            refuse(Rules::MinimumAboveWanted);
     }
     // The limit stops what adds to the buyer's amount, not what lowers or keeps it.
     const double added = valueOf(after, lot, phase.catalogDay);
@@ -188,14 +179,14 @@ std::optional<Lot> checkRules(sqlite3 *db, const AuctionPhase &phase, qint64 ses
         const BuyerLimits::Tally *limit = limits.of(after.buyer);
         if (limit && limit->allowed &&
             toCents(limit->current) - taken + added > *limit->allowed + 0.005)
-            refuse(after.buyer == sessionUser ? OwnLimitExceeded : EndBuyerLimitExceeded);
+            refuse(after.buyer == sessionUser ? Rules::OwnLimitExceeded
+                                              : Rules::EndBuyerLimitExceeded);
     }
     if (writes(u"bidprice")) {
-        // A direct Select lot's price is its sale price; the bid entry does not let it be typed.
-        if (!std::isfinite(after.price) || (after.price < 1.0 && !(lot->select && !lot->auction)))
-            refuse(GeneralMinimumPrice);
+        if (!std::isfinite(after.price) || (after.price < 1.0 && !selectPrice))
+            refuse(Rules::GeneralMinimumPrice);
         if (before && before->sent && after.price < before->price)
-            refuse(MinimumValue + QString::number(before->price, 'g', 15));
+            refuse(Rules::MinimumValue + QString::number(before->price, 'g', 15));
     }
     return lot;
 }
@@ -263,6 +254,12 @@ void BuyerLimits::add(qint64 buyer, double value)
 {
     if (keeps(buyer))
         m_tallies[buyer]->current += value;
+}
+
+void checkMayBid(int userLevel)
+{
+    if (userLevel == SubscriberLevel)
+        refuse(Rules::NoRights);
 }
 
 void checkBidWrite(sqlite3 *db, const AuctionPhase &phase, qint64 sessionUser,

@@ -86,6 +86,11 @@ private:
     QHash<qint64, std::optional<Tally>> m_tallies;
 };
 
+// A subscriber (user level 0) may look, not bid.
+constexpr int SubscriberLevel = 0;
+// Refuses every bid write of a user of `userLevel` who may not bid. Throws Server::ServerError.
+void checkMayBid(int userLevel);
+
 // Refuses a write that the bid entry or the bids overview would not make, or that the auction
 // has taken out of the buyer's hands, with the message the client shows for that rule, in the
 // bid entry's order. A change of the either-or link alone meets only the auction's decision,

@@ -5,6 +5,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <array>
 
 namespace Providers {
@@ -34,6 +35,13 @@ std::optional<BlockKey> blockOf(const ProviderRow &row)
 }
 
 } // namespace
+
+bool isBlockKeyColumn(QStringView column)
+{
+    return std::any_of(kBlockKey.begin(), kBlockKey.end(), [&](const char *name) {
+        return column.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+    });
+}
 
 QList<ChangedRow> blockTotalsOf(sqlite3 *db, const QList<ChangedRow> &bids,
                                 const QueryContext &context)

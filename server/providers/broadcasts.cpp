@@ -34,7 +34,7 @@ std::optional<QString> registeredFilter(const Server::Session &session, const Pr
 // A bid or a demand reaches only its buyer's sessions and those of his commissionair while
 // their link is active.
 bool ownedBySession(const Server::Session &session, const ProviderDef &provider,
-                    const ProviderRow &row)
+                    const ProviderRow &row, const SessionUsers &users)
 {
     const char16_t *owner = provider.owner == Owner::Bid      ? u"biduserid"
                             : provider.owner == Owner::Demand ? u"srquserid"
@@ -42,13 +42,17 @@ bool ownedBySession(const Server::Session &session, const ProviderDef &provider,
     if (!owner)
         return true;
     const int at = indexOfField(row.fields, QStringView(owner));
-    return at < 0 || session.info().users.contains(row.values.at(at).toInteger());
+    if (at < 0)
+        return true;
+    // His own row needs no look at his links.
+    const qint64 buyer = row.values.at(at).toInteger();
+    return buyer == session.userId() || users(session).contains(buyer);
 }
 
 } // namespace
 
 void broadcastChangedRows(Server::AppServer &server, const ProviderDef &provider,
-                          const QList<ChangedRow> &rows)
+                          const QList<ChangedRow> &rows, const SessionUsers &users)
 {
     if (rows.isEmpty())
         return;
@@ -64,7 +68,7 @@ void broadcastChangedRows(Server::AppServer &server, const ProviderDef &provider
             const ProviderFilter filter = ProviderFilter::parse(*text, *provider.fields);
             for (const ChangedRow &changed : rows) {
                 if (!filter.matches(changed.row.fields, changed.row.values) ||
-                    !ownedBySession(*session, provider, changed.row))
+                    !ownedBySession(*session, provider, changed.row, users))
                     continue;
                 fields = changed.row.fields;
                 QCborMap change;

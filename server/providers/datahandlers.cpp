@@ -8,12 +8,12 @@
 #include "providers/applyrequest.h"
 #include "providers/applyupdates.h"
 #include "providers/blocktotals.h"
-#include "providers/broadcasts.h"
 #include "providers/clientsql.h"
 #include "providers/datasetwriter.h"
 #include "providers/providerfilter.h"
 #include "providers/providerquery.h"
 #include "providers/providers.h"
+#include "providers/rowbroadcaster.h"
 
 #include "platform/net/messages.h"
 #include "platform/net/messagewriter.h"
@@ -151,7 +151,7 @@ void handleRegister(Request &request, Net::MessageWriter &)
         [name, filter](AppServer &, Session &session) { session.setProviderFilter(name, filter); });
 }
 
-void handleApply(Request &request, Net::MessageWriter &answer)
+void handleApply(Request &request, RowBroadcaster &broadcaster, Net::MessageWriter &answer)
 {
     const QCborMap &message = request.message();
     const ProviderDef &provider = providerOf(message);
@@ -166,6 +166,8 @@ void handleApply(Request &request, Net::MessageWriter &answer)
     applySession.context = contextOf(request);
     applySession.users = request.session().users;
     applySession.phase = phaseOf(request.state());
+    applySession.userLevel = request.session().userLevel;
+    applySession.limits = request.limits();
     const ApplyResult result = applyChanges(request.db().handle(), provider, applySession,
                                             decoded.fieldNames, decoded.changes);
 
@@ -185,10 +187,9 @@ void handleApply(Request &request, Net::MessageWriter &answer)
                      e.what());
         }
     }
-    request.afterAnswer([&provider, changed, totals](AppServer &server, Session &) {
-        broadcastChangedRows(server, provider, changed);
-        if (const ProviderDef *blocks = findProvider(u"apBiedPercentage"))
-            broadcastChangedRows(server, *blocks, totals);
+    request.afterAnswer([&provider, changed, totals, &broadcaster](AppServer &, Session &session) {
+        broadcaster.add(session.userId(),
+                        {{&provider, changed}, {findProvider(u"apBiedPercentage"), totals}});
     });
 }
 
@@ -212,7 +213,14 @@ void registerDataHandlers(AppServer &server, Database &db)
     server.addHandler(Net::Msg::Sql, withSchema(handleSql));
     server.addHandler(Net::Msg::Blob, withSchema(handleBlob));
     server.addHandler(Net::Msg::Register, handleRegister);
-    server.addHandler(Net::Msg::Apply, handleApply, writes);
+    // A child of the server: it goes with the server, after the handlers that use it.
+    auto *broadcaster = new RowBroadcaster(server);
+    server.addHandler(
+        Net::Msg::Apply,
+        [broadcaster](Request &request, Net::MessageWriter &answer) {
+            handleApply(request, *broadcaster, answer);
+        },
+        writes);
 }
 
 } // namespace Server

@@ -30,11 +30,22 @@ inline constexpr QLatin1String AlreadySent("Deze bieding is al definitief");
 inline constexpr QLatin1String MinimumValue("De minimum waarde is ingesteld op : ");
 inline constexpr QLatin1String DecidedByAuction("OVER DEZE BIEDING HEEFT DE VEILING AL BESLIST");
 
+// What a user who may not do something is told (a subscriber placing a bid).
+inline constexpr QLatin1String NoRights("U heeft niet genoeg rechten voor deze actie");
+// The server's own: an update that moves a bid to another lot (no client does; it deletes the
+// bid and places a new one).
+inline constexpr QLatin1String
+    BidMoved("Een bod gaat niet over naar een andere partij; plaats een nieuw bod op die partij");
+
 // An update or delete whose row another session changed since the client read it: the client
 // tells the user and reads its list again.
 inline constexpr QLatin1String
     BidChangedMeanwhile("DEZE BIEDING IS INTUSSEN GEWIJZIGD, DE LIJST WORDT OPNIEUW GELEZEN");
 inline constexpr QLatin1String
     DemandChangedMeanwhile("DEZE VRAAG IS INTUSSEN GEWIJZIGD, DE LIJST WORDT OPNIEUW GELEZEN");
+// An update or delete sent without the row as the client read it: the server cannot tell
+// whether another session changed the row meanwhile, so it changes nothing.
+inline constexpr QLatin1String OldRowMissing(
+    "Een wijziging of verwijdering zonder de rij zoals die gelezen werd, wordt niet opgeslagen");
 
 } // namespace Rules

@@ -124,6 +124,50 @@ TEST(AppServer, WithoutAMultiLoginColumnNobodyLogsInTwice)
     EXPECT_EQ(second.loginResult(), 4);
 }
 
+TEST(AppServer, AUserWhoMayLogInMoreThanOnceHasABoundedNumberOfSessions)
+{
+    QTemporaryDir dir;
+    const QString db = dir.filePath(QStringLiteral("s.db"));
+    {
+        Server::Database d(db);
+        d.exec(QStringLiteral(
+            "CREATE TABLE TBLUSERS (usrid INTEGER PRIMARY KEY, usrloginname TEXT, "
+            "usrpasswordhash TEXT, usrname TEXT, usrinitials TEXT, usrLevel INTEGER, "
+            "usraccounttype INTEGER, usrActive INTEGER, usrVervallen INTEGER, usrstatus INTEGER, "
+            "usrmultilogin INTEGER)"));
+        Server::Statement st = d.prepare(QStringLiteral(
+            "INSERT INTO TBLUSERS VALUES (1, 'jan', ?1, 'Jan', 'j', 1, 4, 1, 0, 0, 1)"));
+        st.bindText(1, Server::hashPassword(QStringLiteral("x"), 10));
+        st.run();
+    }
+    Server::Limits limits;
+    limits.sessionsPerUser = 2;
+    auto host = startServer(db, limits);
+    std::vector<std::unique_ptr<RecordingClient>> clients;
+    for (int i = 0; i < 3; ++i) {
+        clients.push_back(std::make_unique<RecordingClient>(host->port(), QStringLiteral("jan"),
+                                                            QStringLiteral("x")));
+        ASSERT_TRUE(clients.back()->logIn());
+    }
+    EXPECT_EQ(clients.at(0)->loginResult(), 0);
+    EXPECT_EQ(clients.at(1)->loginResult(), 0);
+    EXPECT_EQ(clients.at(2)->loginResult(), 4) << "past the bound: as one already logged in";
+    // A session that closes makes room.
+    clients.front().reset();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            int open = 0;
+            host->run([&](Server::AppServer &s) {
+                for (Server::Session *session : s.sessions())
+                    open += session->isLoggedIn() ? 1 : 0;
+            });
+            return open == 1;
+        },
+        5000));
+    ASSERT_TRUE(clients.back()->logIn());
+    EXPECT_EQ(clients.back()->loginResult(), 0);
+}
+
 TEST(AppServer, ConsoleCommandsCheckTheirArguments)
 {
     QTemporaryDir dir;
