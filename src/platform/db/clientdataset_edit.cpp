@@ -154,6 +154,12 @@ void ClientDataSet::edit()
     setState(DataSetState::Edit);
 }
 
+void ClientDataSet::editAsRead()
+{
+    edit();
+    m_modified = true;
+}
+
 void ClientDataSet::post()
 {
     if (m_state == DataSetState::Insert) {
@@ -190,6 +196,12 @@ void ClientDataSet::cancel()
     setState(DataSetState::Browse);
     if (wasEdit && m_disableCount == 0)
         emit rowChanged(m_cur);
+    // What waited for the edit; a row with a change pending waits on for the apply.
+    if (wasEdit && m_cur >= 0) {
+        const Row &row = m_rows[size_t(m_view[size_t(m_cur)])];
+        if (row.status == Status::Unmodified)
+            releaseHeld(row.id);
+    }
 }
 
 void ClientDataSet::checkBrowseMode()
@@ -254,6 +266,9 @@ void ClientDataSet::cancelUpdates()
     m_originals.clear();
     if (isActive())
         rebuildView(keep);
+    const QList<Bookmark> held = m_held.keys();
+    for (Bookmark id : held)
+        releaseHeld(id);
 }
 
 // --- Keeping the view in step with single rows
