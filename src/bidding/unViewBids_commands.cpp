@@ -200,16 +200,17 @@ void TfrmViewBids::acVerwijderExecute()
     const int supplyId = int(dataSet.fieldByName(u"bidsupplyid").asInteger());
     if (!ShowWarningMessage(QStringLiteral("Bod op partij %1 verwijderen?").arg(supplyId), true))
         return;
+    const int bidId = int(dataSet.fieldByName(u"bidid").asInteger());
     try {
-        const int bidId = int(dataSet.fieldByName(u"bidid").asInteger());
-        dataSet.cancel(); // what was typed into the bid goes with it
-        dataSet.deleteRecord();
+        dataSet.deleteRecord(); // what was typed into the bid goes with it
         if (!dmXBQClient->ApplyUpdates(&dataSet))
             throw std::runtime_error("apply refused");
         writeBidLog(3, supplyId, QStringLiteral("bieding verwijderd: Nr=%1").arg(bidId));
         if (dataSet.isEmpty())
             DisableAll();
     } catch (...) {
+        // The refused deletion brought the bid back: the user stays on it.
+        RunQuiet([&] { LocateKey(&dataSet, QStringLiteral("bidid"), bidId); });
         ShowApplyFailure(kDeleteFailed);
     }
 }

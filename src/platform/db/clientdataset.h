@@ -140,6 +140,7 @@ public:
     void editAsRead();
     void post();
     void cancel();
+    // Drops an edit of the row first; the deletion is sent with the row as it was read.
     void deleteRecord();
     // Moving to another row posts a changed row and cancels an unchanged one.
     void checkBrowseMode();

@@ -223,7 +223,15 @@ void ClientDataSet::deleteRecord()
         cancel();
         return;
     }
-    cancel();
+    // The edit goes, but not what waited for it: the deletion is sent with the row as it was read,
+    // so that the server still sees a change made meanwhile.
+    if (m_state == DataSetState::Edit) {
+        m_editBuffer.clear();
+        m_modified = false;
+        setState(DataSetState::Browse);
+        if (m_disableCount == 0)
+            emit rowChanged(m_cur);
+    }
     if (m_cur < 0)
         throw DataSetError(QStringLiteral("Cannot perform this operation on an empty dataset"));
     const int index = m_view[size_t(m_cur)];

@@ -340,6 +340,21 @@ TEST_F(BidsTest, ABroadcastWaitsForTheChangedEditOfItsRow)
     EXPECT_EQ(ds.pendingUpdateCount(), 1);
     ds.cancelUpdates();
     EXPECT_EQ(ds.fieldByName(u"bidprice").asFloat(), 4.5);
+
+    // A deletion from a changed edit is sent with the row as read, what waited merged after.
+    ds.edit();
+    ds.fieldByName(u"bidamount").setInteger(2);
+    broadcastPrice(link, 5.5, 10);
+    ds.deleteRecord();
+    link.handler = [](const QCborMap &) {
+        return QCborMap{{QLatin1String("error"), QStringLiteral("gewijzigd")}};
+    };
+    EXPECT_THROW(ds.applyUpdates(), std::exception);
+    EXPECT_EQ(sentOldPrice(link), 4.5);
+    ds.cancelUpdates();
+    ASSERT_TRUE(ds.locate(QStringLiteral("bidid"), {10}));
+    EXPECT_EQ(ds.fieldByName(u"bidprice").asFloat(), 5.5);
+    EXPECT_EQ(ds.fieldByName(u"bidamount").asInteger(), 5);
 }
 
 // An edit that changed nothing is no change to keep: the row and the edit take the broadcast at
