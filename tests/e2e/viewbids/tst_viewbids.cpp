@@ -131,7 +131,7 @@ TEST_F(ViewBidsTest, SendMakesTheFocusedBidDefinitiveAndRefusesItTwice)
             window.acActiefRegel->setEnabled(true); // as the design leaves it until the focus moves
             window.acVerwijder->setEnabled(true);
             QTest::keyClick(&window, key);
-            EXPECT_EQ(text, "DEZE BIEDING IS AL DEFINITIEF");
+            EXPECT_EQ(text, shownText(QString(Rules::AlreadySent)));
         }
         window.acSave->setEnabled(true);
         QTest::keyClick(&window, Qt::Key_F1);
