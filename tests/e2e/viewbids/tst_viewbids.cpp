@@ -470,6 +470,7 @@ TEST_F(ViewBidsTest, AChangeFromAnotherClientIsNeverOverwrittenUnseen)
         EXPECT_EQ(bids.fieldByName(u"bidid").asInteger(), bidId);
         EXPECT_EQ(bids.fieldByName(u"bidprice").asFloat(), price + 2);
         EXPECT_EQ(window.dbPrice->value(), price + 2);
+        EXPECT_EQ(bids.state(), Db::DataSetState::Edit); // open for typing again
 
         // Typed again, the second changes it again, and the first deletes it.
         focusBid(window, bidId);
