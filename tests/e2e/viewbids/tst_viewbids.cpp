@@ -533,6 +533,18 @@ TEST_F(ViewBidsTest, EitherOrBidsAreLinkedAndUnlinked)
             QTest::keyClick(&window, Qt::Key_O, Qt::AltModifier);
         }
         EXPECT_EQ(warning, "GEEN GELDIG PARTIJ NR INGEGEVEN!");
+        // A link the server refuses says why below the window's line.
+        {
+            const WhenShown<TfrmInputBox> onBox([](TfrmInputBox &box) {
+                box.edInput->setText(QStringLiteral("99999999"));
+                QTest::keyClick(&box, Qt::Key_F2);
+            });
+            const auto refusal = answer(&warning);
+            QTest::keyClick(&window, Qt::Key_O, Qt::AltModifier);
+        }
+        EXPECT_EQ(warning, refusalText("FOUT BIJ AANMAKEN OF-OF BOD!",
+                                       QLatin1String("Partij 99999999 bestaat niet")));
+        EXPECT_EQ(groupOf(), 0);
         {
             const WhenShown<TfrmInputBox> onBox([&](TfrmInputBox &box) {
                 box.edInput->setText(QString::number(otherLot));
