@@ -6,6 +6,7 @@
 #include "data/unLocalLog.h"
 #include "data/unclientdatamodule.h"
 #include "platform/ui/elidedlabel.h"
+#include "rules/ruletexts.h"
 
 #include <QLabel>
 
@@ -112,9 +113,7 @@ void TfrmMain::LimitExceeded(QObject *, bool Exceeded, double, double)
         if (!m_startCompleted || !Exceeded || m_limitWarningOpen)
             return;
         m_limitWarningOpen = true;
-        ShowWarningMessage(
-            QStringLiteral("Uw limiet is overschreden. U kunt geen nieuwe biedingen plaatsen"),
-            false);
+        ShowWarningMessage(QString(Rules::OwnLimitExceeded), false);
         m_limitWarningOpen = false;
     } catch (...) {
         m_limitWarningOpen = false;

@@ -1,5 +1,6 @@
 #include "bidding/makebidrules.h"
 
+#include "data/buyerlimit.h"
 #include "platform/db/clientdataset.h"
 #include "platform/rtl/text.h"
 
@@ -96,4 +97,9 @@ QString TotalPriceText(double total)
     QString amount = QString::asprintf("%5.2f", total);
     amount.replace(QLatin1Char('.'), QLocale().decimalPoint());
     return QStringLiteral("TOTAAL BEDRAG = € ") + amount;
+}
+
+std::optional<qint64> BidValue(const LotValues &lot, qint64 Wanted, double Price)
+{
+    return eurosToCents(double(Wanted) * lot.number(u"splboxcontent") * Price / 1000.0);
 }

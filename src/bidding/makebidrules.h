@@ -55,6 +55,10 @@ std::optional<int> ReadWholeNumber(const QString &text);
 // The units of W boxes of a lot of B boxes of C units whose last box holds R (0 when full).
 qint64 BidUnits(qint64 W, qint64 B, qint64 C, qint64 R);
 
+// What a bid of Wanted boxes at Price per 1000 units adds to its buyer's amount, in whole cents:
+// the boxes' full content, as the server counts it for the limit. Nothing when it does not fit.
+std::optional<qint64> BidValue(const LotValues &lot, qint64 Wanted, double Price);
+
 // "TOTAAL BEDRAG = € " and the amount with two decimals, at least five characters, with the
 // system's decimal separator.
 QString TotalPriceText(double total);

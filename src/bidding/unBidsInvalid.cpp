@@ -15,6 +15,7 @@
 #include "platform/ui/datagrid.h"
 #include "platform/ui/gridcolumntable.h"
 #include "platform/ui/panel.h"
+#include "rules/bidstates.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -51,7 +52,7 @@ QString BidActiveText(const QString &CellText)
         return QStringLiteral("NIET VOLDOENDE FUSTEN VOORRADIG");
     case 101:
         return QStringLiteral("AFGEVALLEN OF-OF BOD");
-    case 6:
+    case Rules::BidSwitchedOff:
         return QStringLiteral("UITGESCHAKELD DOOR VEILMEESTER");
     default:
         return QString();

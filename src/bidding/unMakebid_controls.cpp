@@ -11,6 +11,7 @@
 #include "platform/ui/elidedlabel.h"
 #include "platform/ui/gridcolumntable.h"
 #include "platform/ui/panel.h"
+#include "rules/ruletexts.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -327,9 +328,7 @@ QWidget *TfrmMakeBid::buildBidPanel()
     form->setColumnStretch(2, 1);
     column->addLayout(form);
 
-    lblAmountError = new QLabel(
-        QStringLiteral("AANTAL GEWENST IS ONGELDIG, OF GROTER DAN HET AANTAL BESCHIKBAAR!"),
-        pnlInsertBid);
+    lblAmountError = new QLabel(QString(Rules::InvalidAmount), pnlInsertBid);
     lblAmountError->setFont(Palette::arial(Palette::FieldPixels, true));
     lblAmountError->setStyleSheet(QStringLiteral("color: %1").arg(Palette::cssColor(Palette::Red)));
     lblAmountError->setWordWrap(true); // on a narrow screen it takes two lines

@@ -2,6 +2,7 @@
 
 #include "common/unInputBoxFloat.h"
 #include "common/unWarningMessage.h"
+#include "data/buyerlimit.h"
 #include "data/runlogged.h"
 #include "data/unBids.h"
 #include "data/unDataSetRoutines.h"
@@ -10,6 +11,7 @@
 #include "platform/ui/actionbutton.h"
 #include "platform/ui/datafieldedit.h"
 #include "platform/ui/datagrid.h"
+#include "rules/ruletexts.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -19,9 +21,6 @@
 // appended, posted and applied.
 
 namespace {
-
-const QString InvalidAmount =
-    QStringLiteral("AANTAL GEWENST IS ONGELDIG, OF GROTER DAN HET AANTAL BESCHIKBAAR!");
 
 void focusAndSelect(QLineEdit *edit)
 {
@@ -73,36 +72,36 @@ void TfrmMakeBid::placeBid()
     const bool auction = lot.flag(u"splauction");
 
     if (dmXBQClient->GetServerMode() != 1 && auction) {
-        ShowWarningMessage(QStringLiteral("BIED FASE IS NIET ACTIEF!\r\nENKEL BIEDINGEN OP "
-                                          "XBQ-DIRECT KUNNEN MOMENTEEL WORDEN AANGEMAAKT!"),
-                           false);
+        ShowWarningMessage(QString(Rules::PhaseNotActive), false);
         LoadOwnBidAmounts();
         return;
     }
     const double price = ReadFloat(edPrijs->text()).value_or(0);
     if (!btnPrice->isHidden() && auction && price != ReadFloat(btnPrice->text()).value_or(0)) {
-        ShowWarningMessage(
-            QStringLiteral("DE INGEGEVEN BIEDPRIJS MOET GELIJK ZIJN AAN DE VERKOOPPRIJS!"), false);
+        ShowWarningMessage(QString(Rules::PriceMustEqualSalePrice), false);
         focusAndSelect(edPrijs);
         return;
     }
     // One reading of each amount serves the checks and the stored bid.
     const int wanted = ReadWholeNumber(edGewenstAantal->text()).value_or(0);
     if (wanted < 1) {
-        ShowWarningMessage(InvalidAmount, false);
+        ShowWarningMessage(QString(Rules::InvalidAmount), false);
         focusAndSelect(edGewenstAantal);
         return;
     }
-    const std::optional<int> minimum = ReadWholeNumber(edMinimumGewenst->text());
+    std::optional<int> minimum = ReadWholeNumber(edMinimumGewenst->text());
     if (!minimum || *minimum < 0) {
-        ShowWarningMessage(QStringLiteral("EEN ONGELDIG MINIMUM GEWENST INGEGEVEN!"), false);
+        ShowWarningMessage(QString(Rules::InvalidMinimum), false);
         focusAndSelect(edMinimumGewenst);
         return;
     }
+    // The server takes no minimum of 0: it gets what leaving the amount field would make of it.
+    if (*minimum == 0) {
+        edMinimumGewenst->setText(QStringLiteral("1"));
+        minimum = 1;
+    }
     if (*minimum > wanted) {
-        ShowWarningMessage(QStringLiteral("HET MINIMUM GEWENST DIENT KLEINER OF GELIJK TE ZIJN "
-                                          "AAN HET GEWENST AANTAL!"),
-                           false);
+        ShowWarningMessage(QString(Rules::MinimumAboveWanted), false);
         focusAndSelect(edMinimumGewenst);
         return;
     }
@@ -125,21 +124,18 @@ void TfrmMakeBid::placeBid()
         const int endBuyer = session.SelectedEndBuyer().UserID();
         qint64 current = 0;
         qint64 allowed = 0;
-        if (endBuyer > 0 && !dmXBQClient->CheckBuyerLimit(endBuyer, current, allowed)) {
-            ShowWarningMessage(QStringLiteral("De limiet van de eindgebruiker is overschreden. U "
-                                              "kunt geen nieuwe biedingen plaatsen"),
-                               false);
+        // The bid counts as the server counts it: its value added to what the buyer has.
+        if (endBuyer > 0 && (!dmXBQClient->CheckBuyerLimit(endBuyer, current, allowed) ||
+                             !BidFitsLimit(allowed, current, BidValue(lot, wanted, price)))) {
+            ShowWarningMessage(QString(Rules::EndBuyerLimitExceeded), false);
             return;
         }
     } else if (!dmXBQClient->BuyerLimitOK()) {
-        ShowWarningMessage(
-            QStringLiteral("Uw limiet is overschreden. U kunt geen nieuwe biedingen plaatsen"),
-            false);
+        ShowWarningMessage(QString(Rules::OwnLimitExceeded), false);
         return;
     }
     if (edPrijs->isEnabled() && price < 1.0) {
-        ShowWarningMessage(QStringLiteral("Er geldt een algehele minimumprijs van 1 euro per 1000"),
-                           false);
+        ShowWarningMessage(QString(Rules::GeneralMinimumPrice), false);
         focusAndSelect(edPrijs);
         return;
     }
@@ -180,7 +176,7 @@ void TfrmMakeBid::InsertBid(const BidRow &Bid)
         if (!ds.isEmpty())
             ds.first();
         if (!LocateKey(&ds, QStringLiteral("splid"), Bid.SupplyID)) {
-            ShowWarningMessage(QStringLiteral("Er is een probleem met de aanvoerregel"), false);
+            ShowWarningMessage(QString(Rules::LotProblem), false);
             return;
         }
         if (existing && !ShowWarningMessage(QStringLiteral("Er is al een bod gemaakt op deze "
@@ -189,8 +185,8 @@ void TfrmMakeBid::InsertBid(const BidRow &Bid)
                                             true))
             return;
         if (!PlaceBid(*dmXBQClient, Bid))
-            ShowWarningMessage(
-                QStringLiteral("Er is een fout opgetreden bij het plaatsen van uw bod"), false);
+            ShowRefusal(QStringLiteral("Er is een fout opgetreden bij het plaatsen van uw bod"),
+                        dmXBQClient->LastApplyRefusal());
         // The lots are read again by the bid's broadcast, which reaches every client of this user;
         // a refusal changed nothing to read.
         RunQuiet([&] {

@@ -97,7 +97,8 @@ public:
     void acIfIfExecute();
     void OFOFBODVERWIJDEREN1Click();
     void popRefreshPopup();
-    bool UpdateIfIfForBid(int BidID, int SupplyID);
+    // False when the link was refused; Refusal then holds the server's reason, if it gave one.
+    bool UpdateIfIfForBid(int BidID, int SupplyID, QString *Refusal = nullptr);
     void acIfIfFilterExecute();
     void SetIfIfFilter(int Lot);
     void ApplyIfIfFilter();
@@ -184,8 +185,9 @@ private:
     static void writeBidLog(int Action, int SupplyID, const QString &Description);
     // Makes the focused bid definitive and applies; the failure message is the caller's.
     void sendFocusedBid();
-    // After a refused apply: Message, or when another session had changed the bid meanwhile,
-    // the server's word for that and the list read again, on the same bid.
+    // After a refused apply: Message with the server's reason below it, or when another session
+    // had changed the bid meanwhile, the server's word for that and the list read again, on the
+    // same bid.
     void ShowApplyFailure(const QString &Message);
 };
 

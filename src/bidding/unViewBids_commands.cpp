@@ -10,10 +10,10 @@
 #include "data/unDataSetRoutines.h"
 #include "data/unclientdatamodule.h"
 #include "platform/db/clientdataset.h"
-#include "rules/ruletexts.h"
 #include "platform/ui/actionbutton.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/printreport.h"
+#include "rules/ruletexts.h"
 
 #include <stdexcept>
 
@@ -24,7 +24,6 @@ namespace {
 const QString kProcessing = QStringLiteral("BIEDINGEN WORDEN VERWERKT...");
 const QString kRegisterFailed = QStringLiteral("Probleem bij het registreren van uw bieding");
 const QString kDeleteFailed = QStringLiteral("Probleem bij het wissen van uw bieding");
-const QString kAlreadySent = QStringLiteral("Deze bieding is al definitief");
 
 QString boolText(bool value)
 {
@@ -82,7 +81,7 @@ void TfrmViewBids::sendFocusedBid()
 void TfrmViewBids::ShowApplyFailure(const QString &Message)
 {
     if (!dmXBQClient->LastApplyChangedMeanwhile()) {
-        ShowWarningMessage(Message, false);
+        ShowRefusal(Message, dmXBQClient->LastApplyRefusal());
         return;
     }
     ShowWarningMessage(QString(Rules::BidChangedMeanwhile), false);
@@ -106,7 +105,7 @@ void TfrmViewBids::acActiefRegelExecute()
         Busy = true;
         focusButton(btnActiefRegel);
         if (dataSet.fieldByName(u"bidsendtoxbq").asBoolean()) {
-            ShowWarningMessage(kAlreadySent, false);
+            ShowWarningMessage(QString(Rules::AlreadySent), false);
         } else {
             try {
                 ShowProgress(1, 0, kProcessing);
@@ -158,10 +157,10 @@ void TfrmViewBids::acAllesDefinitiefExecute()
         if (!dmXBQClient->ApplyUpdates(&dataSet)) {
             ShowProgress(1, 1, kProcessing);
             // The list is read again below and the remembered bid focused.
-            ShowWarningMessage(dmXBQClient->LastApplyChangedMeanwhile()
-                                   ? QString(Rules::BidChangedMeanwhile)
-                                   : kRegisterFailed,
-                               false);
+            if (dmXBQClient->LastApplyChangedMeanwhile())
+                ShowWarningMessage(QString(Rules::BidChangedMeanwhile), false);
+            else
+                ShowRefusal(kRegisterFailed, dmXBQClient->LastApplyRefusal());
         } else {
             for (const auto &[bidId, supplyId] : std::as_const(sent))
                 writeBidLog(2, supplyId,
@@ -195,22 +194,23 @@ void TfrmViewBids::acVerwijderExecute()
     if (!hasFocusedBid())
         return;
     if (dataSet.fieldByName(u"bidsendtoxbq").asBoolean()) {
-        ShowWarningMessage(kAlreadySent, false);
+        ShowWarningMessage(QString(Rules::AlreadySent), false);
         return;
     }
     const int supplyId = int(dataSet.fieldByName(u"bidsupplyid").asInteger());
     if (!ShowWarningMessage(QStringLiteral("Bod op partij %1 verwijderen?").arg(supplyId), true))
         return;
+    const int bidId = int(dataSet.fieldByName(u"bidid").asInteger());
     try {
-        const int bidId = int(dataSet.fieldByName(u"bidid").asInteger());
-        dataSet.cancel(); // what was typed into the bid goes with it
-        dataSet.deleteRecord();
+        dataSet.deleteRecord(); // what was typed into the bid goes with it
         if (!dmXBQClient->ApplyUpdates(&dataSet))
             throw std::runtime_error("apply refused");
         writeBidLog(3, supplyId, QStringLiteral("bieding verwijderd: Nr=%1").arg(bidId));
         if (dataSet.isEmpty())
             DisableAll();
     } catch (...) {
+        // The refused deletion brought the bid back: the user stays on it.
+        RunQuiet([&] { LocateKey(&dataSet, QStringLiteral("bidid"), bidId); });
         ShowApplyFailure(kDeleteFailed);
     }
 }

@@ -7,6 +7,7 @@
 #include "data/unDataSetRoutines.h"
 #include "data/unclientdatamodule.h"
 #include "platform/db/clientdataset.h"
+#include "platform/net/errors.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/panel.h"
 
@@ -39,8 +40,9 @@ void TfrmViewBids::acIfIfExecute()
         ShowWarningMessage(QStringLiteral("GEEN GELDIG PARTIJ NR INGEGEVEN!"), false);
         return;
     }
-    if (!UpdateIfIfForBid(int(bids().fieldByName(u"bidid").asInteger()), lot))
-        ShowWarningMessage(QStringLiteral("FOUT BIJ AANMAKEN OF-OF BOD!"), false);
+    QString refusal;
+    if (!UpdateIfIfForBid(int(bids().fieldByName(u"bidid").asInteger()), lot, &refusal))
+        ShowRefusal(QStringLiteral("FOUT BIJ AANMAKEN OF-OF BOD!"), refusal);
     RefreshBids();
 }
 
@@ -58,14 +60,20 @@ void TfrmViewBids::popRefreshPopup()
                                     bids().fieldByName(u"bidififGroup").asInteger() > 0);
 }
 
-bool TfrmViewBids::UpdateIfIfForBid(int BidID, int SupplyID)
+bool TfrmViewBids::UpdateIfIfForBid(int BidID, int SupplyID, QString *Refusal)
 {
     return RunLogged(QStringLiteral("TfrmViewBids.UpdateIfIfForBid"), [&] {
         Db::ClientDataSet &link = dmBids->spUpdateBidIfIfSupply();
         link.close();
         link.params().paramByName(u"@SupplyID").setInteger(SupplyID);
         link.params().paramByName(u"@BidID").setInteger(BidID);
-        link.execute();
+        try {
+            link.execute();
+        } catch (const Net::ServerError &e) {
+            if (Refusal)
+                *Refusal = e.message();
+            throw;
+        }
     });
 }
 

@@ -10,18 +10,12 @@
 #include "platform/db/clientdataset.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/focusreturn.h"
+#include "rules/ruletexts.h"
 
 #include <QMenu>
 #include <QToolButton>
 
 // The bids overview's price raises and prices of the user's own.
-
-namespace {
-
-const QString kNoPriceChange =
-    QStringLiteral("HET WIJZIGEN VAN DE BIEDPRIJS IS NIET MOGELIJK IN GEVAL VAN VEILING + PRIJS");
-
-} // namespace
 
 void TfrmViewBids::acVerhoogExecute()
 {
@@ -68,7 +62,7 @@ void TfrmViewBids::VerhoogBod(int Percent)
         const std::optional<std::int64_t> cents = PriceCents(price);
         if (dataSet.fieldByName(u"splauction").asBoolean() &&
             dataSet.fieldByName(u"splsaleprice").asFloat() > 0) {
-            ShowWarningMessage(kNoPriceChange, false);
+            ShowWarningMessage(QString(Rules::NoPriceChangeWithSalePrice), false);
             return;
         }
         if (!cents)
@@ -93,9 +87,20 @@ void TfrmViewBids::VerhoogBod(int Percent)
         // A definitive bid is never lowered; no bid goes below 1.00.
         const double minimum = std::max(sent ? price : 1.0, 1.0);
         double entered = price;
+        // The price is decided on the bid as shown: a change by another session while the box is
+        // open waits, and the save is refused as changed meanwhile.
+        const bool begun = !dataSet.isModified();
+        if (begun)
+            dataSet.editAsRead();
         if (!OpenInputBoxFloat(QStringLiteral("NIEUWE BIED PRIJS"), QStringLiteral("Nieuwe prijs"),
-                               true, false, minimum, 0, entered))
+                               true, false, minimum, 0, entered)) {
+            if (begun) {
+                dataSet.cancel();
+                if (!sent)
+                    dataSet.edit(); // the focused unsent bid stays open for typing
+            }
             return;
+        }
         UpdateBid(bidId, entered);
         dataSet.refresh();
     });

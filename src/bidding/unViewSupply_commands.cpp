@@ -21,6 +21,7 @@
 #include "platform/ui/datagrid.h"
 #include "platform/ui/printreport.h"
 #include "platform/ui/reportsettings.h"
+#include "rules/ruletexts.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -58,7 +59,7 @@ void TfrmViewSupply::acPlaatsBodExecute()
         return;
     }
     if (!dmXBQClient->BuyerLimitOK()) {
-        warn("Uw limiet is overschreden. U kunt geen nieuwe biedingen plaatsen");
+        ShowWarningMessage(QString(Rules::OwnLimitExceeded), false);
         return;
     }
     Db::ClientDataSet &lots = dmXBQClient->tblSupplyFilteredKoper();
@@ -74,7 +75,7 @@ void TfrmViewSupply::acPlaatsBodExecute()
         rebindGrid();
     };
     if (focusedLotId() != lot && !LocateKey(&lots, QStringLiteral("splid"), lot)) {
-        warn("Er is een probleem met de aanvoerregel");
+        ShowWarningMessage(QString(Rules::LotProblem), false);
         rebindAndRefocus();
         return;
     }

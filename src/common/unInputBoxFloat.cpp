@@ -6,6 +6,7 @@
 #include "platform/ui/action.h"
 #include "platform/ui/decimalkeys.h"
 #include "platform/ui/panel.h"
+#include "rules/ruletexts.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -255,7 +256,7 @@ bool TfrmInputBoxFloat::passesBound(bool isMinimum)
     const std::int64_t limit = boundHundredths(bound);
     if (isMinimum ? limit > entry : limit < entry) {
         const QString boundText = FloatToGeneralText(bound);
-        ShowWarningMessage((isMinimum ? QStringLiteral("De minimum waarde is ingesteld op : ")
+        ShowWarningMessage((isMinimum ? QString(Rules::MinimumValue)
                                       : QStringLiteral("De maximum waarde is ingesteld op : ")) +
                                boundText,
                            false);

@@ -111,6 +111,13 @@ void TfrmWarningMessage::setMessage(const QString &text)
     all.mergeBlockFormat(centred);
 }
 
+bool ShowRefusal(const QString &GeneralLine, const QString &Reason)
+{
+    const QString reason = Reason.trimmed();
+    return ShowWarningMessage(
+        reason.isEmpty() ? GeneralLine : GeneralLine + QStringLiteral("\r\n\r\n") + reason, false);
+}
+
 bool ShowWarningMessage(const QString &Text, bool AskQuestion)
 {
     return showMessage(Text, AskQuestion ? Kind::Question : Kind::Warning);

@@ -35,5 +35,9 @@ public:
 // failure inside gives False. Returns after the user closed the box.
 bool ShowWarningMessage(const QString &Text, bool AskQuestion);
 
+// A refusal as a warning: the window's own line first, then the reason the server gave for it
+// (none: the line alone), in one box.
+bool ShowRefusal(const QString &GeneralLine, const QString &Reason);
+
 // Shows Text under "INFO" with OK only and no icon; the result follows ShowWarningMessage.
 bool ShowInfoMessage(const QString &Text);

@@ -20,3 +20,8 @@ bool buyerLimitLeft(double allowedEuros, double currentEuros, qint64 *allowedCen
         *currentCents = *current;
     return *allowed > *current;
 }
+
+bool BidFitsLimit(qint64 allowedCents, qint64 currentCents, std::optional<qint64> bidCents)
+{
+    return bidCents && *bidCents >= 0 && currentCents <= allowedCents - *bidCents;
+}

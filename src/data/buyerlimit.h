@@ -13,3 +13,7 @@ std::optional<qint64> eurosToCents(double euros);
 // True when the allowed amount lies above the current amount; false when either is unusable.
 bool buyerLimitLeft(double allowedEuros, double currentEuros, qint64 *allowedCents,
                     qint64 *currentCents);
+
+// True when the allowed amount takes a bid of bidCents on top of the current amount (the
+// server's count of a new bid); false for a bid whose value is unusable.
+bool BidFitsLimit(qint64 allowedCents, qint64 currentCents, std::optional<qint64> bidCents);

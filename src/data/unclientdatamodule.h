@@ -268,8 +268,12 @@ public:
     // applies are not blocked; false.
     bool ApplyUpdates(Db::ClientDataSet *DataSet);
     // The last ApplyUpdates was refused because another session had changed a row since it was
-    // read (Rules::BidChangedMeanwhile): the window tells the user and reads its list again.
+    // read (Rules::BidChangedMeanwhile, Rules::DemandChangedMeanwhile): the window tells the user
+    // and reads its list again.
     bool LastApplyChangedMeanwhile() const { return m_changedMeanwhile; }
+    // The server's reason for refusing the last ApplyUpdates, as it wrote it; empty after a
+    // stored apply or a failure without one (a lost connection).
+    const QString &LastApplyRefusal() const { return m_lastApplyRefusal; }
     void WriteServerLog(int LogType, int Action, int Party, int UserID, int ChangingUserID,
                         const QString &Description);
     // True when the buyer's allowed amount lies above his current amount (both in cents).
@@ -346,6 +350,7 @@ private:
     Db::ClientDataSet &procedureDataSet(const QString &name);
     bool applyOrCancel(Db::ClientDataSet *DataSet); // ApplyUpdates without its after-step
     bool m_changedMeanwhile = false;
+    QString m_lastApplyRefusal;
     QObject *m_procedureDataSets = nullptr;    // child; holds the procedure datasets
     Db::ServerLink *m_procedureLink = nullptr; // child; created with the procedure datasets
 };

@@ -7,9 +7,9 @@
 #include "data/unLocalLog.h"
 #include "platform/db/clientdataset.h"
 #include "platform/db/dataseterror.h"
-#include "rules/ruletexts.h"
 #include "platform/net/errors.h"
 #include "platform/sys/appfolder.h"
+#include "rules/ruletexts.h"
 
 #include <QFile>
 #include <QLabel>
@@ -57,6 +57,7 @@ bool TdmXBQClient::ApplyUpdates(Db::ClientDataSet *DataSet)
 bool TdmXBQClient::applyOrCancel(Db::ClientDataSet *DataSet)
 {
     m_changedMeanwhile = false;
+    m_lastApplyRefusal.clear();
     try {
         DataSet->checkBrowseMode();
         if (!DataSet->hasPendingUpdates())
@@ -64,7 +65,9 @@ bool TdmXBQClient::applyOrCancel(Db::ClientDataSet *DataSet)
         DataSet->applyUpdates();
         return true;
     } catch (const Net::ServerError &e) {
-        m_changedMeanwhile = e.message() == Rules::BidChangedMeanwhile;
+        m_lastApplyRefusal = e.message();
+        m_changedMeanwhile = e.message() == Rules::BidChangedMeanwhile ||
+                             e.message() == Rules::DemandChangedMeanwhile;
         LogCurrentFailure(QStringLiteral("TdmXBQClient.ApplyUpdates"));
     } catch (...) {
         LogCurrentFailure(QStringLiteral("TdmXBQClient.ApplyUpdates"));

@@ -23,6 +23,7 @@
 #include "platform/ui/griddatasetlink.h"
 #include "platform/ui/gridnumberformat.h"
 #include "platform/ui/printreport.h"
+#include "rules/ruletexts.h"
 
 #include <QFileDialog>
 #include <QLayout>
@@ -270,16 +271,24 @@ void TfrmViewVraag::acPriceEditExecute()
         if (!demand)
             return;
         double price = demands().fieldByName(kPrice).asFloat();
+        // The price is decided on the demand as shown: a change by another session while the box
+        // is open waits, and the save is refused as changed meanwhile.
+        Db::ClientDataSet &list = demands();
+        list.editAsRead();
+        const auto endEdit = qScopeGuard([&] {
+            if (list.state() == Db::DataSetState::Edit)
+                list.cancel();
+        });
         if (!OpenInputBoxFloat(QStringLiteral("NIEUWE BIEDPRIJS"), QStringLiteral("PRIJS"), false,
                                true, 0, 100000, price))
             return;
-        // The demand asked about, even when a broadcast moved the list meanwhile.
-        if (!demands().locate(QStringLiteral("srqid"), {*demand}))
+        // The demand asked about: the row in an edit stays current whatever arrives.
+        if (list.state() != Db::DataSetState::Edit || currentDemand() != demand)
             return;
-        demands().edit();
-        demands().fieldByName(kPrice).setFloat(price);
-        demands().post();
-        dmXBQClient->ApplyUpdates(&demands());
+        list.fieldByName(kPrice).setFloat(price);
+        list.post();
+        if (!dmXBQClient->ApplyUpdates(&list) && dmXBQClient->LastApplyChangedMeanwhile())
+            ShowWarningMessage(QString(Rules::DemandChangedMeanwhile), false);
         RefreshVraag();
     });
     SetVraagBusy(false);

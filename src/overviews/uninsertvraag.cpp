@@ -18,6 +18,7 @@
 #include "platform/ui/datefield.h"
 #include "platform/ui/lookupcombobox.h"
 #include "platform/ui/panel.h"
+#include "rules/ruletexts.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -354,6 +355,9 @@ bool TfrmInsertVraag::SaveVraag()
 {
     Db::ClientDataSet &demands = dmXBQClient->tblSupplyRequestUser();
     bool saved = false;
+    // The server's word, taken only from this save's own apply.
+    QString refusal;
+    bool changedMeanwhile = false;
     RunQuiet([&] {
         const int owner = DemandOwner();
         const QString group = keyText(cbGewas);
@@ -386,6 +390,10 @@ bool TfrmInsertVraag::SaveVraag()
         set(u"srqLotnumber", qint64(0));
         demands.post();
         saved = dmXBQClient->ApplyUpdates(&demands);
+        if (!saved) {
+            refusal = dmXBQClient->LastApplyRefusal();
+            changedMeanwhile = dmXBQClient->LastApplyChangedMeanwhile();
+        }
     });
     if (!saved) {
         // Nothing stays pending that would make the next apply of the demands fail too.
@@ -394,8 +402,11 @@ bool TfrmInsertVraag::SaveVraag()
                 demands.cancel();
             demands.cancelUpdates();
         });
-        ShowWarningMessage(
-            QStringLiteral("Er is een fout opgetreden bij het plaatsen van uw vraag"), false);
+        if (changedMeanwhile)
+            ShowWarningMessage(QString(Rules::DemandChangedMeanwhile), false);
+        else
+            ShowRefusal(QStringLiteral("Er is een fout opgetreden bij het plaatsen van uw vraag"),
+                        refusal);
         return false;
     }
     ShowInfoMessage(QStringLiteral("Uw vraag is registreerd"));

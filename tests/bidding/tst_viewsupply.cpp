@@ -14,6 +14,7 @@
 #include "platform/ui/datagrid.h"
 #include "platform/ui/datefield.h"
 #include "platform/ui/panel.h"
+#include "rules/ruletexts.h"
 #include "support/modalwindow.h"
 #include "support/screenshot.h"
 
@@ -212,14 +213,13 @@ TEST_F(ViewSupplyTest, PlaceBidChecksInOrder)
         int level;
         bool emptyGrid;
         bool limitExceeded;
-        const char *warning;
+        QString warning;
     } cases[] = {
         {"koper", 1, 1, true, false, "ER IS GEEN AANVOER BESCHIKBAAR OM OP TE BIEDEN"},
         {"abonnee", 3, 0, true, false, "ER IS GEEN AANVOER BESCHIKBAAR OM OP TE BIEDEN"},
         {"abonnee", 3, 0, false, false, "U HEEFT NIET GENOEG RECHTEN VOOR DEZE ACTIE"},
         {"commissionair", 2, 2, false, true, "U DIENT EERST EEN EINDGEBRUIKER TE KIEZEN (F8)"},
-        {"koper", 1, 1, false, true,
-         "UW LIMIET IS OVERSCHREDEN. U KUNT GEEN NIEUWE BIEDINGEN PLAATSEN"},
+        {"koper", 1, 1, false, true, QString(Rules::OwnLimitExceeded).toUpper()},
         {"koper", 1, 1, false, false, ""},
     };
     for (const Case &c : cases) {
@@ -250,8 +250,8 @@ TEST_F(ViewSupplyTest, PlaceBidChecksInOrder)
                 c.emptyGrid ? -1 : grid->value(grid->focusedSourceRow(), "splid").toInt();
             QString text;
             const int opened = bidEntryLotOf([&] { text = warningOf(way); });
-            EXPECT_EQ(text, QString::fromLatin1(c.warning)) << c.user;
-            EXPECT_EQ(opened, *c.warning ? -1 : focused) << c.user;
+            EXPECT_EQ(text, c.warning) << c.user;
+            EXPECT_EQ(opened, c.warning.isEmpty() ? focused : -1) << c.user;
         }
     }
 }

@@ -4,6 +4,7 @@
 
 #include "platform/ui/actionbutton.h"
 #include "platform/ui/panel.h"
+#include "rules/ruletexts.h"
 #include "support/modalwindow.h"
 
 #include <QApplication>
@@ -190,6 +191,12 @@ TEST(InputBoxFloat, ReadingTextAsNumberAndAsHundredths)
 
 // ---- the number box: the window
 
+// The input box's message for a value raised to its minimum, as the box shows it.
+QString minimumSet(const char *bound)
+{
+    return QString(Rules::MinimumValue).toUpper() + QLatin1String(bound);
+}
+
 struct OkCase
 {
     const char *name;
@@ -198,7 +205,7 @@ struct OkCase
     double min;
     double max;
     const char *entry;
-    const char *message; // empty: the box closes
+    QString message; // empty: the box closes
     const char *fieldAfter;
 };
 
@@ -210,14 +217,13 @@ TEST(InputBoxFloat, BoundsMessagesAndResults)
          "abc"},
         {"-1 counts as unreadable", true, false, 1, 0, "-1", "ONGELDIGE WAARDE INGEGEVEN!", "-1"},
         {"unreadable under a maximum", false, true, 0, 10, "", "ONGELDIGE WAARDE INGEGEVEN!", ""},
-        {"below the minimum", true, false, 1, 0, "0.999", "DE MINIMUM WAARDE IS INGESTELD OP : 1",
-         "1"},
+        {"below the minimum", true, false, 1, 0, "0.999", minimumSet("1"), "1"},
         {"the minimum itself", true, false, 1.15, 0, "1.15", "", ""},
         {"above the maximum by a fraction of a hundredth", false, true, 0, 10, "10.009", "", ""},
         {"above the maximum", false, true, 0, 10, "10.5", "DE MAXIMUM WAARDE IS INGESTELD OP : 10",
          "10"},
-        {"a minimum rounded to hundredths", true, true, 2.345, 5, "2.34",
-         "DE MINIMUM WAARDE IS INGESTELD OP : 2.35", "2.35"},
+        {"a minimum rounded to hundredths", true, true, 2.345, 5, "2.34", minimumSet("2.35"),
+         "2.35"},
         {"infinite text under a maximum", false, true, 0, 10, "1e999",
          "ONGELDIGE WAARDE INGEGEVEN!", "1e999"},
     };
@@ -227,8 +233,8 @@ TEST(InputBoxFloat, BoundsMessagesAndResults)
         bool stayedOpen = false;
         const WhenShown<TfrmInputBoxFloat> onBox([&](TfrmInputBoxFloat &box) {
             box.jveInput->setText(QString::fromUtf8(c.entry));
-            const WhenShown<TfrmWarningMessage> onWarning =
-                answerWarning(&message, *c.message ? ModalWatch::MustShow : ModalWatch::MayShow);
+            const WhenShown<TfrmWarningMessage> onWarning = answerWarning(
+                &message, !c.message.isEmpty() ? ModalWatch::MustShow : ModalWatch::MayShow);
             QTest::keyClick(box.jveInput, Qt::Key_Return);
             stayedOpen = box.isVisible();
             fieldAfter = box.jveInput->text();
@@ -237,9 +243,9 @@ TEST(InputBoxFloat, BoundsMessagesAndResults)
         });
         double value = 3;
         OpenInputBoxFloat("Prijs", "NIEUWE PRIJS", c.checkMin, c.checkMax, c.min, c.max, value);
-        if (*c.message) {
+        if (!c.message.isEmpty()) {
             EXPECT_TRUE(stayedOpen) << c.name;
-            EXPECT_EQ(message.trimmed(), QString::fromUtf8(c.message)) << c.name;
+            EXPECT_EQ(message.trimmed(), c.message) << c.name;
             EXPECT_EQ(fieldAfter, QString::fromUtf8(c.fieldAfter)) << c.name;
         } else {
             EXPECT_FALSE(stayedOpen) << c.name;

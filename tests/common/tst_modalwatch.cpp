@@ -3,6 +3,7 @@
 
 #include "common/unInputBoxFloat.h"
 #include "common/unWarningMessage.h"
+#include "rules/ruletexts.h"
 #include "support/modalwindow.h"
 
 #include <QApplication>
@@ -49,8 +50,10 @@ TEST(ModalWatch, ABoxNoWatchExpectsFailsTheTestWithItsTextAndIsClosed)
         ASSERT_EQ(failures.size(), 1);
         const std::string message = failures.GetTestPartResult(0).message();
         EXPECT_THAT(message, HasSubstr("TfrmWarningMessage"));
-        EXPECT_THAT(message, HasSubstr(c.insideAnotherWindow ? "DE MINIMUM WAARDE IS INGESTELD OP"
-                                                             : "ONVERWACHT BERICHT"));
+        EXPECT_THAT(message,
+                    HasSubstr(c.insideAnotherWindow
+                                  ? QString(Rules::MinimumValue).toUpper().trimmed().toStdString()
+                                  : std::string("ONVERWACHT BERICHT")));
         EXPECT_FALSE(confirmed);
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     }

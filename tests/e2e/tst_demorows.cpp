@@ -7,6 +7,7 @@
 #include "platform/net/paramlist.h"
 #include "platform/sys/appfolder.h"
 #include "platform/sys/memorypasswordstore.h"
+#include "rules/bidstates.h"
 #include "support/demoserver.h"
 #include "support/modulelogin.h"
 
@@ -155,9 +156,9 @@ TEST_F(DemoRowsTest, TheBuyerHasANotAcceptedBidWhoseReasonIsOnlyBlanksAndOneWith
     DataSet &bids = openProcedure(dm.spGetUserBids(), "@UserID", Koper);
     EXPECT_EQ(rowsWhere(bids, "bidactive",
                         [&] { return bids.fieldByName(u"bidreason").asString() == u"   "; }),
-              QStringList{"4"});
+              QStringList{QString::number(Rules::BidNotAccepted)});
     EXPECT_TRUE(rowsWhere(bids, "bidreason", [&] {
-                    return bids.fieldByName(u"bidactive").asInteger() == 90;
+                    return bids.fieldByName(u"bidactive").asInteger() == Rules::BidFirstReasonCode;
                 }).contains(QStringLiteral("GEBODEN PRIJS WAS TE LAAG")));
 }
 

@@ -299,7 +299,9 @@ TEST_F(InsertVraagTest, AFailedSaveKeepsTheEntryOpen)
         });
         QTest::keyClick(&w, Qt::Key_F2);
     }
-    EXPECT_EQ(told, QStringList{"ER IS EEN FOUT OPGETREDEN BIJ HET PLAATSEN VAN UW VRAAG"});
+    // The window's line, then the server's reason.
+    EXPECT_EQ(told, QStringList{"ER IS EEN FOUT OPGETREDEN BIJ HET PLAATSEN VAN UW VRAAG\n\nDE "
+                                "WIJZIGING PAST NIET BIJ DE REGELS VAN DE TABEL (GEWEIGERD)"});
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(w.edFusten->text(), "10");
     EXPECT_EQ(w.cbSoort->keyValue().toInt(), kApeldoorn);

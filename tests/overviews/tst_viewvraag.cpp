@@ -7,7 +7,9 @@
 #include "overviews/uninsertvraag.h"
 #include "platform/ui/actionbutton.h"
 #include "platform/ui/elidedlabel.h"
+#include "rules/ruletexts.h"
 #include "support/demandrow.h"
+#include "support/roundtrip.h"
 #include "support/screenshot.h"
 
 #include <QApplication>
@@ -87,6 +89,59 @@ TEST_F(ViewVraagTest, F7ChangesThePriceOfTheSelectedDemand)
             serverCount(QStringLiteral("SELECT COUNT(*) FROM TBLSUPPLYREQUEST WHERE srqid = ") +
                         QString::number(demand) + QStringLiteral(" AND srqPrice = 2500")),
             1);
+        QTest::keyClick(&w, Qt::Key_F12);
+    });
+    EXPECT_TRUE(OpenViewVraag(false));
+}
+
+// Two clients of the owner on one demand: while the first asks its new price, the second stores
+// another. The first's price is refused as changed meanwhile (its save carries the demand as it
+// was read when the box opened), the second's price stays, and the list is read again on the same
+// demand, which then shows the second's price.
+TEST_F(ViewVraagTest, APriceStoredMeanwhileByAnotherClientIsNotOverwritten)
+{
+    serverSql(QStringLiteral("UPDATE TBLUSERS SET usrmultilogin = 1 WHERE usrid = 1"));
+    Client other;
+    logIn(other, QStringLiteral("koper"), m_buyer.userId);
+    auto user = std::make_unique<TUser>();
+    user->SetUserID(m_buyer.userId);
+    user->SetLoginUserID(m_buyer.userId);
+    user->SetUserLevel(LevelBuyer);
+    other.module->Session().SetLoggedInUser(std::move(user));
+    other.module->Session().Reload(Follower::Demands);
+    const WhenShown<TfrmViewVraag> onWindow([&](TfrmViewVraag &w) {
+        w.cxGridVraag->setFocusedDisplayRow(1);
+        const qint64 demand = focusedDemand(w);
+        QStringList told;
+        {
+            std::optional<WhenShown<TfrmWarningMessage>> onRefusal;
+            const WhenShown<TfrmInputBoxFloat> onBox([&](TfrmInputBoxFloat &box) {
+                Db::ClientDataSet &theirs = other.module->tblSupplyRequestUser();
+                ASSERT_TRUE(theirs.locate(QStringLiteral("srqid"), {demand}));
+                theirs.edit();
+                theirs.fieldByName(u"srqPrice").setFloat(77);
+                theirs.post();
+                ASSERT_TRUE(other.module->ApplyUpdates(&theirs));
+                // Its broadcast has reached the first client.
+                ASSERT_TRUE(roundTrip(dmXBQClient->AstaClientSocket1()));
+                onRefusal.emplace([&](TfrmWarningMessage &refusal) {
+                    told << refusal.memWarning->toPlainText().trimmed();
+                    QTest::keyClick(&refusal, Qt::Key_F2);
+                });
+                box.jveInput->setText(QStringLiteral("55"));
+                QTest::keyClick(&box, Qt::Key_F2);
+            });
+            QTest::keyClick(&w, Qt::Key_F7);
+        }
+        EXPECT_EQ(told, QStringList{QString(Rules::DemandChangedMeanwhile)});
+        EXPECT_EQ(
+            serverCount(QStringLiteral("SELECT COUNT(*) FROM TBLSUPPLYREQUEST WHERE srqid = ") +
+                        QString::number(demand) + QStringLiteral(" AND srqPrice = 77")),
+            1);
+        EXPECT_EQ(focusedDemand(w), demand);
+        EXPECT_EQ(focusedText(w.cxGridVraag, QStringLiteral("srqPrice")),
+                  "77" + QString(QLocale().decimalPoint()) + "00");
+        EXPECT_FALSE(demands().hasPendingUpdates());
         QTest::keyClick(&w, Qt::Key_F12);
     });
     EXPECT_TRUE(OpenViewVraag(false));

@@ -61,7 +61,10 @@ public:
     bool isReadOnly() const { return m_readOnly; }
 
     // Provider broadcasts: when on, opening registers this dataset on its provider with the
-    // provider filter (a condition in the server's syntax; empty: every changed row).
+    // provider filter (a condition in the server's syntax; empty: every changed row). A broadcast
+    // for the row in an edit that changed something, or for a row with a change pending, waits
+    // until the edit is cancelled or the change is applied or cancelled; the row in an edit that
+    // changed nothing takes it at once, the edit included.
     void setBroadcastsEnabled(bool on) { m_broadcasts = on; }
     bool broadcastsEnabled() const { return m_broadcasts; }
     void setProviderFilter(const QString &filter) { m_providerFilter = filter; }
@@ -131,8 +134,13 @@ public:
     bool isModified() const { return m_modified; }
     void append();
     void edit();
+    // Begins (or goes on with) an edit that counts as a change before any value is written: for
+    // a change the user decides on first (a question, an input box). Broadcasts for the row wait
+    // as for a changed edit, and a post sends the row even unchanged, with the row as it was read.
+    void editAsRead();
     void post();
     void cancel();
+    // Drops an edit of the row first; the deletion is sent with the row as it was read.
     void deleteRecord();
     // Moving to another row posts a changed row and cancels an unchanged one.
     void checkBrowseMode();
@@ -145,7 +153,9 @@ public:
     // in), and afterInsertedRowReread fires once per inserted row, with that row current. On
     // failure it throws with the server's text and the pending changes stay as they were.
     void applyUpdates();
-    void cancelUpdates(); // back to the rows as last read from the server
+    // Back to the rows as last read from the server, with the broadcasts that waited for the
+    // changes merged in.
+    void cancelUpdates();
 
     // --- Server reads on the current row
     // Runs sql + "\n Where " + one equality per key field of the current row, joined by " AND ",
@@ -236,6 +246,9 @@ private:
     void handleBroadcast(const QString &provider, const QCborMap &message);
     void mergeBroadcastRow(RowOp op, const QByteArray &data, const RowLayout &layout,
                            const QList<int> &present);
+    bool holdsBroadcasts(int rowIndex) const;
+    QByteArray mergedColumns(int rowIndex, const QByteArray &data, const QList<int> &present) const;
+    void releaseHeld(Bookmark id);
     template<typename Emit>
     void runHandler(Emit emitSignal);
 
@@ -260,6 +273,16 @@ private:
     std::vector<int> m_view;           // indexes into m_rows of the rows the filter lets through
     std::vector<Deleted> m_deleted;
     QHash<Bookmark, QByteArray> m_originals; // rows changed since read: as read
+    // Broadcasts for a row under a changed edit or with a change pending, in arrival order: they
+    // wait until the edit is cancelled or the change is applied or cancelled, so that the row the
+    // change was made on (and is sent with it) stays the row the user saw.
+    struct HeldBroadcast
+    {
+        RowOp op;
+        QByteArray data;
+        QList<int> present;
+    };
+    QHash<Bookmark, std::vector<HeldBroadcast>> m_held;
     Bookmark m_nextId = 1;
     int m_cur = -1;
     bool m_eof = true;

@@ -154,6 +154,12 @@ void ClientDataSet::edit()
     setState(DataSetState::Edit);
 }
 
+void ClientDataSet::editAsRead()
+{
+    edit();
+    m_modified = true;
+}
+
 void ClientDataSet::post()
 {
     if (m_state == DataSetState::Insert) {
@@ -190,6 +196,12 @@ void ClientDataSet::cancel()
     setState(DataSetState::Browse);
     if (wasEdit && m_disableCount == 0)
         emit rowChanged(m_cur);
+    // What waited for the edit; a row with a change pending waits on for the apply.
+    if (wasEdit && m_cur >= 0) {
+        const Row &row = m_rows[size_t(m_view[size_t(m_cur)])];
+        if (row.status == Status::Unmodified)
+            releaseHeld(row.id);
+    }
 }
 
 void ClientDataSet::checkBrowseMode()
@@ -211,7 +223,15 @@ void ClientDataSet::deleteRecord()
         cancel();
         return;
     }
-    cancel();
+    // The edit goes, but not what waited for it: the deletion is sent with the row as it was read,
+    // so that the server still sees a change made meanwhile.
+    if (m_state == DataSetState::Edit) {
+        m_editBuffer.clear();
+        m_modified = false;
+        setState(DataSetState::Browse);
+        if (m_disableCount == 0)
+            emit rowChanged(m_cur);
+    }
     if (m_cur < 0)
         throw DataSetError(QStringLiteral("Cannot perform this operation on an empty dataset"));
     const int index = m_view[size_t(m_cur)];
@@ -254,6 +274,9 @@ void ClientDataSet::cancelUpdates()
     m_originals.clear();
     if (isActive())
         rebuildView(keep);
+    const QList<Bookmark> held = m_held.keys();
+    for (Bookmark id : held)
+        releaseHeld(id);
 }
 
 // --- Keeping the view in step with single rows

@@ -200,6 +200,7 @@ void ClientDataSet::open()
     fetchRows();
     m_deleted.clear();
     m_originals.clear();
+    m_held.clear();
     m_cur = -1;
     setState(DataSetState::Browse);
     rebuildView(0);
@@ -215,6 +216,7 @@ void ClientDataSet::close()
     m_view.clear();
     m_deleted.clear();
     m_originals.clear();
+    m_held.clear();
     m_arena.reset();
     m_cur = -1;
     m_bof = m_eof = true;
@@ -252,6 +254,7 @@ void ClientDataSet::refresh()
     }
     const int oldPos = m_cur;
     fetchRows();
+    m_held.clear(); // the rows as read now hold what waited
     m_view.clear();
     for (size_t i = 0; i < m_rows.size(); ++i) {
         if (passesFilter(m_rows[i].data))
@@ -413,14 +416,18 @@ void ClientDataSet::applyUpdates()
     std::vector<Bookmark> inserted;
     for (size_t k = 0; k < order.size(); ++k) {
         const Change &c = order[k];
-        if (c.op == RowOp::Delete)
+        if (c.op == RowOp::Delete) {
+            m_held.remove(c.id);
             continue;
+        }
         const int index = rowIndexOf(c.id);
         if (index < 0)
             continue;
         Row &row = m_rows[size_t(index)];
         row.status = Status::Unmodified;
         m_originals.remove(c.id);
+        // The server's row is newer than anything that waited for the change.
+        m_held.remove(c.id);
         if (k < serverRows.size() && !serverRows[k].isEmpty()) {
             RowBuilder b(m_layout);
             b.load(row.data);
@@ -630,6 +637,11 @@ void ClientDataSet::mergeBroadcastRow(RowOp op, const QByteArray &data, const Ro
         keysPresent = keysPresent && present.contains(k);
     const int index = keysPresent ? findByKey(data, keys, keys, layout) : -1;
 
+    if (index >= 0 && holdsBroadcasts(index)) {
+        m_held[m_rows[size_t(index)].id].push_back({op, data, present});
+        runHandler([this, op] { emit afterApplyRow(op); });
+        return;
+    }
     Bookmark target = 0;
     if (op == RowOp::Delete) {
         // A row this client deleted itself is gone already; the handlers still hear of it.
@@ -643,14 +655,16 @@ void ClientDataSet::mergeBroadcastRow(RowOp op, const QByteArray &data, const Ro
         m_originals.remove(id);
         removeRowAt(index);
     } else if (index >= 0) {
-        RowBuilder b(m_layout);
-        b.load(m_rows[size_t(index)].data);
-        for (int i : present) {
-            QVariant v = readValue(data, i);
-            setConverted(b, m_fields[i], i, v);
-        }
+        const QByteArray merged = mergedColumns(index, data, present);
         target = m_rows[size_t(index)].id;
-        replaceRowData(index, b.take());
+        // An edit that changed nothing goes on from the row as it now stands.
+        if (m_state == DataSetState::Edit && bookmark() == target) {
+            if (passesFilter(merged))
+                m_editBuffer = merged;
+            else
+                cancel();
+        }
+        replaceRowData(index, merged);
     } else {
         if (!keysPresent && op == RowOp::Update)
             return; // nothing to place it by
@@ -688,6 +702,45 @@ void ClientDataSet::mergeBroadcastRow(RowOp op, const QByteArray &data, const Ro
     setCurrent(back >= 0 ? back : before, false);
     if (m_cur != before && m_disableCount == 0)
         emit currentChanged(m_cur);
+}
+
+bool ClientDataSet::holdsBroadcasts(int rowIndex) const
+{
+    if (m_rows[size_t(rowIndex)].status != Status::Unmodified)
+        return true;
+    return m_state == DataSetState::Edit && m_modified && m_cur >= 0 &&
+           m_view[size_t(m_cur)] == rowIndex;
+}
+
+QByteArray ClientDataSet::mergedColumns(int rowIndex, const QByteArray &data,
+                                        const QList<int> &present) const
+{
+    RowBuilder b(m_layout);
+    b.load(m_rows[size_t(rowIndex)].data);
+    for (int i : present)
+        setConverted(b, m_fields[i], i, readValue(data, i));
+    return b.take();
+}
+
+// Merges what waited for the row, without the handlers: they ran when it arrived.
+void ClientDataSet::releaseHeld(Bookmark id)
+{
+    const auto it = m_held.find(id);
+    if (it == m_held.end())
+        return;
+    const std::vector<HeldBroadcast> held = std::move(*it);
+    m_held.erase(it);
+    for (const HeldBroadcast &h : held) {
+        const int index = rowIndexOf(id);
+        if (index < 0)
+            return;
+        if (h.op == RowOp::Delete) {
+            m_originals.remove(id);
+            removeRowAt(index);
+            return;
+        }
+        replaceRowData(index, mergedColumns(index, h.data, h.present));
+    }
 }
 
 } // namespace Db

@@ -1,24 +1,24 @@
 #include "tst_makebid_fixture.h"
 
 #include "platform/db/clientdataset.h"
+#include "rules/ruletexts.h"
 #include "support/roundtrip.h"
 
 #include <QPushButton>
 
 namespace {
 
-const char StatePhase[] = "BIED FASE IS NIET ACTIEF!\r\nENKEL BIEDINGEN OP XBQ-DIRECT KUNNEN "
-                          "MOMENTEEL WORDEN AANGEMAAKT!";
-const char SalePrice[] = "DE INGEGEVEN BIEDPRIJS MOET GELIJK ZIJN AAN DE VERKOOPPRIJS!";
-const char InvalidAmount[] = "AANTAL GEWENST IS ONGELDIG, OF GROTER DAN HET AANTAL BESCHIKBAAR!";
-const char InvalidMinimum[] = "EEN ONGELDIG MINIMUM GEWENST INGEGEVEN!";
-const char MinimumAbove[] = "HET MINIMUM GEWENST DIENT KLEINER OF GELIJK TE "
-                            "ZIJN AAN HET GEWENST AANTAL!";
+using Rules::InvalidAmount;
+using Rules::InvalidMinimum;
+using Rules::OwnLimitExceeded;
+const auto StatePhase = Rules::PhaseNotActive;
+const auto SalePrice = Rules::PriceMustEqualSalePrice;
+const auto MinimumAbove = Rules::MinimumAboveWanted;
 const char LotMinimum[] = "HET GEVRAAGD AANTAL VOLDOET NIET AAN DE MININUM AFNAME VAN 10\r\n\r\n"
                           "Bij afname onder het minimum aantal zijn de vrachtkosten voor de "
                           "koper!\r\n\r\nBent u zeker?";
-const char Limit[] = "Uw limiet is overschreden. U kunt geen nieuwe biedingen plaatsen";
-const char MinimumPrice[] = "Er geldt een algehele minimumprijs van 1 euro per 1000";
+const auto Limit = Rules::OwnLimitExceeded;
+const auto MinimumPrice = Rules::GeneralMinimumPrice;
 const char Notice[] = "Uw bod is geldig tot de eerst komende match";
 const char InsertFailed[] = "Er is een fout opgetreden bij het plaatsen van uw bod";
 const char Existing[] = "Er is al een bod gemaakt op deze aanvoer regel\r\nWilt u toch dit "
@@ -35,6 +35,12 @@ QString shown(const QString &text)
     QString t = text.toUpper();
     t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     return t;
+}
+
+// A refused insert: the window's line, then the server's reason.
+QString insertRefused(const QString &reason)
+{
+    return QString::fromLatin1(InsertFailed) + QStringLiteral("\r\n\r\n") + reason;
 }
 
 } // namespace
@@ -58,7 +64,7 @@ TEST_F(MakeBidTest, ChecksRefuseInTheirOrderWithTheirMessagesAndAPassedBidIsStor
         const char *price = nullptr; // nullptr: as the window set it; "." stands for the separator
         bool focusInWanted = false;
         QList<bool> answers = {};
-        QList<const char *> messages = {};
+        QStringList messages = {};
         bool stored = false;
         int storedMinimum = 0;
         Edit focused = nullptr; // the field that has the focus afterwards; nullptr: not checked
@@ -184,13 +190,15 @@ TEST_F(MakeBidTest, ChecksRefuseInTheirOrderWithTheirMessagesAndAPassedBidIsStor
          .wanted = "5",
          .minimum = "1",
          .price = "2000000",
-         .messages = {InsertFailed}},
+         .messages = {insertRefused(QStringLiteral(
+             "Waarde 2e+06 voor bidprice geweigerd: een prijs is 0 tot 1000000 per 1000"))}},
         {.name = "amount above what the server takes",
          .lot = &Block::auction,
          .wanted = "2000000",
          .minimum = "1",
          .price = "15",
-         .messages = {InsertFailed}},
+         .messages = {insertRefused(QStringLiteral(
+             "Waarde 2000000 voor bidamount geweigerd: een aantal is 0 tot 1000000"))}},
         {.name = "below the lot minimum, confirmed",
          .lot = &Block::lotMinimum,
          .wanted = "8",
@@ -234,6 +242,17 @@ TEST_F(MakeBidTest, ChecksRefuseInTheirOrderWithTheirMessagesAndAPassedBidIsStor
          .stored = true,
          .storedMinimum = 1,
          .focused = wanted},
+        // The server takes no minimum of 0: F1 raises it to 1 wherever the focus is.
+        {.name = "minimum 0 left elsewhere, a second bid",
+         .lot = &Block::bidRequested,
+         .wanted = "2",
+         .minimum = "0",
+         .price = "7.25",
+         .answers = {true},
+         .messages = {Existing},
+         .stored = true,
+         .storedMinimum = 1,
+         .focused = wanted},
         {.name = "direct lot below its sale price, a second bid",
          .lot = &Block::direct,
          .wanted = "5",
@@ -244,13 +263,14 @@ TEST_F(MakeBidTest, ChecksRefuseInTheirOrderWithTheirMessagesAndAPassedBidIsStor
          .stored = true,
          .storedMinimum = 1,
          .focused = wanted},
-        // The bid entry lets both through; the server holds the lot's boxes and a minimum of 1.
+        // The minimum of 0 is raised to 1 as the server wants it; the lot's boxes only the
+        // server holds.
         {.name = "more than the boxes, minimum 0 left elsewhere",
          .lot = &Block::auctionB,
          .wanted = "11",
          .minimum = "0",
          .price = "15",
-         .messages = {InsertFailed}},
+         .messages = {insertRefused(QString(InvalidAmount))}},
         {.name = "the lowest price, 1.00",
          .lot = &Block::auction,
          .wanted = "5",
@@ -307,8 +327,8 @@ TEST_F(MakeBidTest, ChecksRefuseInTheirOrderWithTheirMessagesAndAPassedBidIsStor
         const Messages messages = pressF1(w, c.answers);
 
         QStringList expected;
-        for (const char *m : c.messages)
-            expected << shown(QString::fromUtf8(m));
+        for (const QString &m : c.messages)
+            expected << shown(m);
         EXPECT_EQ(messages, expected);
         const QList<StoredBid> after = storedBids(lot);
         ASSERT_EQ(after.size(), before.size() + (c.stored ? 1 : 0));
@@ -352,4 +372,47 @@ TEST_F(MakeBidTest, ChecksRefuseInTheirOrderWithTheirMessagesAndAPassedBidIsStor
     EXPECT_EQ(w.OwnBidAmount(int(m_block.auctionB)), 0); // the server took none
     EXPECT_EQ(w.OwnBidAmount(int(m_block.direct)), -10);
     EXPECT_EQ(w.OwnBidAmount(int(m_block.auction)), -5);
+}
+
+// What only the server knows refuses the bid with its reason below the window's line: the buyer's
+// day limit (the flag the client checks says nothing yet) and a lot sold out meanwhile. Nothing
+// is stored and nothing left pending.
+TEST_F(MakeBidTest, ABidTheServerRefusesShowsItsReason)
+{
+    struct Case
+    {
+        const char *name;
+        const char *refuse; // SQL on the server; %1: the lot
+        const char *restore;
+        QLatin1String reason;
+    };
+    const Case cases[] = {
+        {"past the day limit", "UPDATE TBLUSERS SET usrdaylimit = 1 WHERE usrid = 1",
+         "UPDATE TBLUSERS SET usrdaylimit = 250000 WHERE usrid = 1", OwnLimitExceeded},
+        {"the lot sold out meanwhile",
+         "UPDATE TBLSUPPLY SET spltotalamount = -spltotalamount WHERE splid = %1",
+         "UPDATE TBLSUPPLY SET spltotalamount = -spltotalamount WHERE splid = %1",
+         Rules::LotProblem},
+    };
+    startAs("koper");
+    makeBlock();
+    TfrmMakeBid &w = openWindow();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const qint64 lot = m_block.auctionB;
+        const auto onServer = [&](const char *sql) {
+            serverSql(QString::fromLatin1(sql).arg(lot).toUtf8().constData());
+        };
+        focusLot(w, lot);
+        w.rzeAdres->setFocus();
+        w.edGewenstAantal->setText(QStringLiteral("3"));
+        w.edMinimumGewenst->setText(QStringLiteral("1"));
+        w.edPrijs->setText(QStringLiteral("15"));
+        onServer(c.refuse);
+        const Messages messages = pressF1(w);
+        onServer(c.restore);
+        EXPECT_EQ(messages, Messages{shown(insertRefused(QString(c.reason)))});
+        EXPECT_TRUE(storedBids(lot).isEmpty());
+        EXPECT_FALSE(dm().tblBidsFilteredKoper().hasPendingUpdates());
+    }
 }

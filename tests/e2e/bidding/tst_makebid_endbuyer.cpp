@@ -6,6 +6,7 @@
 #include "platform/net/paramlist.h"
 #include "platform/sys/memorypasswordstore.h"
 #include "platform/ui/action.h"
+#include "rules/ruletexts.h"
 #include "support/modulelogin.h"
 #include "support/roundtrip.h"
 
@@ -16,8 +17,7 @@ namespace {
 
 constexpr int Commissionair = 2;
 
-const char EndBuyerLimit[] = "De limiet van de eindgebruiker is overschreden. "
-                             "U kunt geen nieuwe biedingen plaatsen";
+const auto EndBuyerLimit = Rules::EndBuyerLimitExceeded;
 
 } // namespace
 
@@ -150,23 +150,31 @@ TEST_F(MakeBidEndBuyerTest, AnEndBuyersLimitStopsTheBidAndWithoutEndBuyerThereIs
     startAs("commissionair2");
     makeBlock();
     TfrmMakeBid &w = openWindow();
-    // Without an end buyer no limit is asked; the server takes no bid for nobody.
+    // Without an end buyer no limit is asked; the server takes no bid for nobody, and says so
+    // below the window's line.
     typeBid(w, m_block.auction);
-    EXPECT_EQ(pressF1(w),
-              Messages{QStringLiteral("ER IS EEN FOUT OPGETREDEN BIJ HET PLAATSEN VAN UW BOD")});
+    EXPECT_EQ(pressF1(w), Messages{QStringLiteral("ER IS EEN FOUT OPGETREDEN BIJ HET PLAATSEN VAN "
+                                                  "UW BOD\n\nBIDUSERID 0 IS NIET DEZE GEBRUIKER "
+                                                  "OF EEN VAN ZIJN EINDKOPERS")});
     EXPECT_TRUE(storedBids(m_block.auction).isEmpty());
 
     pressKey(w, Qt::Key_F8, "302");
     ASSERT_EQ(selected().UserID(), 20);
-    // 10 boxes of 250 at 120 per 1000: 300 euros, the whole limit; the server takes no bid past
-    // it.
-    typeBid(w, m_block.auction, "10", "120");
+    // 10 boxes of 250 at 100 per 1000: 250 euros of the 300.
+    typeBid(w, m_block.auction, "10", "100");
     EXPECT_EQ(pressF1(w), Messages{});
     ASSERT_EQ(storedBids(m_block.auction).size(), 1);
-    typeBid(w, m_block.auctionB);
-    EXPECT_EQ(pressF1(w), Messages{QString::fromLatin1(EndBuyerLimit).toUpper()});
+    // The bid counts as the server counts it: 60 euros more would pass the limit, 50 reach it.
+    typeBid(w, m_block.auctionB, "4", "60");
+    EXPECT_EQ(pressF1(w), Messages{QString(EndBuyerLimit).toUpper()});
     EXPECT_TRUE(storedBids(m_block.auctionB).isEmpty());
     EXPECT_EQ(w.edGewenstAantal->text(), "4"); // a refused check keeps what was typed
+    typeBid(w, m_block.auctionB, "4", "50");
+    EXPECT_EQ(pressF1(w), Messages{});
+    ASSERT_EQ(storedBids(m_block.auctionB).size(), 1);
+    typeBid(w, m_block.auctionC, "1", "15");
+    EXPECT_EQ(pressF1(w), Messages{QString(EndBuyerLimit).toUpper()});
+    EXPECT_TRUE(storedBids(m_block.auctionC).isEmpty());
 }
 
 TEST_F(MakeBidEndBuyerTest, ATemporaryEndBuyerServesOneBidAndTheStateBeforeComesBackExactly)

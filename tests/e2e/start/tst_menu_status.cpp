@@ -1,6 +1,7 @@
 #include "e2e/start/tst_start_fixture.h"
 
 #include "platform/sys/programstart.h"
+#include "rules/ruletexts.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -25,8 +26,7 @@ QString currentRemark(TdmXBQClient &dm)
     return dm.tblSupplyFilteredKoper().fieldByName(u"splremark").asString();
 }
 
-const QString LimitText =
-    QStringLiteral("UW LIMIET IS OVERSCHREDEN. U KUNT GEEN NIEUWE BIEDINGEN PLAATSEN");
+const QString LimitText = QString(Rules::OwnLimitExceeded).toUpper();
 
 } // namespace
 

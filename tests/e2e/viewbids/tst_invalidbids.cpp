@@ -6,6 +6,7 @@
 #include "platform/ui/datagrid.h"
 #include "platform/ui/elidedlabel.h"
 #include "platform/ui/panel.h"
+#include "rules/bidstates.h"
 #include "support/modalwindow.h"
 #include "support/screenshot.h"
 
@@ -25,10 +26,11 @@ protected:
 
 QMap<int, int> InvalidBidsTest::setUpStates()
 {
-    const QList<std::pair<int, QString>> states = {{90, QStringLiteral("'TE LAAG GEBODEN'")},
-                                                   {4, QStringLiteral("NULL")},
-                                                   {6, QStringLiteral("'UITGESCHAKELD'")},
-                                                   {91, QStringLiteral("'   '")}};
+    const QList<std::pair<int, QString>> states = {
+        {int(Rules::BidFirstReasonCode), QStringLiteral("'TE LAAG GEBODEN'")},
+        {int(Rules::BidNotAccepted), QStringLiteral("NULL")},
+        {int(Rules::BidSwitchedOff), QStringLiteral("'UITGESCHAKELD'")},
+        {91, QStringLiteral("'   '")}};
     QMap<int, int> ids;
     for (const auto &[state, reason] : states) {
         const int id = serverInt(
@@ -73,15 +75,16 @@ TEST_F(InvalidBidsTest, ChoicesFilterTheBuyersBids)
         EXPECT_EQ(window.PNLTITLE->caption(), "NIET GEACCEPTEERDE BIEDINGEN");
         EXPECT_TRUE(window.RzRadioButton1->isChecked());
         const QMap<int, QString> notAccepted = shown(window);
-        EXPECT_EQ(notAccepted.value(ids[90]), "GEBODEN PRIJS WAS TE LAAG");
+        EXPECT_EQ(notAccepted.value(ids[Rules::BidFirstReasonCode]), "GEBODEN PRIJS WAS TE LAAG");
         EXPECT_EQ(notAccepted.value(ids[91]), "NIET VOLDOENDE FUSTEN GEVRAAGD");
-        EXPECT_TRUE(notAccepted.contains(ids[4]));
-        EXPECT_EQ(notAccepted.value(ids[4]), "");
-        EXPECT_FALSE(notAccepted.contains(ids[6]));
+        EXPECT_TRUE(notAccepted.contains(ids[Rules::BidNotAccepted]));
+        EXPECT_EQ(notAccepted.value(ids[Rules::BidNotAccepted]), "");
+        EXPECT_FALSE(notAccepted.contains(ids[Rules::BidSwitchedOff]));
         for (auto it = notAccepted.cbegin(); it != notAccepted.cend(); ++it) {
             const int state = serverInt(
                 QStringLiteral("SELECT bidactive FROM TBLBIDS WHERE bidid = %1").arg(it.key()));
-            EXPECT_TRUE(state >= 90 || state == 4) << it.key();
+            EXPECT_TRUE(state >= Rules::BidFirstReasonCode || state == Rules::BidNotAccepted)
+                << it.key();
             EXPECT_EQ(serverInt(QStringLiteral("SELECT COUNT(*) FROM TBLBIDS WHERE bidid = %1 AND "
                                                "(biduserid = 1 OR bidcommissionair = 1)")
                                     .arg(it.key())),
@@ -91,9 +94,9 @@ TEST_F(InvalidBidsTest, ChoicesFilterTheBuyersBids)
         window.RzRadioButton3->click();
         EXPECT_EQ(window.PNLTITLE->caption(), "ALLE OPENSTAANDE BIEDINGEN");
         const QMap<int, QString> open = shown(window);
-        EXPECT_EQ(open.value(ids[6]), "UITGESCHAKELD DOOR VEILMEESTER");
-        EXPECT_FALSE(open.contains(ids[90]));
-        EXPECT_FALSE(open.contains(ids[4]));
+        EXPECT_EQ(open.value(ids[Rules::BidSwitchedOff]), "UITGESCHAKELD DOOR VEILMEESTER");
+        EXPECT_FALSE(open.contains(ids[Rules::BidFirstReasonCode]));
+        EXPECT_FALSE(open.contains(ids[Rules::BidNotAccepted]));
         window.RzRadioButton1->click();
         EXPECT_EQ(shown(window), notAccepted);
         QTest::keyClick(&window, Qt::Key_F12);
@@ -107,7 +110,7 @@ TEST_F(InvalidBidsTest, DoubleClickShowsTheReason)
 {
     const QMap<int, int> ids = setUpStates();
     const WhenShown<TfrmInvalidBids> onWindow([&](TfrmInvalidBids &window) {
-        ASSERT_TRUE(focus(window, ids[90]));
+        ASSERT_TRUE(focus(window, ids[Rules::BidFirstReasonCode]));
         EXPECT_TRUE(window.lblReject->isVisibleTo(&window));
         QString text;
         {
@@ -157,7 +160,8 @@ TEST_F(InvalidBidsTest, TheRowFocusedAtOpeningShowsItsHint)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         serverSql(
-            QStringLiteral("UPDATE TBLBIDS SET bidactive = 90, bidreason = %1 WHERE bidid = %2")
+            QStringLiteral("UPDATE TBLBIDS SET bidactive = %1, bidreason = %2 WHERE bidid = %3")
+                .arg(Rules::BidFirstReasonCode)
                 .arg(QLatin1String(c.reason))
                 .arg(first));
         open([&](TfrmInvalidBids &window) {

@@ -253,6 +253,130 @@ TEST_F(BidsTest, BroadcastRowsAreMergedByKeyWithTheRowCurrentDuringTheEvent)
     EXPECT_FALSE(ds.hasPendingUpdates());
 }
 
+// The price of a bid as another session stored it, broadcast to this client.
+void broadcastPrice(FakeLink &link, double price, int bidId = 11)
+{
+    link.broadcast(
+        QStringLiteral("dmXBQ.apBidsFilteredKoper"),
+        {QCborArray{"bidid", "autoinc", 0, true}, QCborArray{"bidprice", "float", 0, false}},
+        {change("u", {bidId, price})});
+}
+
+// The old price sent for the one change of the apply the link was asked for.
+double sentOldPrice(const FakeLink &link)
+{
+    const QCborArray changes = link.requests.constLast().value(QLatin1String("changes")).toArray();
+    return changes.at(0).toMap().value(QLatin1String("old")).toArray().at(2).toDouble();
+}
+
+// A broadcast for a row under a changed edit, or with its change pending, waits: the change is
+// sent with the row the user saw, and the broadcast is merged once the edit or the change is
+// cancelled (the server's answer replaces it when the change is stored).
+TEST_F(BidsTest, ABroadcastWaitsForTheChangedEditOfItsRow)
+{
+    ds.setRecNo(1);
+    int events = 0;
+    QObject::connect(&ds, &ClientDataSet::afterApplyRow, &ds, [&] { ++events; });
+    ds.edit();
+    ds.fieldByName(u"bidamount").setInteger(9);
+    broadcastPrice(link, 7.5);
+    EXPECT_EQ(events, 1); // the handlers hear of it at once
+    EXPECT_EQ(ds.state(), DataSetState::Edit);
+    EXPECT_EQ(ds.fieldByName(u"bidprice").asFloat(), 2.5);
+    EXPECT_EQ(ds.value(1, ds.fieldIndex(u"bidprice")).toDouble(), 2.5);
+
+    // Cancelled: the row takes what waited.
+    ds.cancel();
+    EXPECT_EQ(ds.fieldByName(u"bidprice").asFloat(), 7.5);
+    EXPECT_EQ(ds.fieldByName(u"bidamount").asInteger(), 6);
+
+    // Posted: the change is pending and the broadcast waits on; the apply sends the row as read.
+    ds.edit();
+    ds.fieldByName(u"bidamount").setInteger(9);
+    broadcastPrice(link, 8.5);
+    ds.post();
+    broadcastPrice(link, 9.5);
+    EXPECT_EQ(ds.fieldByName(u"bidprice").asFloat(), 7.5);
+    link.handler = [](const QCborMap &) {
+        return QCborMap{{QLatin1String("error"), QStringLiteral("gewijzigd")}};
+    };
+    EXPECT_THROW(ds.applyUpdates(), std::exception);
+    EXPECT_EQ(sentOldPrice(link), 7.5);
+    EXPECT_EQ(ds.fieldByName(u"bidprice").asFloat(), 7.5); // still pending as it was
+    ds.cancelUpdates();
+    EXPECT_EQ(ds.fieldByName(u"bidprice").asFloat(), 9.5);
+    EXPECT_EQ(ds.fieldByName(u"bidamount").asInteger(), 6);
+    EXPECT_EQ(ds.fieldByName(u"bidid").asInteger(), 11);
+
+    // Stored: the server's row stands, not what waited before it.
+    ds.edit();
+    ds.fieldByName(u"bidamount").setInteger(4);
+    broadcastPrice(link, 1.0);
+    link.handler = [](const QCborMap &) {
+        return datasetAnswer(bidFields(), one(QCborArray{11, 4, 9.5, "b", true}));
+    };
+    ds.applyUpdates();
+    EXPECT_EQ(sentOldPrice(link), 9.5);
+    EXPECT_EQ(ds.fieldByName(u"bidprice").asFloat(), 9.5);
+    ds.cancelUpdates();
+    EXPECT_EQ(ds.fieldByName(u"bidprice").asFloat(), 9.5);
+    EXPECT_EQ(ds.fieldByName(u"bidamount").asInteger(), 4);
+
+    // A deletion waits as well.
+    ds.edit();
+    ds.fieldByName(u"bidamount").setInteger(3);
+    link.broadcast(QStringLiteral("dmXBQ.apBidsFilteredKoper"),
+                   one(QCborArray{"bidid", "autoinc", 0, true}), {change("d", {11})});
+    EXPECT_EQ(ds.recordCount(), 3);
+    ds.cancel();
+    EXPECT_EQ(visibleIds(ds), (QList<qint64>{10, 12}));
+
+    // An edit begun as read holds from its start, and its post sends the row even unchanged.
+    ASSERT_TRUE(ds.locate(QStringLiteral("bidid"), {10}));
+    ds.editAsRead();
+    broadcastPrice(link, 4.5, 10);
+    EXPECT_EQ(ds.fieldByName(u"bidprice").asFloat(), 1.5);
+    ds.post();
+    EXPECT_EQ(ds.pendingUpdateCount(), 1);
+    ds.cancelUpdates();
+    EXPECT_EQ(ds.fieldByName(u"bidprice").asFloat(), 4.5);
+
+    // A deletion from a changed edit is sent with the row as read, what waited merged after.
+    ds.edit();
+    ds.fieldByName(u"bidamount").setInteger(2);
+    broadcastPrice(link, 5.5, 10);
+    ds.deleteRecord();
+    link.handler = [](const QCborMap &) {
+        return QCborMap{{QLatin1String("error"), QStringLiteral("gewijzigd")}};
+    };
+    EXPECT_THROW(ds.applyUpdates(), std::exception);
+    EXPECT_EQ(sentOldPrice(link), 4.5);
+    ds.cancelUpdates();
+    ASSERT_TRUE(ds.locate(QStringLiteral("bidid"), {10}));
+    EXPECT_EQ(ds.fieldByName(u"bidprice").asFloat(), 5.5);
+    EXPECT_EQ(ds.fieldByName(u"bidamount").asInteger(), 5);
+}
+
+// An edit that changed nothing is no change to keep: the row and the edit take the broadcast at
+// once, and a change made afterwards is sent with the row as it now stands.
+TEST_F(BidsTest, AnUnchangedEditFollowsTheBroadcastOfItsRow)
+{
+    ds.setRecNo(1);
+    ds.edit();
+    QSignalSpy changed(&ds, &ClientDataSet::rowChanged);
+    broadcastPrice(link, 7.5);
+    EXPECT_EQ(ds.state(), DataSetState::Edit);
+    EXPECT_EQ(ds.fieldByName(u"bidprice").asFloat(), 7.5);
+    EXPECT_EQ(ds.value(1, ds.fieldIndex(u"bidprice")).toDouble(), 7.5);
+    EXPECT_FALSE(changed.isEmpty());
+    ds.fieldByName(u"bidamount").setInteger(9);
+    link.handler = [](const QCborMap &) {
+        return datasetAnswer(bidFields(), one(QCborArray{11, 9, 7.5, "b", true}));
+    };
+    ds.applyUpdates();
+    EXPECT_EQ(sentOldPrice(link), 7.5);
+}
+
 TEST_F(BidsTest, RefetchCopiesChangedColumnsWithoutMarkingTheRow)
 {
     ds.setRecNo(1);
