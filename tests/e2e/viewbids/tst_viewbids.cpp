@@ -502,8 +502,8 @@ private:
 
 } // namespace
 
-// After the F4 price menu, closed by Esc or by a price of one's own that the box then cancels,
-// the keys go on in the list.
+// After the F4 price menu, closed by Esc, by a raise or by a price of one's own, confirmed or
+// cancelled in its box, Up and Down go on in the list.
 TEST_F(ViewBidsTest, AfterThePriceMenuTheKeysGoOnInTheList)
 {
     const int unsentId = findBid(m_first.bids(), false);
@@ -522,6 +522,20 @@ TEST_F(ViewBidsTest, AfterThePriceMenuTheKeysGoOnInTheList)
              ASSERT_EQ(menu.activeAction()->data().toInt(), 0);
              const WhenShown<TfrmInputBoxFloat> onBox(
                  [](TfrmInputBoxFloat &box) { QTest::keyClick(&box, Qt::Key_Escape); });
+             QTest::keyClick(&menu, Qt::Key_Return);
+         }},
+        {"a raise of 5 %",
+         [](QMenu &menu) {
+             QTest::keyClick(&menu, Qt::Key_Down);
+             ASSERT_EQ(menu.activeAction()->data().toInt(), 5);
+             QTest::keyClick(&menu, Qt::Key_Return);
+         }},
+        {"a price of one's own, confirmed",
+         [](QMenu &menu) {
+             for (int item = 0; item < 7; ++item)
+                 QTest::keyClick(&menu, Qt::Key_Down);
+             const WhenShown<TfrmInputBoxFloat> onBox(
+                 [](TfrmInputBoxFloat &box) { QTest::keyClick(&box, Qt::Key_F2); });
              QTest::keyClick(&menu, Qt::Key_Return);
          }},
     };
