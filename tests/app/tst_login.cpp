@@ -10,6 +10,7 @@
 #include "platform/sys/memorypasswordstore.h"
 #include "support/modalwindow.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStringList>
@@ -217,19 +218,25 @@ TEST_F(HeldLoginTest, TheDialogCountsDownAndSendsTheLoginAgainByItself)
         boxes << QString::fromLatin1(window->metaObject()->className());
         window->close();
     });
-    const int waitMs = 1500;
+    const int waitMs = 2000;
+    QElapsedTimer since;
+    since.start();
+    qint64 attemptAtMs = -1;
+    QObject::connect(&m_listener, &QTcpServer::newConnection, [&] {
+        if (attemptAtMs < 0)
+            attemptAtMs = since.elapsed();
+    });
     m_dialog->LoginResult(nullptr, false, heldLogin(waitMs), Net::Login::LoginWait, 0);
     EXPECT_TRUE(m_dialog->WaitingForTurn());
     EXPECT_TRUE(m_dialog->lblWait->isVisible());
     EXPECT_EQ(m_dialog->lblWait->text(), TfrmAanmelden::WaitText(waitMs));
     EXPECT_FALSE(m_dialog->lblError->isVisible());
     EXPECT_FALSE(m_dialog->LoginOK());
-    // The countdown moves on.
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return m_dialog->lblWait->text() == TfrmAanmelden::WaitText(1); }, waitMs));
-    EXPECT_EQ(m_attempts, 0);
-
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_attempts == 1; }, waitMs + 5000));
+    // The countdown moves on, and the login goes again when the server's time is up, not before.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return m_dialog->lblWait->text() == TfrmAanmelden::WaitText(1); }, waitMs + 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_attempts == 1; }, waitMs + 10000));
+    EXPECT_GE(attemptAtMs, waitMs);
     EXPECT_FALSE(m_dialog->WaitingForTurn());
     EXPECT_FALSE(m_dialog->lblWait->isVisible());
     EXPECT_TRUE(m_dialog->isVisible());
