@@ -142,6 +142,8 @@ private:
     void queueLoginCheck(Session &session, const QCborMap &message);
     void startLoginChecks();
     void runLogin(Session &session, const QCborMap &message);
+    // Kept in the database, so that the login guard knows the address after a restart.
+    void rememberLoginAddress(const QString &loginName, const QString &address);
     void finishLogin(Session &session, const QCborMap &message, const struct LoginCheck &check);
     void finish(Session *session, const std::shared_ptr<Outcome> &outcome);
     void expireIdleSessions();
@@ -163,11 +165,15 @@ private:
         QPointer<Session> session;
         QCborMap message;
         QString address;
+        bool knownAddress = false; // the name logged in from there before: checked first
     };
     QQueue<PendingLogin> m_pendingLoginChecks;
     int m_loginChecksRunning = 0;
     std::unique_ptr<ReadScheduler> m_readScheduler;
     std::unique_ptr<WriteScheduler> m_writes;
+    // Password checks, slow on purpose, on threads of their own: they never wait for a read
+    // thread, nor a read for them.
+    QThreadPool m_loginCheckThreads;
     qint64 m_nextSessionNumber = 1;
     QList<Session *> m_sessions;
     QHash<QString, Handler> m_handlers;

@@ -12,6 +12,7 @@
 #include "data/unUser.h"
 #include "data/unclientdatamodule.h"
 #include "platform/net/clientsocket.h"
+#include "platform/net/messages.h"
 #include "platform/net/paramlist.h"
 #include "platform/rtl/text.h"
 #include "platform/sys/commandline.h"
@@ -34,6 +35,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 
@@ -163,8 +165,11 @@ TfrmAanmelden::TfrmAanmelden(QWidget *parent)
     grid->addWidget(lblPassword, 1, 0);
     grid->addWidget(edPassword, 1, 1);
     grid->addWidget(cbAutoSave, 2, 1);
+    lblWait = headerLabel(pnlLogin, Palette::color(Palette::Red));
+    lblWait->hide();
+    grid->addWidget(lblWait, 3, 0, 1, 2);
     grid->setColumnStretch(1, 1);
-    grid->setRowStretch(3, 1);
+    grid->setRowStretch(4, 1);
     column->addWidget(pnlLogin, 1);
     setTabOrder(edUser, edPassword);
     setTabOrder(edPassword, cbAutoSave);
@@ -184,6 +189,14 @@ TfrmAanmelden::TfrmAanmelden(QWidget *parent)
     m_retry->setSingleShot(true);
     m_retry->setInterval(RetryMs);
     connect(m_retry, &QTimer::timeout, this, [this] { acOK->execute(); });
+    m_turn = new QTimer(this);
+    m_turn->setSingleShot(true);
+    // Not a moment before the server expects it, or the attempt is only held again.
+    m_turn->setTimerType(Qt::PreciseTimer);
+    connect(m_turn, &QTimer::timeout, this, [this] { acOK->execute(); });
+    m_countdown = new QTimer(this);
+    m_countdown->setInterval(200);
+    connect(m_countdown, &QTimer::timeout, this, &TfrmAanmelden::showWait);
     // A connection that fails never brings a login answer: without this the dialog would wait
     // for ever. The connection ends with the dialog.
     if (dmXBQClient) {
@@ -236,6 +249,7 @@ void TfrmAanmelden::acOKExecute()
 {
     try {
         m_retry->stop();
+        stopWaiting();
         acOK->setEnabled(false);
         lblError->hide();
         lblConnect->setText(QStringLiteral("Aanmelden op ") + ServerAddress);
@@ -260,9 +274,45 @@ void TfrmAanmelden::loginFailed()
         m_retry->start();
 }
 
+bool TfrmAanmelden::WaitingForTurn() const
+{
+    return m_turn->isActive();
+}
+
+QString TfrmAanmelden::WaitText(qint64 LeftMs)
+{
+    const qint64 seconds = std::max<qint64>(1, (LeftMs + 999) / 1000);
+    return QStringLiteral("Te veel pogingen, opnieuw over %1 s (F2: nu)").arg(seconds);
+}
+
+void TfrmAanmelden::waitForTurn(const Net::ParamList &Params)
+{
+    const Net::Param *retryAfter = Params.find(QString(Net::Login::RetryAfterMs));
+    const qint64 ms =
+        std::clamp<qint64>(retryAfter ? retryAfter->asInteger() : RetryMs, 1, LongestWaitMs);
+    m_turnAt = QDeadlineTimer(ms, Qt::PreciseTimer);
+    m_turn->start(int(ms));
+    m_countdown->start();
+    showWait();
+}
+
+void TfrmAanmelden::stopWaiting()
+{
+    m_turn->stop();
+    m_countdown->stop();
+    lblWait->hide();
+}
+
+void TfrmAanmelden::showWait()
+{
+    lblWait->setText(WaitText(m_turnAt.remainingTime()));
+    lblWait->show();
+}
+
 void TfrmAanmelden::acAnnulerenExecute()
 {
     m_loginOK = false;
+    stopWaiting();
     reject();
 }
 
@@ -338,6 +388,9 @@ void TfrmAanmelden::LoginResult(QObject *, bool Verified, const Net::ParamList &
             break;
         case 6:
             warnAndFocus(QStringLiteral("Fout bij het aanmelden op veilsysteem Zelmar."), nullptr);
+            break;
+        case Net::Login::LoginWait:
+            waitForTurn(Params);
             break;
         default:
             break;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QString>
 #include <QStringList>
@@ -23,7 +24,9 @@ class ParamList;
 // verified answer with code 0 builds the main window's logged-in user and closes the dialog with
 // LoginOK(); any other answer shows its reason and leaves the dialog open for another try. A
 // connection that fails, or no answer within LoginAnswerMs, shows "Aanmelden op ... mislukt!";
-// F2 tries again, and with RetryUntilAnswered the dialog tries again by itself every RetryMs.
+// F2 tries again, and with RetryUntilAnswered the dialog tries again by itself every RetryMs. A
+// login that the server's limits hold (LoginWait) counts down the time the server gives and is
+// then sent again by itself; F2 sends it at once, Esc gives up.
 class TfrmAanmelden : public QDialog
 {
     Q_OBJECT
@@ -43,6 +46,13 @@ public:
 
     static constexpr int LoginAnswerMs = 15000;
     static constexpr int RetryMs = 5000;
+    // The longest wait that a held login is given, whatever the server asks.
+    static constexpr int LongestWaitMs = 10 * 60 * 1000;
+
+    // The server holds the login: counting down to the next attempt.
+    bool WaitingForTurn() const;
+    // The wait's text, as the header shows it, for the milliseconds left.
+    static QString WaitText(qint64 LeftMs);
 
     // Fills ParamUser and ParamPassword from the command line; True when it carries both.
     bool ReadCommandLineLogin();
@@ -58,6 +68,7 @@ public:
     QLabel *lblApplication = nullptr;
     QLabel *lblConnect = nullptr;
     QLabel *lblError = nullptr;
+    QLabel *lblWait = nullptr; // the countdown of a held login, below the fields
     QLabel *imLogo = nullptr;
     Panel *pnlTitle = nullptr;
     ToolBar *tbAanmelden = nullptr;
@@ -80,12 +91,19 @@ private:
     void warnAndFocus(const QString &text, QLineEdit *field);
     // The attempt ended without an answer: the socket failed, or the answer did not come in time.
     void loginFailed();
+    // Counts down RetryAfterMs of a held login, then sends it again.
+    void waitForTurn(const Net::ParamList &Params);
+    void stopWaiting();
+    void showWait();
 
     bool m_loginOK = false;
     bool m_waiting = false; // for the answer to the last attempt
     bool m_retryUntilAnswered = false;
     QTimer *m_answerTime = nullptr; // child
     QTimer *m_retry = nullptr;      // child
+    QTimer *m_turn = nullptr;       // child; ends the wait of a held login
+    QTimer *m_countdown = nullptr;  // child; refreshes the wait's text
+    QDeadlineTimer m_turnAt;
     bool m_autoLogin = false;
     bool m_autoLoginDone = false;
     QString m_paramUser;

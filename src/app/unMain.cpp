@@ -102,6 +102,8 @@ void TfrmMain::buildControls()
     imUser = Chrome::headerIcon(userIcon(kIconSize), pnlHeader);
     lblUser = new ElidedLabel(pnlHeader);
     lblUser->setObjectName(QStringLiteral("lblUser"));
+    // A commissionair's end buyer shows whole, on a second line where the screen is narrow.
+    lblUser->setMaximumLines(2);
     lblUser->setFont(Palette::arial(kUserPixels));
     lblUser->setCursor(Qt::PointingHandCursor);
     imHelpdesk = Chrome::headerIcon(helpdeskIcon(kIconSize), pnlHeader);

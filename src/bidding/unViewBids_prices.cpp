@@ -14,14 +14,24 @@
 
 #include <QMenu>
 #include <QToolButton>
+#include <QTreeView>
 
 // The bids overview's price raises and prices of the user's own.
 
 void TfrmViewBids::acVerhoogExecute()
 {
     RebuildPopup();
-    const FocusReturn focusReturn;
-    pmVerhoog->exec(rbVerhoog->mapToGlobal(QPoint(0, rbVerhoog->height())));
+    {
+        const FocusReturn focusReturn;
+        pmVerhoog->exec(rbVerhoog->mapToGlobal(QPoint(0, rbVerhoog->height())));
+    }
+    // The menu works on the list's bid, also when opened from the price box or the F4 button:
+    // afterwards the keys go on in the list, so that Up and Down move to the next bid.
+    QWidget *list = cxGridBids->view();
+    if (list->isVisible() && list->isEnabled()) {
+        list->activateWindow();
+        list->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void TfrmViewBids::RebuildPopup()

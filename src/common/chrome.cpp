@@ -19,7 +19,9 @@ Header buildHeader(QWidget *parent, int LogoHeight)
     header.panel = new Panel(parent);
     header.panel->setObjectName(QStringLiteral("pnlHeader"));
     header.panel->setColor(Qt::white);
-    header.panel->setFixedHeight(HeaderHeight);
+    // Taller only where its lines need it: a user line broken over two on a narrow screen.
+    header.panel->setMinimumHeight(HeaderHeight);
+    header.panel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     header.panel->setBorderSides(Panel::Bottom);
     auto *row = new QHBoxLayout(header.panel);
     row->setContentsMargins(8, 3, 0, 3);

@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QEvent>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -23,6 +24,8 @@
 #include <QTextEdit>
 #include <QToolButton>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace {
 
@@ -145,8 +148,17 @@ void ApplyFormStyle(QWidget *form)
         if (!enterFilter)
             enterFilter = new EnterMovesFocus(form);
 
+        // A file dialog that the form keeps is a window of its own with Qt's own keys: Enter in
+        // its name field saves or opens, it does not move on to the file type.
+        const auto fileDialogs = form->findChildren<QFileDialog *>();
+        const auto inFileDialog = [&fileDialogs](const QWidget *widget) {
+            return std::any_of(fileDialogs.begin(), fileDialogs.end(),
+                               [widget](const QFileDialog *d) { return d->isAncestorOf(widget); });
+        };
         const auto widgets = form->findChildren<QWidget *>();
         for (QWidget *widget : widgets) {
+            if (inFileDialog(widget))
+                continue;
             if (qobject_cast<QLineEdit *>(widget) && !qobject_cast<QComboBox *>(widget->parent()) &&
                 !qobject_cast<QAbstractSpinBox *>(widget->parent()))
                 styleEditField(widget, "QLineEdit", enterFilter);

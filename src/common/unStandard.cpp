@@ -64,6 +64,8 @@ void TfrmStandard::buildControls()
     imUser = Chrome::headerIcon(userIcon(Chrome::HeaderIcon), pnlHeader);
     lblUser = new ElidedLabel(pnlHeader);
     lblUser->setObjectName(QStringLiteral("lblUser"));
+    // A commissionair's end buyer shows whole, on a second line where the screen is narrow.
+    lblUser->setMaximumLines(2);
     lblUser->setFont(Palette::arial(Palette::FieldPixels));
     imHelpdesk = Chrome::headerIcon(helpdeskIcon(Chrome::HeaderIcon), pnlHeader);
     lblHelpdesk = Chrome::headerText(QString(), Palette::arial(Palette::FieldPixels), pnlHeader);

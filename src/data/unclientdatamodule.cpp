@@ -65,6 +65,8 @@ TdmXBQClient::TdmXBQClient(std::unique_ptr<Sys::PasswordStore> passwordStore, QO
     m_tmrTijd->setInterval(clockIntervalMs);
     m_tmrTijdVerhandel->setInterval(tradePeriodFirstTickMs);
     m_tmrCheckalive->setInterval(keepAliveIntervalMs);
+    // Never before its interval, as a coarse timer may fire.
+    m_tmrCheckalive->setTimerType(Qt::PreciseTimer);
 
     connect(m_tmrTijd, &QTimer::timeout, this, &TdmXBQClient::tmrTijdTimer);
     connect(m_tmrTijdVerhandel, &QTimer::timeout, this, &TdmXBQClient::tmrTijdVerhandelTimer);

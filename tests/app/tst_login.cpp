@@ -3,13 +3,20 @@
 #include "common/unWarningMessage.h"
 #include "data/unUser.h"
 #include "data/unclientdatamodule.h"
+#include "platform/net/clientsocket.h"
+#include "platform/net/messages.h"
 #include "platform/net/paramlist.h"
 #include "platform/sys/appfolder.h"
 #include "platform/sys/memorypasswordstore.h"
 #include "support/modalwindow.h"
 
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
 #include <QStringList>
+#include <QTcpServer>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextEdit>
 
 #include <gtest/gtest.h>
@@ -102,7 +109,7 @@ TEST(LoginResult, OnlyAVerifiedCodeZeroLogsInAndAnUnknownCodeChangesNothing)
         bool loggedIn;
     } cases[] = {
         {false, 0, "FOUT BIJ HET AANMELDEN OP VEILSYSTEEM ZELMAR.", false},
-        {true, 7, "", false},
+        {true, 8, "", false},
         {true, 0, "", true},
     };
     for (const auto &c : cases) {
@@ -133,3 +140,127 @@ TEST(LoginResult, OnlyAVerifiedCodeZeroLogsInAndAnUnknownCodeChangesNothing)
     dmXBQClient = nullptr;
     Sys::setApplicationFolder(QString());
 }
+
+namespace {
+
+// The answer to a login that the server's limits hold, as the protocol gives it.
+Net::ParamList heldLogin(qint64 retryAfterMs)
+{
+    Net::ParamList params;
+    params.add(QStringLiteral("LoginResult"), Net::DataType::Integer)
+        .setInteger(Net::Login::LoginWait);
+    params.add(Net::Login::RetryAfterMs, Net::DataType::Integer).setInteger(retryAfterMs);
+    return params;
+}
+
+// The login dialog shown over a data module whose socket connects to a listener of the test's
+// own: each attempt that the dialog sends shows as a connection there.
+class HeldLoginTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_folder.isValid());
+        Sys::setApplicationFolder(m_folder.path());
+        m_module = std::make_unique<TdmXBQClient>(std::make_unique<Sys::MemoryPasswordStore>());
+        dmXBQClient = m_module.get();
+        ASSERT_TRUE(m_listener.listen(QHostAddress::LocalHost));
+        m_module->AstaClientSocket1().setPort(m_listener.serverPort());
+        QObject::connect(&m_listener, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket *s = m_listener.nextPendingConnection()) {
+                ++m_attempts;
+                s->close(); // the attempt ends without an answer; the count is what matters
+            }
+        });
+        m_dialog = std::make_unique<TfrmAanmelden>();
+        m_dialog->edUser->setText(QStringLiteral("koper"));
+        m_dialog->edPassword->setText(QStringLiteral("koper"));
+        m_dialog->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_dialog.get()));
+        m_dialog->activateWindow();
+    }
+
+    void TearDown() override
+    {
+        m_dialog.reset();
+        m_module.reset();
+        dmXBQClient = nullptr;
+        Sys::setApplicationFolder(QString());
+    }
+
+    QTemporaryDir m_folder;
+    std::unique_ptr<TdmXBQClient> m_module;
+    QTcpServer m_listener;
+    int m_attempts = 0;
+    std::unique_ptr<TfrmAanmelden> m_dialog;
+};
+
+TEST(HeldLogin, TheWaitCountsWholeSecondsUpAndNeverShowsNone)
+{
+    const struct
+    {
+        qint64 leftMs;
+        int seconds;
+    } cases[] = {{15000, 15}, {14001, 15}, {14000, 14}, {999, 1}, {1, 1}, {0, 1}, {-5, 1}};
+    for (const auto &c : cases) {
+        EXPECT_EQ(TfrmAanmelden::WaitText(c.leftMs),
+                  QStringLiteral("Te veel pogingen, opnieuw over %1 s (F2: nu)").arg(c.seconds))
+            << c.leftMs;
+    }
+}
+
+// A held login is no failure: the dialog tells the wait in its own line, no message box and no
+// "mislukt", and sends the login again by itself when the server's time is up.
+TEST_F(HeldLoginTest, TheDialogCountsDownAndSendsTheLoginAgainByItself)
+{
+    QStringList boxes;
+    ModalWatcher watcher([&](QWidget *window) {
+        boxes << QString::fromLatin1(window->metaObject()->className());
+        window->close();
+    });
+    const int waitMs = 2000;
+    QElapsedTimer since;
+    since.start();
+    qint64 attemptAtMs = -1;
+    QObject::connect(&m_listener, &QTcpServer::newConnection, [&] {
+        if (attemptAtMs < 0)
+            attemptAtMs = since.elapsed();
+    });
+    m_dialog->LoginResult(nullptr, false, heldLogin(waitMs), Net::Login::LoginWait, 0);
+    EXPECT_TRUE(m_dialog->WaitingForTurn());
+    EXPECT_TRUE(m_dialog->lblWait->isVisible());
+    EXPECT_EQ(m_dialog->lblWait->text(), TfrmAanmelden::WaitText(waitMs));
+    EXPECT_FALSE(m_dialog->lblError->isVisible());
+    EXPECT_FALSE(m_dialog->LoginOK());
+    // The countdown moves on, and the login goes again when the server's time is up, not before.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return m_dialog->lblWait->text() == TfrmAanmelden::WaitText(1); }, waitMs + 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_attempts == 1; }, waitMs + 10000));
+    EXPECT_GE(attemptAtMs, waitMs);
+    EXPECT_FALSE(m_dialog->WaitingForTurn());
+    EXPECT_FALSE(m_dialog->lblWait->isVisible());
+    EXPECT_TRUE(m_dialog->isVisible());
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u' ').toStdString();
+}
+
+TEST_F(HeldLoginTest, F2SendsAtOnceAndEscGivesUp)
+{
+    m_dialog->LoginResult(nullptr, false, heldLogin(60000), Net::Login::LoginWait, 0);
+    ASSERT_TRUE(m_dialog->WaitingForTurn());
+    QTest::keyClick(m_dialog.get(), Qt::Key_F2);
+    EXPECT_FALSE(m_dialog->WaitingForTurn());
+    EXPECT_FALSE(m_dialog->lblWait->isVisible());
+    EXPECT_TRUE(m_dialog->lblConnect->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_attempts == 1; }, 5000));
+
+    // Held again: Esc ends the dialog and the wait with it.
+    m_dialog->LoginResult(nullptr, false, heldLogin(60000), Net::Login::LoginWait, 0);
+    ASSERT_TRUE(m_dialog->WaitingForTurn());
+    QTest::keyClick(m_dialog.get(), Qt::Key_Escape);
+    EXPECT_FALSE(m_dialog->WaitingForTurn());
+    EXPECT_FALSE(m_dialog->isVisible());
+    EXPECT_EQ(m_dialog->result(), QDialog::Rejected);
+    EXPECT_FALSE(m_dialog->LoginOK());
+}
+
+} // namespace

@@ -3,6 +3,7 @@
 #include "support/modalwindow.h"
 #include "support/readback.h"
 
+#include "common/formstyle.h"
 #include "common/unWarningMessage.h"
 #include "platform/ui/actionbutton.h"
 #include "platform/ui/actionlist.h"
@@ -14,6 +15,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLayout>
+#include <QLineEdit>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -239,6 +241,32 @@ TEST_F(OverviewWindow, F2ShowsThePreviewOfTheReportWithItsTitle)
     info.start("pdfinfo", {pdf});
     ASSERT_TRUE(info.waitForFinished(60000));
     EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput()).contains("792 x 612 pts (letter)"));
+}
+
+} // namespace
+
+namespace {
+
+// In a window under the common style, whose Enter moves on in the window's own fields, Enter in
+// the export dialog's name field saves once a name is typed, as in any save dialog.
+TEST_F(OverviewWindow, EnterInTheStyledExportDialogSavesTheTypedName)
+{
+    QTemporaryDir dir;
+    ApplyFormStyle(&m_window);
+    m_window.show();
+    m_window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&m_window));
+    const QString file = dir.filePath("dagstaat");
+    const WhenShown<QFileDialog> onDialog([&](QFileDialog &dialog) {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        auto *name = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        ASSERT_NE(name, nullptr) << "the name field has the focus";
+        name->selectAll();
+        QTest::keyClicks(name, file);
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    QTest::keyClick(&m_window, Qt::Key_F3);
+    EXPECT_EQ(xlrdCells(file + ".xls").size(), 4);
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "tst_connection_fixture.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEvent>
 #include <QTimer>
 
 namespace {
@@ -95,23 +97,56 @@ TEST_F(ConnectionTest, ServerBroadcastsAndBuyerLimitReachTheModule)
     EXPECT_EQ(states, std::vector<int>{3});
 }
 
+// The moments at which a timer fires, taken as its timer event arrives, before the timer's own
+// handler sends and starts it again.
+class FireTimes : public QObject
+{
+public:
+    explicit FireTimes(QTimer &timer)
+    {
+        m_clock.start();
+        timer.installEventFilter(this);
+    }
+    QList<qint64> nsecs() const { return m_nsecs; }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Timer)
+            m_nsecs.append(m_clock.nsecsElapsed());
+        return false;
+    }
+
+private:
+    QElapsedTimer m_clock;
+    QList<qint64> m_nsecs;
+};
+
 TEST_F(ConnectionTest, KeepAliveAtItsIntervalWhileConnectedAndNotAfter)
 {
     // The interval is 5000 ms (checked without a server); a short one keeps this test quick.
     const int interval = 400;
     m_module->tmrCheckalive().setInterval(interval);
+    // A timer that may fire early (Qt's coarse timers, up to 5 %) would be no keep-alive at its
+    // interval.
+    EXPECT_EQ(m_module->tmrCheckalive().timerType(), Qt::PreciseTimer);
+    const FireTimes fires(m_module->tmrCheckalive());
     logIn(QStringLiteral("koper"), QStringLiteral("koper"));
     ASSERT_TRUE(m_module->Connected());
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_tap->count(100) >= 4; }, 10 * interval + 5000));
-    QList<qint64> times;
-    for (const WireTap::Coded &c : m_tap->coded()) {
-        if (c.code == 100)
-            times.append(c.atMs);
-    }
-    // The mean of three gaps: one late arrival at the tap does not decide.
-    const qint64 gap = (times.at(3) - times.at(0)) / 3;
-    EXPECT_GE(gap, interval * 96 / 100);
-    EXPECT_LE(gap, interval * 3 / 2);
+    // Every firing sends one keep-alive, and no firing comes before the interval since the one
+    // before it: the timer starts again only after its handler has sent. Only the moment of
+    // firing is the timer's to keep; when a keep-alive reaches the server depends on the load.
+    // One millisecond for the timers' rounding to whole milliseconds.
+    const QList<qint64> times = fires.nsecs();
+    ASSERT_GE(times.size(), 4);
+    for (qsizetype i = 1; i < times.size(); ++i)
+        EXPECT_GE(times.at(i) - times.at(i - 1), (interval - 1) * 1000000LL) << "firing " << i;
+    // Late it may be on a loaded machine, but not by whole intervals: the mean of three gaps.
+    EXPECT_LE((times.at(3) - times.at(0)) / 3, interval * 3 / 2 * 1000000LL);
+    const qsizetype fired = fires.nsecs().size();
+    ASSERT_TRUE(roundTrip(m_module->AstaClientSocket1()));
+    EXPECT_GE(m_tap->count(100), fired);
 
     // A dropped connection: the subscriber still sees the live flag, then the keep-alive stops.
     std::vector<std::pair<bool, bool>> seen;

@@ -4,10 +4,14 @@
 #include "platform/ui/printrun.h"
 #include "platform/ui/reportdocument.h"
 
+#include <QAction>
+#include <QCoreApplication>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QToolBar>
+#include <QToolButton>
 
 namespace PrintReport {
 
@@ -18,6 +22,26 @@ QString previewTitle(const ReportDocument &doc)
     const QString name = doc.jobName();
     return name.isEmpty() ? QStringLiteral("Afdrukvoorbeeld")
                           : QStringLiteral("Afdrukvoorbeeld - %1").arg(name);
+}
+
+// The preview as a user without a mouse needs it: Ctrl+P prints, and Tab reaches every command
+// of the tool bar, whose buttons Qt leaves out of the focus chain.
+void makeUsableByKeys(QPrintPreviewDialog &dialog)
+{
+    const QString print = QCoreApplication::translate("QPrintPreviewDialog", "Print");
+    const auto actions = dialog.findChildren<QAction *>();
+    for (QAction *action : actions) {
+        if (action->text() == print) {
+            action->setShortcut(QKeySequence::Print);
+            action->setShortcutContext(Qt::WindowShortcut);
+        }
+    }
+    const auto bars = dialog.findChildren<QToolBar *>();
+    for (QToolBar *bar : bars) {
+        const auto buttons = bar->findChildren<QToolButton *>();
+        for (QToolButton *button : buttons)
+            button->setFocusPolicy(Qt::TabFocus);
+    }
 }
 
 } // namespace
@@ -37,6 +61,7 @@ void preview(const GridSnapshot &grid, const ReportSettings &settings, QWidget *
     dialog.setWindowTitle(previewTitle(doc));
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
                      [&doc](QPrinter *target) { doc.print(target); });
+    makeUsableByKeys(dialog);
     dialog.resize(1024, 768); // the size it returns to from maximised
     dialog.setWindowState(dialog.windowState() | Qt::WindowMaximized);
     const FocusReturn focusReturn;

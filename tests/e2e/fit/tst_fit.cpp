@@ -92,6 +92,15 @@ protected:
         ADD_FAILURE() << "no open lot today";
     }
 
+    // The demo commissionair's end buyer "TUINCENTRUM GROENRIJK", "TGR" (user 4).
+    void chooseLongestEndBuyer()
+    {
+        m_program->MainForm().SetEindGebruiker(4);
+        ASSERT_TRUE(m_program->MainForm().lblUser->text().endsWith(
+            QStringLiteral("TUINCENTRUM GROENRIJK, TGR")))
+            << m_program->MainForm().lblUser->text().toStdString();
+    }
+
     QList<WindowCase> windowCases()
     {
         const int photoLot = int(
@@ -261,6 +270,41 @@ protected:
             {"commission-totals", "commissionair",
              modal<TfrmTotalCommissionair>("commission-totals",
                                            [from, to] { ShowCommissionairTotal(2, from, to); })},
+            // The longest user line: a commissionair with the end buyer of the longest name.
+            {"main-end-buyer", "commissionair",
+             [this](const Look &look) {
+                 chooseLongestEndBuyer();
+                 TfrmMain &main = m_program->MainForm();
+                 main.showMaximized();
+                 ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+                 look(QStringLiteral("main-end-buyer"), main);
+             }},
+            {"catalogue-end-buyer", "commissionair",
+             [this](const Look &look) {
+                 chooseLongestEndBuyer();
+                 const WhenShown<TfrmViewSupply> onWindow([&](TfrmViewSupply &window) {
+                     look(QStringLiteral("catalogue-end-buyer"), window);
+                     window.close();
+                 });
+                 OpenViewSupply();
+             }},
+            {"bids-overview-end-buyer", "commissionair",
+             [this](const Look &look) {
+                 chooseLongestEndBuyer();
+                 modal<TfrmViewBids>("bids-overview-end-buyer", [] { OpenViewBids(0); })(look);
+             }},
+            {"transactions-end-buyer", "commissionair",
+             [this](const Look &look) {
+                 chooseLongestEndBuyer();
+                 modal<TfrmViewTransactions>("transactions-end-buyer",
+                                             [] { ShowTransactions(); })(look);
+             }},
+            {"statement-end-buyer", "commissionair",
+             [this, from, to](const Look &look) {
+                 chooseLongestEndBuyer();
+                 modal<TfrmDagStaatAankoop>("statement-end-buyer",
+                                            [from, to] { ShowDagStaatAankoop(1, from, to); })(look);
+             }},
         };
     }
 

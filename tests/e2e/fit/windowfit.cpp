@@ -2,6 +2,7 @@
 
 #include "common/palette.h"
 #include "platform/ui/datagrid.h"
+#include "platform/ui/elidedlabel.h"
 #include "platform/ui/toolbar.h"
 
 #include <QAbstractButton>
@@ -92,6 +93,17 @@ void placementFaults(QWidget &window, QStringList &faults)
     }
 }
 
+// A label that gives way (the user line) shows its whole text.
+void labelFaults(QWidget &window, QStringList &faults)
+{
+    const auto labels = window.findChildren<ElidedLabel *>();
+    for (const ElidedLabel *label : labels) {
+        if (label->isVisible() && label->shownText() != label->text())
+            faults
+                << QStringLiteral("%1 is cut to \"%2\"").arg(describe(label), label->shownText());
+    }
+}
+
 void gridFaults(QWidget &window, bool wholeHeaders, QStringList &faults)
 {
     const auto grids = window.findChildren<DataGrid *>();
@@ -172,6 +184,7 @@ QStringList windowFaults(QWidget &window, bool wholeHeaders)
 {
     QStringList faults;
     placementFaults(window, faults);
+    labelFaults(window, faults);
     gridFaults(window, wholeHeaders, faults);
     toolBarFaults(window, faults);
     return faults;

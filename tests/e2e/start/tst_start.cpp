@@ -13,7 +13,10 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gmock/gmock.h>
@@ -322,6 +325,62 @@ TEST_F(StartTest, ALoginWithoutAnAnswerFailsInTheDialogAfterItsBound)
         silent.serverPort());
     EXPECT_EQ(error, QStringLiteral("Aanmelden op 127.0.0.1 mislukt!"));
     EXPECT_EQ(m_program->DataModule().Session().LoggedInUser(), nullptr);
+}
+
+// Wrong passwords until the server's limits hold the name: the dialog then shows the wait, not
+// "mislukt!" and no box, and the right password, typed meanwhile, gets in by itself when the
+// server lets it, without F2 and without closing the dialog.
+TEST_F(StartTest, AHeldLoginIsCountedDownAndTheRightPasswordThenGetsInByItself)
+{
+    const int windowMs = 3000; // the limits' minute, short
+    QTemporaryDir dir;
+    AppServerProcess server(AppServerProcess::Options{
+        .databaseFile = dir.filePath(QStringLiteral("server.db")),
+        .demo = true,
+        .lots = 3,
+        .extraArguments = {QStringLiteral("--login-window-ms"), QString::number(windowMs)}});
+    ASSERT_NE(server.port(), 0) << server.startError().toStdString();
+    server.command(QStringLiteral("newsletter off"));
+
+    QPointer<TfrmAanmelden> shown;
+    int wrong = 0;
+    QString waitText;
+    bool errorWhileWaiting = true;
+    QTimer watch; // the held answer brings no box: nothing comes to the top to act on
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!shown || !shown->WaitingForTurn() || !waitText.isEmpty())
+            return;
+        waitText = shown->lblWait->text();
+        errorWhileWaiting = shown->lblError->isVisible();
+        shown->edPassword->setText(QStringLiteral("koper"));
+    });
+    watch.start();
+    start(
+        {},
+        [&](QWidget *window) {
+            auto *dialog = qobject_cast<TfrmAanmelden *>(window);
+            ASSERT_NE(dialog, nullptr);
+            shown = dialog;
+            if (!waitText.isEmpty())
+                return;
+            ASSERT_LT(wrong, 10) << "the server never held the name";
+            ++wrong;
+            dialog->edUser->setText(QStringLiteral("koper"));
+            dialog->edPassword->setText(QStringLiteral("fout"));
+            QTest::keyClick(dialog, Qt::Key_F2);
+        },
+        server.port());
+    const QString refused =
+        QStringLiteral("WACHTWOORD INCORRECT!\nLET OP, HET WACHTWOORD IS HOOFDLETTERGEVOELIG!");
+    EXPECT_EQ(m_shown.messages, QStringList(wrong - 1, refused));
+    EXPECT_GE(wrong, 2);
+    EXPECT_TRUE(waitText.startsWith(QStringLiteral("Te veel pogingen, opnieuw over ")))
+        << waitText.toStdString();
+    EXPECT_FALSE(errorWhileWaiting);
+    ASSERT_NE(m_program->DataModule().Session().LoggedInUser(), nullptr);
+    EXPECT_TRUE(m_program->MainForm().StartCompleted());
+    m_program.reset();
 }
 
 // With an active newsletter the start shows it once the user is logged in; without one (the

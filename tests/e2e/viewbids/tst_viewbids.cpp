@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QTextEdit>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeView>
 
 #include <cmath>
@@ -703,8 +704,9 @@ private:
 
 } // namespace
 
-// After the F4 price menu, closed by Esc or by a price of one's own that the box then cancels,
-// the keys go on in the list.
+// After the F4 price menu, opened from the list, the price box or the F4 button and closed by Esc,
+// by a raise or by a price of one's own, confirmed or cancelled in its box, Up and Down go on in
+// the list.
 TEST_F(ViewBidsTest, AfterThePriceMenuTheKeysGoOnInTheList)
 {
     const int unsentId = findBid(m_first.bids(), false);
@@ -725,23 +727,50 @@ TEST_F(ViewBidsTest, AfterThePriceMenuTheKeysGoOnInTheList)
                  [](TfrmInputBoxFloat &box) { QTest::keyClick(&box, Qt::Key_Escape); });
              QTest::keyClick(&menu, Qt::Key_Return);
          }},
+        {"a raise of 5 %",
+         [](QMenu &menu) {
+             QTest::keyClick(&menu, Qt::Key_Down);
+             ASSERT_EQ(menu.activeAction()->data().toInt(), 5);
+             QTest::keyClick(&menu, Qt::Key_Return);
+         }},
+        {"a price of one's own, confirmed",
+         [](QMenu &menu) {
+             for (int item = 0; item < 7; ++item)
+                 QTest::keyClick(&menu, Qt::Key_Down);
+             const WhenShown<TfrmInputBoxFloat> onBox(
+                 [](TfrmInputBoxFloat &box) { QTest::keyClick(&box, Qt::Key_F2); });
+             QTest::keyClick(&menu, Qt::Key_Return);
+         }},
     };
     withViewBids(-1, [&](TfrmViewBids &window) {
         QWidget *list = window.cxGridBids->view();
-        focusBid(window, unsentId);
-        for (const auto &c : cases) {
-            SCOPED_TRACE(c.name);
-            list->setFocus();
-            ASSERT_EQ(QApplication::focusWidget(), list);
-            const int row = window.cxGridBids->focusedRow().displayRow;
-            {
-                const WhenMenu onMenu(c.act);
-                QTest::keyClick(list, Qt::Key_F4);
+        // The menu opened by F4 in the list or in the price box, or by Space on the F4 button.
+        const struct
+        {
+            const char *name;
+            QWidget *control;
+            Qt::Key key;
+        } starts[] = {{"list", list, Qt::Key_F4},
+                      {"price box", window.dbPrice, Qt::Key_F4},
+                      {"F4 button", window.rbVerhoog, Qt::Key_Space}};
+        for (const auto &from : starts) {
+            for (const auto &c : cases) {
+                SCOPED_TRACE(std::string(from.name) + ": " + c.name);
+                focusBid(window, unsentId);
+                from.control->setFocus();
+                ASSERT_EQ(QApplication::focusWidget(), from.control);
+                const int row = window.cxGridBids->focusedRow().displayRow;
+                {
+                    const WhenMenu onMenu(c.act);
+                    QTest::keyClick(from.control, from.key);
+                }
+                EXPECT_TRUE(
+                    QTest::qWaitFor([&] { return QApplication::focusWidget() == list; }, 2000));
+                const int down = row + 1 < window.cxGridBids->displayRowCount() ? row + 1 : row - 1;
+                QTest::keyClick(QApplication::focusWidget(),
+                                down > row ? Qt::Key_Down : Qt::Key_Up);
+                EXPECT_EQ(window.cxGridBids->focusedRow().displayRow, down);
             }
-            EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == list; }, 2000));
-            const int down = row + 1 < window.cxGridBids->displayRowCount() ? row + 1 : row - 1;
-            QTest::keyClick(QApplication::focusWidget(), down > row ? Qt::Key_Down : Qt::Key_Up);
-            EXPECT_EQ(window.cxGridBids->focusedRow().displayRow, down);
         }
     });
 }

@@ -4,18 +4,26 @@
 #include "support/modalwindow.h"
 #include "support/readback.h"
 #include "support/screenshot.h"
+#include "support/tabwalk.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QLineEdit>
+#include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -354,3 +362,55 @@ TEST(PrintReportPreview, Screenshot)
 }
 
 } // namespace
+
+// The preview by keys alone: Ctrl+P prints, and Tab reaches the tool bar's print button, where
+// Space prints as well.
+TEST_F(PrintReportTest, ThePreviewPrintsByCtrlPAndByTabToItsPrintButton)
+{
+    const auto printFromPreview = [&](const QString &file,
+                                      const std::function<void(QPrintPreviewDialog &)> &keys) {
+        // Qt's print dialog where the system has a print system, else the choice of the file.
+        const WhenShown<QPrintDialog> onPrint(
+            [&](QPrintDialog &dialog) {
+                auto *name = dialog.findChild<QLineEdit *>(QStringLiteral("filename"));
+                ASSERT_NE(name, nullptr);
+                name->setText(file);
+                dialog.accept();
+            },
+            ModalWatch::MayShow);
+        const WhenShown<QFileDialog> onFile(
+            [&](QFileDialog &dialog) {
+                if (QWidget *focused = dialog.focusWidget())
+                    focused->clearFocus();
+                dialog.selectFile(file);
+                static_cast<QDialog &>(dialog).accept();
+            },
+            ModalWatch::MayShow);
+        const WhenShown<QPrintPreviewDialog> onPreview([&](QPrintPreviewDialog &dialog) {
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+            keys(dialog);
+        });
+        PrintReport::preview(lots(1, 3), catalogueSettings());
+        EXPECT_TRUE(onPrint.shown() || onFile.shown()) << "nothing was printed";
+    };
+
+    const QString byShortcut = m_dir.filePath("ctrlp.pdf");
+    printFromPreview(byShortcut, [](QPrintPreviewDialog &dialog) {
+        QTest::keyClick(&dialog, Qt::Key_P, Qt::ControlModifier);
+    });
+    EXPECT_EQ(pdfPages(byShortcut).size(), 1);
+
+    const QString byTab = m_dir.filePath("tab.pdf");
+    printFromPreview(byTab, [](QPrintPreviewDialog &dialog) {
+        const QString print = QCoreApplication::translate("QPrintPreviewDialog", "Print");
+        QToolButton *button = nullptr;
+        for (QToolButton *b : dialog.findChildren<QToolButton *>()) {
+            if (b->defaultAction() && b->defaultAction()->text() == print)
+                button = b;
+        }
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(tabTo(button));
+        QTest::keyClick(button, Qt::Key_Space);
+    });
+    EXPECT_EQ(pdfPages(byTab).size(), 1);
+}
