@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QQueue>
 #include <QTcpServer>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <functional>
