@@ -3,6 +3,7 @@
 #include "core/connectionpool.h"
 #include "core/database.h"
 #include "core/links.h"
+#include "core/loginaddresses.h"
 #include "core/loginguard.h"
 #include "core/passwordhash.h"
 #include "core/readscheduler.h"
@@ -134,6 +135,7 @@ struct LoginCheck
     int kind = 0;
     bool multiLogin = false;
     QSet<qint64> users;
+    qint64 retryAfterMs = 0; // held by the login limits
 };
 
 namespace {
@@ -231,6 +233,13 @@ AppServer::AppServer(Database &writer, ServerState state, Limits limits,
     });
     setKeepAliveTimeoutMs(m_limits.keepAliveTimeoutMs);
     m_expiryTimer.start();
+    try {
+        createLoginAddressTable(m_writer);
+        for (const auto &[name, address] : readLoginAddresses(m_writer))
+            m_loginGuard->remember(name, address);
+    } catch (const std::exception &e) {
+        qWarning("de adressen van eerdere aanmeldingen zijn niet te lezen: %s", e.what());
+    }
 }
 
 AppServer::~AppServer()
@@ -367,6 +376,16 @@ void AppServer::forgetSession(Session *session)
     if (m_sessions.removeOne(session)) {
         qInfo("sessie %lld: gesloten", session->number());
         m_readScheduler->forget(session->number());
+        // Its login waiting for a password check is not checked for nobody.
+        m_pendingLoginChecks.removeIf([&](const PendingLogin &pending) {
+            if (pending.session && pending.session != session)
+                return false;
+            const QString user = pending.message.value(Net::Key::User).toString();
+            qInfo("sessie %lld: aanmelding '%s' vervalt, de verbinding is gesloten",
+                  session->number(), loggable(user).constData());
+            m_loginGuard->finished(user, pending.address, LoginGuard::Outcome::NotChecked);
+            return true;
+        });
         if (!m_trimTimer.isActive())
             m_trimTimer.start();
         emit sessionClosed(session);
@@ -486,7 +505,7 @@ void AppServer::startRequest(Session &session, const QCborMap &message)
     if (access == Access::Write)
         m_writerThread.start(job);
     else
-        m_readScheduler->start(info.number, ReadScheduler::Use::Counts, job);
+        m_readScheduler->start(info.number, info.userId, ReadScheduler::Use::Counts, job);
 }
 
 void AppServer::finish(Session *session, const std::shared_ptr<Outcome> &outcome)
@@ -520,24 +539,20 @@ void AppServer::startLogin(Session &session, const QCborMap &message)
     }
     const QString user = message.value(Net::Key::User).toString();
     const QString address = session.peerAddress();
-    const QPointer<Session> guard(&session);
-    const auto started = std::make_shared<bool>(false);
-    const bool admitted =
-        m_loginGuard->admit(user, address, [this, guard, message, user, address, started] {
-            *started = true;
-            if (guard && !guard->isClosing())
-                queueLoginCheck(*guard, message);
-            else
-                m_loginGuard->finished(user, address, LoginGuard::Outcome::NotChecked);
-        });
-    if (!admitted) {
-        qWarning("sessie %lld: aanmelding '%s' van %s geweigerd: te veel pogingen",
-                 session.number(), loggable(user).constData(), qPrintable(address));
-        finishLogin(session, message, LoginCheck{});
-    } else if (!*started) {
-        qWarning("sessie %lld: aanmelding '%s' van %s wacht op zijn beurt (te veel pogingen)",
-                 session.number(), loggable(user).constData(), qPrintable(address));
+    const LoginGuard::Admission admission = m_loginGuard->admit(user, address);
+    if (admission.check) {
+        queueLoginCheck(session, message);
+        return;
     }
+    // Told at once, so that nothing waits unanswered and the client can say how long.
+    qWarning("sessie %lld: aanmelding '%s' van %s aangehouden (te veel pogingen): opnieuw over "
+             "%lld ms",
+             session.number(), loggable(user).constData(), qPrintable(address),
+             admission.retryAfterMs);
+    LoginCheck held;
+    held.result = Net::Login::LoginWait;
+    held.retryAfterMs = std::max<qint64>(1, admission.retryAfterMs);
+    finishLogin(session, message, held);
 }
 
 void AppServer::queueLoginCheck(Session &session, const QCborMap &message)
@@ -578,7 +593,11 @@ void AppServer::runLogin(Session &session, const QCborMap &message)
             this,
             [this, guard, message, check, user, address] {
                 --m_loginChecksRunning;
+                const bool newAddress =
+                    check.result == LoginOk && !m_loginGuard->knows(user, address);
                 m_loginGuard->finished(user, address, outcomeOf(check.result));
+                if (newAddress)
+                    rememberLoginAddress(user, address);
                 if (guard && !guard->isClosing())
                     finishLogin(*guard, message, check);
                 startLoginChecks();
@@ -586,7 +605,19 @@ void AppServer::runLogin(Session &session, const QCborMap &message)
             Qt::QueuedConnection);
     };
     // A password check is slow on purpose: it does not count as the session's use.
-    m_readScheduler->start(session.number(), ReadScheduler::Use::Free, job);
+    m_readScheduler->start(session.number(), 0, ReadScheduler::Use::Free, job);
+}
+
+void AppServer::rememberLoginAddress(const QString &loginName, const QString &address)
+{
+    m_writerThread.start([this, loginName, address] {
+        try {
+            storeLoginAddress(m_writer, loginName, address);
+        } catch (const std::exception &e) {
+            qWarning("adres van aanmelding '%s' niet bewaard: %s", loggable(loginName).constData(),
+                     e.what());
+        }
+    });
 }
 
 void AppServer::finishLogin(Session &session, const QCborMap &message, const LoginCheck &found)
@@ -608,8 +639,10 @@ void AppServer::finishLogin(Session &session, const QCborMap &message, const Log
         // A refused login ends whatever login the connection had before.
         session.clearUser();
         const int result = check.result;
+        const qint64 retryAfterMs = check.retryAfterMs;
         check = LoginCheck{};
         check.result = result;
+        check.retryAfterMs = retryAfterMs;
     }
     qInfo("sessie %lld: aanmelding '%s' (%s %s): resultaat %d", session.number(),
           loggable(user).constData(), loggable(message.value(Net::Key::App).toString()).constData(),
@@ -630,6 +663,8 @@ void AppServer::finishLogin(Session &session, const QCborMap &message, const Log
     params.insert(QLatin1String("UserName"), check.name);
     params.insert(QLatin1String("UserInitials"), check.initials);
     params.insert(QLatin1String("UserLevel"), check.level);
+    if (check.result == Net::Login::LoginWait)
+        params.insert(Net::Login::RetryAfterMs, check.retryAfterMs);
     QCborMap answer;
     answer.insert(Net::Key::Type, Net::Msg::LoginAnswer);
     answer.insert(Net::Key::Verified, check.result == LoginOk);

@@ -140,6 +140,8 @@ private:
     void queueLoginCheck(Session &session, const QCborMap &message);
     void startLoginChecks();
     void runLogin(Session &session, const QCborMap &message);
+    // Kept in the database, so that the login guard knows the address after a restart.
+    void rememberLoginAddress(const QString &loginName, const QString &address);
     void finishLogin(Session &session, const QCborMap &message, const struct LoginCheck &check);
     void finish(Session *session, const std::shared_ptr<Outcome> &outcome);
     void expireIdleSessions();

@@ -39,14 +39,12 @@ struct Limits
     // Password checks (see LoginGuard), each counted while it runs and, when it failed, for
     // loginWindowMs: per login name over all addresses (5 a minute), per name from one network and
     // from one address (fewer, leaving checks of the name to other places), per network over all
-    // names. Attempts beyond wait; more than waitingLoginsPerAddress waiting of one name and
-    // address are refused (result 6) without a check.
+    // names. An attempt beyond is answered at once with the time after which to send it again.
     int loginWindowMs = 60000;
     int loginChecksPerName = 5;
     int loginChecksPerNameAndNetwork = 4;
     int loginChecksPerNameAndAddress = 3;
     int loginChecksPerNetwork = 30;
-    int waitingLoginsPerAddress = 10;
     // Password checks running at once (each costs CPU); further logins wait their turn without
     // holding a read thread.
     int loginChecksAtOnce = 2;

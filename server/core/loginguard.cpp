@@ -3,16 +3,17 @@
 #include <QHostAddress>
 
 #include <algorithm>
-#include <tuple>
+#include <vector>
 
 namespace Server {
 
-LoginGuard::LoginGuard(const Limits &limits)
+LoginGuard::LoginGuard(const Limits &limits, std::function<qint64()> clock)
     : m_limits(limits)
+    , m_clock(std::move(clock))
 {
-    m_clock.start();
-    m_timer.setInterval(250);
-    QObject::connect(&m_timer, &QTimer::timeout, [this] { startWaiting(); });
+    m_elapsed.start();
+    if (!m_clock)
+        m_clock = [this] { return m_elapsed.elapsed(); };
 }
 
 QString LoginGuard::networkOf(const QString &address)
@@ -70,44 +71,94 @@ int LoginGuard::load(const QString &key, qint64 nowMs)
     return it->running + int(failures.size());
 }
 
-bool LoginGuard::hasRoom(const Attempt &attempt, qint64 nowMs)
+bool LoginGuard::fits(const Attempt &attempt, qint64 t, qint64 nowMs) const
 {
+    const qint64 window = m_limits.loginWindowMs;
     for (int s = 0; s < Scopes; ++s) {
-        if ((s == Network && attempt.knownNetwork) || (s == NameAndNetwork && attempt.knownAddress))
+        if (!attempt.applies(s))
             continue;
-        if (load(attempt.keys[s], nowMs) >= limitOf(Scope(s)))
-            return false;
+        const QString &key = attempt.keys[s];
+        const Counts counts = m_counts.value(key);
+        std::vector<qint64> booked;
+        for (const Attempt &b : m_bookings) {
+            if (b.keys[s] == key && b.applies(s) && b.before(attempt))
+                booked.push_back(b.dueMs);
+        }
+        // A check at t counts until t + window; the load only rises where a booked turn starts.
+        std::vector<qint64> points{t};
+        for (qint64 d : booked) {
+            if (d > t && d < t + window)
+                points.push_back(d);
+        }
+        for (qint64 u : points) {
+            int occupied = u < nowMs + CheckMs ? counts.running : 0;
+            occupied += int(std::count_if(counts.failures.cbegin(), counts.failures.cend(),
+                                          [&](qint64 f) { return f > u - window; }));
+            occupied += int(std::count_if(booked.cbegin(), booked.cend(), [&](qint64 d) {
+                return d <= u && u < d + window;
+            }));
+            if (occupied >= limitOf(Scope(s)))
+                return false;
+        }
     }
     return true;
 }
 
-bool LoginGuard::admit(const QString &loginName, const QString &address,
-                       std::function<void()> check)
+LoginGuard::Admission LoginGuard::admit(const QString &loginName, const QString &address)
 {
-    const qint64 now = m_clock.elapsed();
-    if (now - m_lastSweepMs >= m_limits.loginWindowMs)
+    const qint64 now = m_clock();
+    if (now - m_lastSweepMs >= 1000)
         sweep(now);
     Attempt attempt;
     attempt.loginName = loginName;
     attempt.keys = keysOf(loginName, address);
-    const auto samePlace = [&](const Attempt &a) {
-        return a.keys[NameAndAddress] == attempt.keys[NameAndAddress];
-    };
-    if (std::count_if(m_waiting.cbegin(), m_waiting.cend(), samePlace) >=
-        m_limits.waitingLoginsPerAddress)
-        return false;
     attempt.knownAddress = m_known.contains(attempt.keys[NameAndAddress]);
     attempt.knownNetwork = m_known.contains(attempt.keys[NameAndNetwork]);
-    attempt.order = m_nextOrder++;
-    attempt.check = std::move(check);
-    m_waiting.push_back(std::move(attempt));
-    startWaiting();
-    return true;
+    attempt.used = load(attempt.keys[NameAndAddress], now);
+    // The one told to come back keeps his place.
+    const auto own = m_bookings.constFind(attempt.keys[NameAndAddress]);
+    attempt.order = own != m_bookings.cend() ? own->order : m_nextOrder++;
+    m_bookings.remove(attempt.keys[NameAndAddress]);
+
+    // The moments the load can fall: a failure or a booked turn leaves the window, the running
+    // checks end.
+    const qint64 window = m_limits.loginWindowMs;
+    std::vector<qint64> candidates{now, now + CheckMs};
+    for (int s = 0; s < Scopes; ++s) {
+        if (!attempt.applies(s))
+            continue;
+        load(attempt.keys[s], now);
+        for (qint64 f : m_counts.value(attempt.keys[s]).failures)
+            candidates.push_back(f + window);
+        for (const Attempt &b : m_bookings) {
+            if (b.keys[s] == attempt.keys[s] && b.applies(s) && b.before(attempt))
+                candidates.push_back(b.dueMs + window);
+        }
+    }
+    std::sort(candidates.begin(), candidates.end());
+    candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+    for (qint64 t : candidates) {
+        if (t < now || t > now + window)
+            continue;
+        if (!fits(attempt, t, now))
+            continue;
+        if (t == now) {
+            for (const QString &key : attempt.keys)
+                ++m_counts[key].running;
+            return {true, 0};
+        }
+        attempt.dueMs = t;
+        const qint64 retry = t - now;
+        m_bookings.insert(attempt.keys[NameAndAddress], std::move(attempt));
+        return {false, retry};
+    }
+    // No turn within a window: asked again then, it is weighed afresh.
+    return {false, window};
 }
 
 void LoginGuard::finished(const QString &loginName, const QString &address, Outcome outcome)
 {
-    const qint64 now = m_clock.elapsed();
+    const qint64 now = m_clock();
     const Keys keys = keysOf(loginName, address);
     for (const QString &key : keys) {
         Counts &counts = m_counts[key];
@@ -115,62 +166,30 @@ void LoginGuard::finished(const QString &loginName, const QString &address, Outc
         if (outcome == Outcome::Failed)
             counts.failures.push_back(now);
     }
-    if (outcome == Outcome::Succeeded) {
-        m_known.insert(keys[NameAndAddress]);
-        m_known.insert(keys[NameAndNetwork]);
-    }
-    startWaiting();
+    if (outcome == Outcome::Succeeded)
+        remember(loginName, address);
 }
 
-int LoginGuard::waiting(const QString &loginName) const
+void LoginGuard::remember(const QString &loginName, const QString &address)
 {
-    return int(std::count_if(m_waiting.cbegin(), m_waiting.cend(),
+    const Keys keys = keysOf(loginName, address);
+    m_known.insert(keys[NameAndAddress]);
+    m_known.insert(keys[NameAndNetwork]);
+}
+
+bool LoginGuard::knows(const QString &loginName, const QString &address) const
+{
+    return m_known.contains(keysOf(loginName, address)[NameAndAddress]);
+}
+
+int LoginGuard::booked(const QString &loginName) const
+{
+    return int(std::count_if(m_bookings.cbegin(), m_bookings.cend(),
                              [&](const Attempt &a) { return a.loginName == loginName; }));
 }
 
-void LoginGuard::startWaiting()
-{
-    const qint64 now = m_clock.elapsed();
-    // Fair turns: known addresses first, then the address that used the fewest checks of the
-    // name, then the oldest.
-    std::vector<std::tuple<bool, int, qint64, size_t>> turns;
-    turns.reserve(m_waiting.size());
-    for (size_t i = 0; i < m_waiting.size(); ++i) {
-        const Attempt &a = m_waiting[i];
-        turns.emplace_back(!a.knownAddress, load(a.keys[NameAndAddress], now), a.order, i);
-    }
-    std::sort(turns.begin(), turns.end());
-    std::vector<std::function<void()>> ready;
-    std::vector<bool> started(m_waiting.size(), false);
-    for (const auto &turn : turns) {
-        const size_t i = std::get<3>(turn);
-        Attempt &attempt = m_waiting[i];
-        if (!hasRoom(attempt, now))
-            continue;
-        for (const QString &key : attempt.keys)
-            ++m_counts[key].running;
-        ready.push_back(std::move(attempt.check));
-        started[i] = true;
-    }
-    size_t kept = 0;
-    for (size_t i = 0; i < m_waiting.size(); ++i) {
-        if (started[i])
-            continue;
-        if (kept != i)
-            m_waiting[kept] = std::move(m_waiting[i]);
-        ++kept;
-    }
-    m_waiting.resize(kept);
-    if (m_waiting.empty())
-        m_timer.stop();
-    else if (!m_timer.isActive())
-        m_timer.start();
-    // Last: a check may call back into the guard.
-    for (auto &check : ready)
-        check();
-}
-
-// Scopes with nothing running or failed within the window are forgotten.
+// Scopes with nothing running or failed within the window are forgotten, and turns booked for
+// those who did not come back.
 void LoginGuard::sweep(qint64 nowMs)
 {
     m_lastSweepMs = nowMs;
@@ -179,6 +198,9 @@ void LoginGuard::sweep(qint64 nowMs)
         while (!failures.empty() && nowMs - failures.front() >= m_limits.loginWindowMs)
             failures.pop_front();
         return it->running == 0 && failures.empty();
+    });
+    m_bookings.removeIf([&](QHash<QString, Attempt>::iterator it) {
+        return nowMs > it->dueMs + GraceMs;
     });
 }
 

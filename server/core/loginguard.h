@@ -6,12 +6,11 @@
 #include <QHash>
 #include <QSet>
 #include <QString>
-#include <QTimer>
 
 #include <array>
 #include <deque>
 #include <functional>
-#include <vector>
+#include <tuple>
 
 namespace Server {
 
@@ -24,29 +23,47 @@ namespace Server {
 //   place leaves checks of the name to the others;
 // - the network, over all names (Limits::loginChecksPerNetwork), so that spraying names from many
 //   addresses of one network gets no more than from one address. A name that logged in from a
-//   network before is not held up by this one.
-// An attempt that would pass a limit waits (it is answered later), never holding a thread; when
-// checks free up, the attempts from known addresses go first, then those from the addresses that
-// used the fewest. Only beyond
-// Limits::waitingLoginsPerAddress waiting attempts of one name and address is an attempt refused.
+//   network before is not held up by this one, nor at an address it logged in from by the
+//   name's checks from that network.
+// An attempt that would pass a limit is held: the caller answers it at once with the time after
+// which to try again, and the guard books that turn for the name and address, so that others
+// who come later do not take it. Turns go by priority: attempts from known addresses first, then
+// those from the address that used the fewest checks of the name, then the one that asked first;
+// an attempt counts the turns booked by those before it and takes no notice of the others, whose
+// turn it may take (they are told a later one when they come back). One booking per name and
+// address: a second attempt from there is told the same turn.
 // Not thread-safe: the server's thread.
 class LoginGuard
 {
 public:
     enum class Outcome { NotChecked, Failed, Succeeded };
+    // Whether the attempt may be checked now; else when to send it again (ms, at least 1).
+    struct Admission
+    {
+        bool check = false;
+        qint64 retryAfterMs = 0;
+    };
 
-    explicit LoginGuard(const Limits &limits);
+    // `clock` gives the time in ms (for tests); by default the time since construction.
+    explicit LoginGuard(const Limits &limits, std::function<qint64()> clock = {});
 
-    // Admits an attempt: `check` runs once every scope has room (at once, or later from the
-    // event loop). False when the attempt is refused; `check` then never runs.
-    bool admit(const QString &loginName, const QString &address, std::function<void()> check);
+    // An attempt that may be checked counts at once; its caller reports finished() once.
+    Admission admit(const QString &loginName, const QString &address);
     // An admitted attempt's check ended. Failed: an unknown name or a wrong password.
     void finished(const QString &loginName, const QString &address, Outcome outcome);
-    // Attempts waiting for room, of one name.
-    int waiting(const QString &loginName) const;
+    // The name logged in from this address before (as a right password in finished() tells).
+    void remember(const QString &loginName, const QString &address);
+    bool knows(const QString &loginName, const QString &address) const;
+    // Turns booked for attempts told to come back, of one name.
+    int booked(const QString &loginName) const;
 
     // The network an address belongs to: 127.0.0.0/8 (and ::1) as one, an IPv4 /24, an IPv6 /64.
     static QString networkOf(const QString &address);
+
+    // A check running now is expected to end within this time.
+    static constexpr qint64 CheckMs = 250;
+    // A booked turn is kept this long for the one told to come back.
+    static constexpr qint64 GraceMs = 10000;
 
 private:
     enum Scope { Name, NameAndNetwork, NameAndAddress, Network, Scopes };
@@ -62,24 +79,36 @@ private:
         Keys keys;
         bool knownAddress = false; // the name logged in from the address before
         bool knownNetwork = false; // ... from the network
+        int used = 0;              // checks of the name from the address when it asked
         qint64 order = 0;
-        std::function<void()> check;
+        qint64 dueMs = 0; // when booked
+        bool applies(int scope) const
+        {
+            return !((scope == Network && knownNetwork) ||
+                     (scope == NameAndNetwork && knownAddress));
+        }
+        bool before(const Attempt &other) const
+        {
+            return std::tuple(!knownAddress, used, order) <
+                   std::tuple(!other.knownAddress, other.used, other.order);
+        }
     };
 
     static Keys keysOf(const QString &loginName, const QString &address);
     int limitOf(Scope scope) const;
     int load(const QString &key, qint64 nowMs);
-    bool hasRoom(const Attempt &attempt, qint64 nowMs);
-    void startWaiting();
+    // Whether a check of `attempt` starting at `t` keeps every scope within its limit for the
+    // window it may count, with the turns booked before it.
+    bool fits(const Attempt &attempt, qint64 t, qint64 nowMs) const;
     void sweep(qint64 nowMs);
 
     const Limits &m_limits;
-    QElapsedTimer m_clock;
-    QTimer m_timer; // while attempts wait: looks again for room as failures age
+    QElapsedTimer m_elapsed;
+    std::function<qint64()> m_clock;
     qint64 m_lastSweepMs = 0;
     qint64 m_nextOrder = 0;
-    QHash<QString, Counts> m_counts; // by scope key
-    std::vector<Attempt> m_waiting;
+    QHash<QString, Counts> m_counts;    // by scope key
+    QHash<QString, Attempt> m_bookings; // by the key of the name and address
     QSet<QString> m_known; // keys of the name and address, name and network of right passwords
 };
 

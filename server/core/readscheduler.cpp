@@ -1,6 +1,7 @@
 #include "core/readscheduler.h"
 
 #include <cmath>
+#include <tuple>
 
 namespace Server {
 
@@ -17,12 +18,14 @@ ReadScheduler::~ReadScheduler()
     stop();
 }
 
-void ReadScheduler::start(qint64 session, Use use, std::function<void()> job)
+void ReadScheduler::start(qint64 session, qint64 user, Use use, std::function<void()> job)
 {
     QMutexLocker lock(&m_mutex);
     if (m_stopped)
         return;
-    m_queues[session].jobs.emplace_back(std::move(job), use == Use::Counts);
+    Queue &queue = m_queues[session];
+    queue.user = user;
+    queue.jobs.push_back({std::move(job), use == Use::Counts, m_nextOrder++});
     dispatch();
 }
 
@@ -49,65 +52,90 @@ void ReadScheduler::stop()
     m_pool.waitForDone();
 }
 
-double ReadScheduler::recentUse(const Queue &queue) const
+double ReadScheduler::recentUse(const UserUse &use) const
 {
-    const double age = double(m_clock.elapsed() - queue.usedAt);
-    return queue.usedMs * std::exp2(-age / HalfLifeMs);
+    const double age = double(m_clock.elapsed() - use.usedAt);
+    return use.usedMs * std::exp2(-age / HalfLifeMs);
+}
+
+bool ReadScheduler::isLight(qint64 user) const
+{
+    const auto it = m_users.constFind(user);
+    if (it == m_users.cend())
+        return false;
+    return recentUse(*it) < HeavyMs &&
+           (it->heavyJobAt < 0 || m_clock.elapsed() - it->heavyJobAt >= HeavyJobMemoryMs);
 }
 
 void ReadScheduler::dispatch()
 {
-    const int heavyLimit = std::max(1, m_threads - 1);
+    const int limitedThreads = std::max(1, m_threads - 1);
     while (m_running < m_threads) {
         qint64 chosen = 0;
-        double least = 0;
+        std::tuple<double, qint64> least;
+        bool chosenLimited = false;
         bool found = false;
         for (auto it = m_queues.cbegin(); it != m_queues.cend(); ++it) {
             if (it->running || it->jobs.empty())
                 continue;
-            const double used = recentUse(*it);
-            if (used >= HeavyMs && m_heavyRunning >= heavyLimit)
+            const Job &job = it->jobs.front();
+            const bool limited = job.counts && !isLight(it->user);
+            if (limited && m_limitedRunning >= limitedThreads)
                 continue;
-            if (!found || used < least) {
+            const auto use = m_users.constFind(it->user);
+            const double used = !job.counts || use == m_users.cend() ? 0 : recentUse(*use);
+            const std::tuple<double, qint64> rank(used, job.order);
+            if (!found || rank < least) {
                 chosen = it.key();
-                least = used;
+                least = rank;
+                chosenLimited = limited;
                 found = true;
             }
         }
         if (!found)
             return;
         Queue &queue = m_queues[chosen];
-        std::function<void()> job = std::move(queue.jobs.front().first);
-        const bool counts = queue.jobs.front().second;
+        Job job = std::move(queue.jobs.front());
         queue.jobs.pop_front();
         queue.running = true;
-        const bool heavy = least >= HeavyMs;
         ++m_running;
-        if (heavy)
-            ++m_heavyRunning;
+        if (chosenLimited)
+            ++m_limitedRunning;
         const qint64 startedAt = m_clock.elapsed();
-        m_pool.start([this, chosen, heavy, counts, startedAt, job = std::move(job)] {
-            job();
-            finished(chosen, heavy, counts, startedAt);
+        m_pool.start([this, chosen, chosenLimited, counts = job.counts, startedAt,
+                      run = std::move(job.run)] {
+            run();
+            finished(chosen, chosenLimited, counts, startedAt);
         });
     }
 }
 
-void ReadScheduler::finished(qint64 session, bool heavy, bool counts, qint64 startedAt)
+void ReadScheduler::finished(qint64 session, bool limited, bool counts, qint64 startedAt)
 {
     QMutexLocker lock(&m_mutex);
     --m_running;
-    if (heavy)
-        --m_heavyRunning;
+    if (limited)
+        --m_limitedRunning;
+    const qint64 now = m_clock.elapsed();
     const auto it = m_queues.find(session);
     if (it != m_queues.end()) {
         if (counts) {
-            it->usedMs = recentUse(*it) + double(m_clock.elapsed() - startedAt);
-            it->usedAt = m_clock.elapsed();
+            UserUse &use = m_users[it->user];
+            const double took = double(now - startedAt);
+            use.usedMs = recentUse(use) + took;
+            use.usedAt = now;
+            if (took >= HeavyMs)
+                use.heavyJobAt = now;
         }
         it->running = false;
         if (it->forgotten && it->jobs.empty())
             m_queues.erase(it);
+    }
+    if (now - m_lastForgetAt >= ForgetUserMs / 10) {
+        m_lastForgetAt = now;
+        m_users.removeIf([&](QHash<qint64, UserUse>::iterator u) {
+            return now - u->usedAt >= ForgetUserMs;
+        });
     }
     if (!m_stopped)
         dispatch();

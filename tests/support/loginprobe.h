@@ -35,11 +35,16 @@ public:
     }
 
     // The login results in the order they came (0 accepted, 1 unknown name, 2 wrong password,
-    // 6 refused without a check, as the client reads them).
+    // 7 held by the login limits, as the client reads them).
     const QList<int> &results() const { return m_results; }
+    // Beside each result: the answer's "RetryAfterMs", 0 when it has none.
+    const QList<qint64> &retryAfterMs() const { return m_retryAfterMs; }
     // Logins sent and not answered yet.
     int unanswered() const { return m_sent - int(m_results.size()); }
     bool isOpen() const { return m_socket.state() != QAbstractSocket::UnconnectedState; }
+    bool isConnected() const { return m_socket.state() == QAbstractSocket::ConnectedState; }
+    // Closes the connection once what was sent has gone out.
+    void close() { m_socket.disconnectFromHost(); }
     // Called with each result as it comes.
     std::function<void(int)> onResult;
 
@@ -52,11 +57,11 @@ private:
                 const QCborMap message = Net::decodeMessage(Net::inflateBytes(*payload));
                 if (message.value(Net::Key::Type).toString() != Net::Msg::LoginAnswer)
                     continue;
-                const int result = int(message.value(Net::Key::Params)
-                                           .toMap()
-                                           .value(QLatin1String("LoginResult"))
-                                           .toInteger(-1));
+                const QCborMap params = message.value(Net::Key::Params).toMap();
+                const int result =
+                    int(params.value(QLatin1String("LoginResult")).toInteger(-1));
                 m_results.append(result);
+                m_retryAfterMs.append(params.value(Net::Login::RetryAfterMs).toInteger(0));
                 if (onResult)
                     onResult(result);
             }
@@ -69,4 +74,5 @@ private:
     Net::FrameReader m_reader;
     int m_sent = 0;
     QList<int> m_results;
+    QList<qint64> m_retryAfterMs;
 };

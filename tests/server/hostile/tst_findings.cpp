@@ -5,9 +5,11 @@
 
 #include "server/hostileframes.h"
 #include "server/wireclient.h"
+#include "support/loginprobe.h"
 
 #include "platform/net/frame.h"
 
+#include <QElapsedTimer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -498,48 +500,58 @@ protected:
 
 TEST_F(TightLimits, PasswordChecksPerNameAreLimitedByRateNotByAttempt)
 {
-    // Twenty connections from one address guess at once: three are checked, ten wait their turn
-    // as the failures age past the window, seven more are refused at once without a check.
-    QElapsedTimer clock;
-    clock.start();
-    std::vector<std::unique_ptr<Net::ClientSocket>> guesses;
-    QList<std::pair<qint64, qint64>> answers; // when, result
+    // Twenty connections from one address guess at once: three are checked, the others are
+    // answered at once that they are held, with when to come back; nothing waits unanswered.
+    std::vector<std::unique_ptr<LoginProbe>> guesses;
     for (int i = 0; i < 20; ++i) {
-        auto socket = std::make_unique<Net::ClientSocket>();
-        socket->setPort(s_server->port());
-        socket->setApplication(QStringLiteral("xbqserver"), QStringLiteral("5.4"));
-        socket->setUserName(QStringLiteral("koper3"));
-        socket->setPassword(QStringLiteral("fout%1").arg(i));
-        QObject::connect(socket.get(), &Net::ClientSocket::loginAnswer,
-                         [&](bool, const Net::ParamList &params) {
-                             const Net::Param *result = params.find(u"LoginResult");
-                             answers.append({clock.elapsed(), result ? result->asInteger() : -1});
-                         });
-        socket->open();
-        guesses.push_back(std::move(socket));
+        guesses.push_back(std::make_unique<LoginProbe>(s_server->port(), QStringLiteral("127.0.0.1")));
+        guesses.back()->send(QStringLiteral("koper3"), QStringLiteral("fout%1").arg(i));
     }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return answers.size() == 20; }, 30000))
-        << answers.size() << " of 20 answered";
-    QList<qint64> checked;
-    int refused = 0;
-    for (const auto &[at, result] : answers) {
-        if (result == 2)
-            checked.append(at);
-        refused += result == 6 ? 1 : 0;
+    const auto answered = [&](int result) {
+        return std::count_if(guesses.begin(), guesses.end(), [&](const auto &g) {
+            return g->results() == QList<int>{result};
+        });
+    };
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return answered(2) + answered(Net::Login::LoginWait) == 20; }, 30000));
+    EXPECT_EQ(answered(2), 3);
+    for (const auto &g : guesses) {
+        if (g->results().first() == Net::Login::LoginWait) {
+            EXPECT_GE(g->retryAfterMs().first(), 1);
+            EXPECT_LE(g->retryAfterMs().first(), loginWindowMs);
+        }
     }
-    EXPECT_EQ(refused, 7);
-    ASSERT_EQ(checked.size(), 13);
-    std::sort(checked.begin(), checked.end());
-    for (int k = 3; k < checked.size(); ++k)
-        EXPECT_GE(checked.at(k), (k / 3) * loginWindowMs * 9 / 10) << "check " << k;
 
     // Failures for another name from this address do not hold up a right password.
-    Client guesser(s_server->port(), QStringLiteral("groothandel"), QStringLiteral("fout"));
-    for (int i = 0; i < 8; ++i)
-        EXPECT_EQ(guesser.logIn(QStringLiteral("groothandel"), QStringLiteral("fout")), 2);
+    LoginProbe guesser(s_server->port(), QStringLiteral("127.0.0.1"));
+    for (int i = 0; i < 4; ++i)
+        guesser.send(QStringLiteral("groothandel"), QStringLiteral("fout"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return guesser.results().size() == 4; }, 15000));
+    EXPECT_EQ(guesser.results(), QList<int>({2, 2, 2, Net::Login::LoginWait}));
     auto koper = logIn("koper");
     EXPECT_FALSE(s_server->log().contains("aanmelding 'koper' van"))
         << "koper waited for others' failures";
+}
+
+TEST_F(TightLimits, AHeldLoginSentAgainWhenToldGetsIn)
+{
+    LoginProbe owner(s_server->port(), QStringLiteral("127.0.0.3"));
+    for (int i = 0; i < 3; ++i)
+        owner.send(QStringLiteral("abonnee"), QStringLiteral("fout"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return owner.results().size() == 3; }, 15000));
+    QElapsedTimer sinceFailures;
+    sinceFailures.start();
+    // The fourth, with the right password, is held until the first failure leaves the window.
+    owner.send(QStringLiteral("abonnee"), QStringLiteral("abonnee"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return owner.results().size() == 4; }, 15000));
+    ASSERT_EQ(owner.results().last(), Net::Login::LoginWait);
+    const qint64 retry = owner.retryAfterMs().last();
+    EXPECT_GE(retry, 1);
+    EXPECT_LE(retry, loginWindowMs);
+    QTest::qWait(int(retry));
+    owner.send(QStringLiteral("abonnee"), QStringLiteral("abonnee"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return owner.results().size() == 5; }, 15000));
+    EXPECT_EQ(owner.results().last(), 0) << "after " << sinceFailures.elapsed() << " ms";
 }
 
 TEST_F(TightLimits, AnAnswerPastItsBoundIsRefusedWhileBuilt)
