@@ -1,13 +1,16 @@
 // Password guessing against the server's login limits: each flood sends 1,000 guesses a minute
 // for a minute, against a fresh server, and counts what it gets: guesses checked (answered with
-// an unknown name or a wrong password), refused without a check, still waiting at the end.
-// Meanwhile, every 5 s, right logins are timed from send to answer: another user from a guessing
-// address, and the guessed name's owner from other addresses of the machine (where he logged in
-// before the flood and where not; for the spray, a user who logged in from the network before
-// and one who did not). Floods:
+// an unknown name or a wrong password) and held (told to come back later; the guessers do not,
+// they guess on). Meanwhile, every 5 s, right logins are timed from the first send to the
+// accepted answer, each sent again when it is told to come back, as the client does: another
+// user from a guessing address, and the guessed name's owner from other addresses of the machine
+// (where he logged in before the flood and where not; for the spray, a user who logged in from
+// the network before and one who did not). Floods:
 //   one name from one address; one name from 50 addresses of 127.0.0.0/8; 200 names (the demo's
-//   and unknown ones) from 50 addresses (spraying).
-// APPSERVER=path runs that appserver instead of the one built beside the bench.
+//   and unknown ones) from 50 addresses (spraying); the same spray after the server restarted
+//   (the users logged in before the restart).
+// APPSERVER=path runs that appserver instead of the one built beside the bench; `bench_login N`
+// runs only the Nth flood.
 
 #include "support/appserverprocess.h"
 #include "support/eventwait.h"
@@ -42,9 +45,10 @@ struct RightLogin
     const char *label;
     QString address;
     QString user;
-    QList<qint64> ms;    // answered logins
-    int notAccepted = 0; // answered with another result than 0
-    int unanswered = 0;  // not answered by the flood's end
+    QList<qint64> ms;    // accepted logins
+    int notAccepted = 0; // answered with another result than 0 or 7
+    int unanswered = 0;  // not accepted by the flood's end
+    int held = 0;        // answers that said to come back
 };
 
 struct Flood
@@ -54,6 +58,7 @@ struct Flood
     QStringList addresses; // guessed from in turn
     QList<RightLogin> rightLogins;
     QList<std::pair<QString, QString>> knownBefore; // user and address: logs in before the flood
+    bool restart = false; // the server stops and starts again between those logins and the flood
 };
 
 QString summary(QList<qint64> ms)
@@ -73,21 +78,32 @@ struct Guesser
 void run(Flood &flood)
 {
     QTemporaryDir dir;
-    AppServerProcess server({.databaseFile = dir.filePath(QStringLiteral("server.db")),
-                             .demo = true,
-                             .lots = 3,
-                             .startTimeoutMs = 900000,
-                             .echoLog = false,
-                             .program = qEnvironmentVariable("APPSERVER")});
-    if (server.port() == 0) {
-        std::fprintf(stderr, "%s\n", qPrintable(server.startError()));
+    const AppServerProcess::Options options{.databaseFile =
+                                                dir.filePath(QStringLiteral("server.db")),
+                                            .demo = true,
+                                            .lots = 3,
+                                            .startTimeoutMs = 900000,
+                                            .echoLog = false,
+                                            .program = qEnvironmentVariable("APPSERVER")};
+    auto running = std::make_unique<AppServerProcess>(options);
+    if (running->port() == 0) {
+        std::fprintf(stderr, "%s\n", qPrintable(running->startError()));
         return;
     }
     for (const auto &[user, address] : flood.knownBefore) {
-        LoginProbe before(server.port(), address);
+        LoginProbe before(running->port(), address);
         before.send(user, user);
         waitForEvents([&] { return !before.results().isEmpty(); }, 30000);
     }
+    if (flood.restart) {
+        running.reset();
+        running = std::make_unique<AppServerProcess>(options);
+        if (running->port() == 0) {
+            std::fprintf(stderr, "%s\n", qPrintable(running->startError()));
+            return;
+        }
+    }
+    AppServerProcess &server = *running;
 
     std::vector<Guesser> guessers;
     int sent = 0;
@@ -124,6 +140,15 @@ void run(Flood &flood)
             t->probe->send(login.user, login.user);
             Timed *raw = t.get();
             t->probe->onResult = [raw](int result) {
+                if (result == Net::Login::LoginWait) {
+                    // Sent again when told, as the client does.
+                    ++raw->login->held;
+                    QTimer::singleShot(int(raw->probe->retryAfterMs().last()), [raw] {
+                        if (raw->probe)
+                            raw->probe->send(raw->login->user, raw->login->user);
+                    });
+                    return;
+                }
                 if (result == 0)
                     raw->login->ms.append(raw->clock.elapsed());
                 else
@@ -144,31 +169,35 @@ void run(Flood &flood)
     guess.stop();
     right.stop();
     for (const auto &t : timed) {
-        if (t->probe && t->probe->unanswered() > 0)
+        if (t->probe) // neither let in nor refused: waiting for an answer or for its turn
             ++t->login->unanswered;
     }
 
     int checked = 0;
-    int refused = 0;
+    int held = 0;
     int waiting = 0;
+    qint64 longestRetry = 0;
     for (const Guesser &g : guessers) {
-        for (int result : g.probe->results()) {
+        for (qsizetype i = 0; i < g.probe->results().size(); ++i) {
+            const int result = g.probe->results().at(i);
             checked += result == 1 || result == 2 ? 1 : 0;
-            refused += result == 6 ? 1 : 0;
+            held += result == Net::Login::LoginWait ? 1 : 0;
+            longestRetry = std::max(longestRetry, g.probe->retryAfterMs().at(i));
         }
         waiting += g.probe->unanswered();
     }
     std::printf("\n%s (%lld names, %lld addresses), load average %s before, %s after\n",
                 flood.label, qint64(flood.names.size()), qint64(flood.addresses.size()),
                 qPrintable(loadBefore), qPrintable(loadAverage()));
-    std::printf("  guesses sent %d in %lld s: checked %d, refused without a check %d, "
-                "waiting at the end %d\n",
-                sent, clock.elapsed() / 1000, checked, refused, waiting);
+    std::printf("  guesses sent %d in %lld s: checked %d, held %d (told to come back after at "
+                "most %lld ms), unanswered at the end %d\n",
+                sent, clock.elapsed() / 1000, checked, held, longestRetry, waiting);
     for (const RightLogin &login : flood.rightLogins) {
-        std::printf(
-            "  right login, %s (%s from %s): %lld let in, %s; refused %d, not answered %d\n",
-            login.label, qPrintable(login.user), qPrintable(login.address), qint64(login.ms.size()),
-            qPrintable(summary(login.ms)), login.notAccepted, login.unanswered);
+        std::printf("  right login, %s (%s from %s): %lld let in, %s; held answers %d, refused "
+                    "%d, not let in by the end %d\n",
+                    login.label, qPrintable(login.user), qPrintable(login.address),
+                    qint64(login.ms.size()), qPrintable(summary(login.ms)), login.held,
+                    login.notAccepted, login.unanswered);
     }
 }
 
@@ -213,10 +242,22 @@ int main(int argc, char **argv)
          {{"a user who logged in from this network before", "127.0.1.1", QStringLiteral("koper")},
           {"a user new to this network", "127.0.0.2", QStringLiteral("groothandel")}},
          {known("koper", "127.0.0.1")}},
+        {"spraying names from many addresses of the network, after a restart",
+         spray,
+         addresses(50),
+         {{"a user who logged in from his address before the restart", "127.0.0.1",
+           QStringLiteral("koper")},
+          {"a user new to this network", "127.0.0.2", QStringLiteral("groothandel")}},
+         {known("koper", "127.0.0.1")},
+         true},
     };
     std::printf("login floods: 1,000 guesses a minute for %d s each; right logins every %d s\n",
                 FloodMs / 1000, RightLoginEveryMs / 1000);
-    for (Flood &flood : floods)
-        run(flood);
+    // bench_login N: only the Nth flood (from 1).
+    const int only = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 0;
+    for (qsizetype i = 0; i < floods.size(); ++i) {
+        if (only == 0 || only == i + 1)
+            run(floods[i]);
+    }
     return 0;
 }

@@ -557,7 +557,14 @@ void AppServer::startLogin(Session &session, const QCborMap &message)
 
 void AppServer::queueLoginCheck(Session &session, const QCborMap &message)
 {
-    m_pendingLoginChecks.enqueue({QPointer<Session>(&session), message, session.peerAddress()});
+    const QString address = session.peerAddress();
+    const bool known = m_loginGuard->knows(message.value(Net::Key::User).toString(), address);
+    const auto firstUnknown =
+        known ? std::find_if(m_pendingLoginChecks.begin(), m_pendingLoginChecks.end(),
+                             [](const PendingLogin &p) { return !p.knownAddress; })
+              : m_pendingLoginChecks.end();
+    m_pendingLoginChecks.insert(firstUnknown,
+                                {QPointer<Session>(&session), message, address, known});
     startLoginChecks();
 }
 

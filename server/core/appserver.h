@@ -163,6 +163,7 @@ private:
         QPointer<Session> session;
         QCborMap message;
         QString address;
+        bool knownAddress = false; // the name logged in from there before: checked first
     };
     QQueue<PendingLogin> m_pendingLoginChecks;
     int m_loginChecksRunning = 0;

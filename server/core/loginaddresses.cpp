@@ -14,8 +14,8 @@ void createLoginAddressTable(Database &db)
 QList<LoginAddress> readLoginAddresses(Database &db)
 {
     QList<LoginAddress> known;
-    Statement st = db.prepare(
-        QStringLiteral("SELECT lgaloginname, lgaaddress FROM TBLLOGINADDRESSES"));
+    Statement st =
+        db.prepare(QStringLiteral("SELECT lgaloginname, lgaaddress FROM TBLLOGINADDRESSES"));
     while (st.step())
         known.append({st.columnText(0), st.columnText(1)});
     return known;

@@ -94,9 +94,8 @@ bool LoginGuard::fits(const Attempt &attempt, qint64 t, qint64 nowMs) const
             int occupied = u < nowMs + CheckMs ? counts.running : 0;
             occupied += int(std::count_if(counts.failures.cbegin(), counts.failures.cend(),
                                           [&](qint64 f) { return f > u - window; }));
-            occupied += int(std::count_if(booked.cbegin(), booked.cend(), [&](qint64 d) {
-                return d <= u && u < d + window;
-            }));
+            occupied += int(std::count_if(booked.cbegin(), booked.cend(),
+                                          [&](qint64 d) { return d <= u && u < d + window; }));
             if (occupied >= limitOf(Scope(s)))
                 return false;
         }
@@ -199,9 +198,8 @@ void LoginGuard::sweep(qint64 nowMs)
             failures.pop_front();
         return it->running == 0 && failures.empty();
     });
-    m_bookings.removeIf([&](QHash<QString, Attempt>::iterator it) {
-        return nowMs > it->dueMs + GraceMs;
-    });
+    m_bookings.removeIf(
+        [&](QHash<QString, Attempt>::iterator it) { return nowMs > it->dueMs + GraceMs; });
 }
 
 } // namespace Server

@@ -133,9 +133,8 @@ void ReadScheduler::finished(qint64 session, bool limited, bool counts, qint64 s
     }
     if (now - m_lastForgetAt >= ForgetUserMs / 10) {
         m_lastForgetAt = now;
-        m_users.removeIf([&](QHash<qint64, UserUse>::iterator u) {
-            return now - u->usedAt >= ForgetUserMs;
-        });
+        m_users.removeIf(
+            [&](QHash<qint64, UserUse>::iterator u) { return now - u->usedAt >= ForgetUserMs; });
     }
     if (!m_stopped)
         dispatch();

@@ -36,6 +36,9 @@ public:
                              m_answered = true;
                              m_userId = 0;
                              m_result = -1;
+                             m_retryAfterMs = 0;
+                             if (const Net::Param *retry = params.find(u"RetryAfterMs"))
+                                 m_retryAfterMs = retry->asInteger();
                              if (const Net::Param *id = params.find(u"UserID"))
                                  m_userId = id->asInteger();
                              if (const Net::Param *r = params.find(u"LoginResult"))
@@ -60,6 +63,8 @@ public:
     bool verified() const { return m_verified; }
     qint64 userId() const { return m_userId; }
     int loginResult() const { return m_result; }
+    // The last login answer's "RetryAfterMs" (a login held by the limits); 0 when none.
+    qint64 retryAfterMs() const { return m_retryAfterMs; }
     QList<QCborMap> &broadcasts() { return m_broadcasts; }
     Net::ClientSocket &socket() { return m_socket; }
 
@@ -100,6 +105,7 @@ private:
     bool m_answered = false;
     bool m_verified = false;
     int m_result = -1;
+    qint64 m_retryAfterMs = 0;
     qint64 m_userId = 0;
     QList<QCborMap> m_broadcasts;
 };

@@ -58,8 +58,7 @@ private:
                 if (message.value(Net::Key::Type).toString() != Net::Msg::LoginAnswer)
                     continue;
                 const QCborMap params = message.value(Net::Key::Params).toMap();
-                const int result =
-                    int(params.value(QLatin1String("LoginResult")).toInteger(-1));
+                const int result = int(params.value(QLatin1String("LoginResult")).toInteger(-1));
                 m_results.append(result);
                 m_retryAfterMs.append(params.value(Net::Login::RetryAfterMs).toInteger(0));
                 if (onResult)

@@ -45,8 +45,7 @@ protected:
     }
     void succeed(const char *name, const char *address = "10.0.0.1")
     {
-        guard.finished(QString::fromLatin1(name), QString::fromLatin1(address),
-                       Outcome::Succeeded);
+        guard.finished(QString::fromLatin1(name), QString::fromLatin1(address), Outcome::Succeeded);
     }
     // A wrong password checked from the address.
     void guess(const char *name, const char *address = "10.0.0.1")

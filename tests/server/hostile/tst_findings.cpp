@@ -276,10 +276,14 @@ TEST_F(Findings, EachIsRefusedOrSeesOnlyTheSessionsOwnRows)
              EXPECT_GE(unknown * 3, wrong) << unknown << " ms against " << wrong << " ms";
              // Three failed checks for the name from this address (the first at the connection)
              // within --login-window-ms (10 s here, far more than they take); the next attempt
-             // waits until the first of them is that old, the right password as well.
+             // is told to come back when the first of them is that old, the right password as
+             // well, and then gets in.
              t.start();
+             EXPECT_EQ(client.logIn(QStringLiteral("koper3"), QStringLiteral("koper3")),
+                       Net::Login::LoginWait);
+             EXPECT_GE(client.retryAfterMs(), 500) << "the right password waits its turn as well";
+             QTest::qWait(int(client.retryAfterMs()));
              EXPECT_EQ(client.logIn(QStringLiteral("koper3"), QStringLiteral("koper3")), 0);
-             EXPECT_GE(t.elapsed(), 500) << "the right password waits its turn as well";
          }},
         {7, "a statement without end",
          [&] {
@@ -504,16 +508,16 @@ TEST_F(TightLimits, PasswordChecksPerNameAreLimitedByRateNotByAttempt)
     // answered at once that they are held, with when to come back; nothing waits unanswered.
     std::vector<std::unique_ptr<LoginProbe>> guesses;
     for (int i = 0; i < 20; ++i) {
-        guesses.push_back(std::make_unique<LoginProbe>(s_server->port(), QStringLiteral("127.0.0.1")));
+        guesses.push_back(
+            std::make_unique<LoginProbe>(s_server->port(), QStringLiteral("127.0.0.1")));
         guesses.back()->send(QStringLiteral("koper3"), QStringLiteral("fout%1").arg(i));
     }
     const auto answered = [&](int result) {
-        return std::count_if(guesses.begin(), guesses.end(), [&](const auto &g) {
-            return g->results() == QList<int>{result};
-        });
+        return std::count_if(guesses.begin(), guesses.end(),
+                             [&](const auto &g) { return g->results() == QList<int>{result}; });
     };
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return answered(2) + answered(Net::Login::LoginWait) == 20; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answered(2) + answered(Net::Login::LoginWait) == 20; },
+                                30000));
     EXPECT_EQ(answered(2), 3);
     for (const auto &g : guesses) {
         if (g->results().first() == Net::Login::LoginWait) {

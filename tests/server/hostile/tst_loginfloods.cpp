@@ -54,7 +54,8 @@ protected:
     {
         std::vector<std::unique_ptr<LoginProbe>> probes;
         for (int i = 1; i <= count; ++i) {
-            probes.push_back(probe(qPrintable(QStringLiteral("127.0.%1.%2").arg(i).arg(i % 7 + 1))));
+            probes.push_back(
+                probe(qPrintable(QStringLiteral("127.0.%1.%2").arg(i).arg(i % 7 + 1))));
             probes.back()->send(QStringLiteral("naam%1").arg(i), QStringLiteral("fout"));
         }
         return probes;
