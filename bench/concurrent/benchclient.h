@@ -156,6 +156,12 @@ public:
             .value(Net::Key::Error)
             .toString();
     }
+    // The last whole message if it was small (a login answer, an error); empty otherwise.
+    QCborMap lastMessage() const
+    {
+        return m_lastPayload.isEmpty() ? QCborMap()
+                                       : Net::decodeMessage(Net::inflateBytes(m_lastPayload));
+    }
     void startClock(const QElapsedTimer *clock) { m_clock = clock; }
     QTcpSocket &socket() { return m_socket; }
 

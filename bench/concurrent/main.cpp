@@ -9,15 +9,18 @@
 //                                         database is filled once and reused)
 //   bench_concurrent --start [lots]      only the start: connect to catalogue answer, 2000 lots
 //   bench_concurrent --heavy [lots] [database]
-//                                        only the heaviest client SQL: 36 sessions send it
-//                                        without pause while another times its own requests and
-//                                        fresh logins, 2000 lots (goal: median < 100 ms, worst
-//                                        < 1 s, login < 1 s, server memory < 300 MB)
+//                                        only the heaviest client SQL: 36 sessions (of one
+//                                        account, of 35; kept open, or a fresh login for every
+//                                        statement) send it without pause while another user
+//                                        times his own requests and fresh logins from the first
+//                                        moment, 2000 lots (goal: median < 100 ms, worst < 1 s,
+//                                        login < 1 s, server memory < 300 MB)
 //   bench_concurrent --unread [lots] [database]
-//                                        36 sessions pipeline the heaviest client SQL and never
-//                                        read while another user's own requests and fresh logins
-//                                        are timed: server memory before, at the peak (< 300 MB)
-//                                        and after they close (within 50 MB of before in 10 s)
+//                                        36 sessions (of 35 accounts, then of one) pipeline the
+//                                        heaviest client SQL and never read while another user's
+//                                        own requests and fresh logins are timed: server memory
+//                                        before, at the peak (< 300 MB) and after they close
+//                                        (within 50 MB of before in 10 s)
 //
 // The clients log in as the demo users in turn, never more than two to a name: the server lets
 // only a few logins of one name run or wait at once and refuses the rest.

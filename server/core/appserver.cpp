@@ -220,6 +220,8 @@ AppServer::AppServer(Database &writer, ServerState state, Limits limits,
 {
     m_writerThread.setMaxThreadCount(1);
     m_writerThread.setObjectName(QStringLiteral("appserver-write"));
+    m_loginCheckThreads.setMaxThreadCount(std::max(1, m_limits.loginChecksAtOnce));
+    m_loginCheckThreads.setObjectName(QStringLiteral("appserver-login"));
     connect(&m_tcpServer, &QTcpServer::newConnection, this, &AppServer::handleNewConnection);
     connect(&m_expiryTimer, &QTimer::timeout, this, &AppServer::expireIdleSessions);
     // The allocator keeps what a closed session's buffers and answers freed (in each thread's
@@ -248,6 +250,7 @@ AppServer::~AppServer()
     // Answers still being made are dropped: their sessions go with us.
     m_writerThread.clear();
     m_readScheduler->stop();
+    m_loginCheckThreads.waitForDone();
     m_writerThread.waitForDone();
     // Sessions are children; they go with us, without calling back.
     for (Session *s : std::as_const(m_sessions))
@@ -505,7 +508,7 @@ void AppServer::startRequest(Session &session, const QCborMap &message)
     if (access == Access::Write)
         m_writerThread.start(job);
     else
-        m_readScheduler->start(info.number, info.userId, ReadScheduler::Use::Counts, job);
+        m_readScheduler->start(info.number, info.userId, job);
 }
 
 void AppServer::finish(Session *session, const std::shared_ptr<Outcome> &outcome)
@@ -611,8 +614,7 @@ void AppServer::runLogin(Session &session, const QCborMap &message)
             },
             Qt::QueuedConnection);
     };
-    // A password check is slow on purpose: it does not count as the session's use.
-    m_readScheduler->start(session.number(), 0, ReadScheduler::Use::Free, job);
+    m_loginCheckThreads.start(job);
 }
 
 void AppServer::rememberLoginAddress(const QString &loginName, const QString &address)

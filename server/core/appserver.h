@@ -169,6 +169,9 @@ private:
     int m_loginChecksRunning = 0;
     std::unique_ptr<ReadScheduler> m_readScheduler;
     QThreadPool m_writerThread;
+    // Password checks, slow on purpose, on threads of their own: they never wait for a read
+    // thread, nor a read for them.
+    QThreadPool m_loginCheckThreads;
     qint64 m_nextSessionNumber = 1;
     QList<Session *> m_sessions;
     QHash<QString, Handler> m_handlers;

@@ -18,14 +18,14 @@ ReadScheduler::~ReadScheduler()
     stop();
 }
 
-void ReadScheduler::start(qint64 session, qint64 user, Use use, std::function<void()> job)
+void ReadScheduler::start(qint64 session, qint64 user, std::function<void()> job)
 {
     QMutexLocker lock(&m_mutex);
     if (m_stopped)
         return;
     Queue &queue = m_queues[session];
     queue.user = user;
-    queue.jobs.push_back({std::move(job), use == Use::Counts, m_nextOrder++});
+    queue.jobs.push_back({std::move(job), m_nextOrder++});
     dispatch();
 }
 
@@ -78,13 +78,12 @@ void ReadScheduler::dispatch()
         for (auto it = m_queues.cbegin(); it != m_queues.cend(); ++it) {
             if (it->running || it->jobs.empty())
                 continue;
-            const Job &job = it->jobs.front();
-            const bool limited = job.counts && !isLight(it->user);
+            const bool limited = !isLight(it->user);
             if (limited && m_limitedRunning >= limitedThreads)
                 continue;
             const auto use = m_users.constFind(it->user);
-            const double used = !job.counts || use == m_users.cend() ? 0 : recentUse(*use);
-            const std::tuple<double, qint64> rank(used, job.order);
+            const double used = use == m_users.cend() ? 0 : recentUse(*use);
+            const std::tuple<double, qint64> rank(used, it->jobs.front().order);
             if (!found || rank < least) {
                 chosen = it.key();
                 least = rank;
@@ -102,15 +101,14 @@ void ReadScheduler::dispatch()
         if (chosenLimited)
             ++m_limitedRunning;
         const qint64 startedAt = m_clock.elapsed();
-        m_pool.start([this, chosen, chosenLimited, counts = job.counts, startedAt,
-                      run = std::move(job.run)] {
+        m_pool.start([this, chosen, chosenLimited, startedAt, run = std::move(job.run)] {
             run();
-            finished(chosen, chosenLimited, counts, startedAt);
+            finished(chosen, chosenLimited, startedAt);
         });
     }
 }
 
-void ReadScheduler::finished(qint64 session, bool limited, bool counts, qint64 startedAt)
+void ReadScheduler::finished(qint64 session, bool limited, qint64 startedAt)
 {
     QMutexLocker lock(&m_mutex);
     --m_running;
@@ -119,14 +117,12 @@ void ReadScheduler::finished(qint64 session, bool limited, bool counts, qint64 s
     const qint64 now = m_clock.elapsed();
     const auto it = m_queues.find(session);
     if (it != m_queues.end()) {
-        if (counts) {
-            UserUse &use = m_users[it->user];
-            const double took = double(now - startedAt);
-            use.usedMs = recentUse(use) + took;
-            use.usedAt = now;
-            if (took >= HeavyMs)
-                use.heavyJobAt = now;
-        }
+        UserUse &use = m_users[it->user];
+        const double took = double(now - startedAt);
+        use.usedMs = recentUse(use) + took;
+        use.usedAt = now;
+        if (took >= HeavyMs)
+            use.heavyJobAt = now;
         it->running = false;
         if (it->forgotten && it->jobs.empty())
             m_queues.erase(it);

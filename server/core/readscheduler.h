@@ -10,7 +10,7 @@
 
 namespace Server {
 
-// Runs the reads and password checks of many sessions on a few threads, fairly between the
+// Runs the reads of many sessions on a few threads, fairly between the
 // users rather than in the order the work came in: a free thread takes the next job of the
 // session whose user used the threads least of late (his time, over all his sessions and
 // reconnections, decays by half every few seconds), and a session runs one job at a time. Users
@@ -25,11 +25,8 @@ public:
     ReadScheduler &operator=(const ReadScheduler &) = delete;
     ~ReadScheduler();
 
-    // Queues `job` of the session with this number, of this user (0 before a login); any thread
-    // may call this. A job that does not count (a password check, slow on purpose and bounded by
-    // the login guard) leaves the user's recent use as it was and may take any thread.
-    enum class Use { Counts, Free };
-    void start(qint64 session, qint64 user, Use use, std::function<void()> job);
+    // Queues `job` of the session with this number, of this user; any thread may call this.
+    void start(qint64 session, qint64 user, std::function<void()> job);
     // Forgets a closed session once its queued jobs ran; its user's use is kept.
     void forget(qint64 session);
     // Drops the jobs not yet started and waits for the running ones.
@@ -47,7 +44,6 @@ private:
     struct Job
     {
         std::function<void()> run;
-        bool counts = true;
         qint64 order = 0;
     };
     struct Queue
@@ -69,7 +65,7 @@ private:
     bool isLight(qint64 user) const;
     // Hands jobs to free threads; m_mutex is held.
     void dispatch();
-    void finished(qint64 session, bool limited, bool counts, qint64 startedAt);
+    void finished(qint64 session, bool limited, qint64 startedAt);
 
     const int m_threads;
     QThreadPool m_pool;
