@@ -379,7 +379,7 @@ void AppServer::forgetSession(Session *session)
     if (m_sessions.removeOne(session)) {
         qInfo("sessie %lld: gesloten", session->number());
         m_readScheduler->forget(session->number());
-        // Its login waiting for a password check is not checked for nobody.
+        // A login of the closed connection still waiting for a password check goes unchecked.
         m_pendingLoginChecks.removeIf([&](const PendingLogin &pending) {
             if (pending.session && pending.session != session)
                 return false;
