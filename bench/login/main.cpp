@@ -128,6 +128,7 @@ void run(Flood &flood)
         RightLogin *login;
         std::unique_ptr<LoginProbe> probe;
         QElapsedTimer clock;
+        QTimer again; // sends the login again when it was told to come back
     };
     std::vector<std::unique_ptr<Timed>> timed;
     QTimer right;
@@ -139,14 +140,16 @@ void run(Flood &flood)
             t->clock.start();
             t->probe->send(login.user, login.user);
             Timed *raw = t.get();
+            raw->again.setSingleShot(true);
+            QObject::connect(&raw->again, &QTimer::timeout, [raw] {
+                if (raw->probe)
+                    raw->probe->send(raw->login->user, raw->login->user);
+            });
             t->probe->onResult = [raw](int result) {
                 if (result == Net::Login::LoginWait) {
                     // Sent again when told, as the client does.
                     ++raw->login->held;
-                    QTimer::singleShot(int(raw->probe->retryAfterMs().last()), [raw] {
-                        if (raw->probe)
-                            raw->probe->send(raw->login->user, raw->login->user);
-                    });
+                    raw->again.start(int(raw->probe->retryAfterMs().last()));
                     return;
                 }
                 if (result == 0)

@@ -606,26 +606,32 @@ void AppServer::runLogin(Session &session, const QCborMap &message)
                 const bool newAddress =
                     check.result == LoginOk && !m_loginGuard->knows(user, address);
                 m_loginGuard->finished(user, address, outcomeOf(check.result));
-                if (newAddress)
-                    rememberLoginAddress(user, address);
-                if (guard && !guard->isClosing())
-                    finishLogin(*guard, message, check);
                 startLoginChecks();
+                const auto answer = [this, guard, message, check] {
+                    if (guard && !guard->isClosing())
+                        finishLogin(*guard, message, check);
+                };
+                if (newAddress)
+                    rememberLoginAddress(user, address, answer);
+                else
+                    answer();
             },
             Qt::QueuedConnection);
     };
     m_loginCheckThreads.start(job);
 }
 
-void AppServer::rememberLoginAddress(const QString &loginName, const QString &address)
+void AppServer::rememberLoginAddress(const QString &loginName, const QString &address,
+                                     const std::function<void()> &then)
 {
-    m_writerThread.start([this, loginName, address] {
+    m_writerThread.start([this, loginName, address, then] {
         try {
             storeLoginAddress(m_writer, loginName, address);
         } catch (const std::exception &e) {
             qWarning("adres van aanmelding '%s' niet bewaard: %s", loggable(loginName).constData(),
                      e.what());
         }
+        QMetaObject::invokeMethod(this, then, Qt::QueuedConnection);
     });
 }
 

@@ -140,8 +140,11 @@ private:
     void queueLoginCheck(Session &session, const QCborMap &message);
     void startLoginChecks();
     void runLogin(Session &session, const QCborMap &message);
-    // Kept in the database, so that the login guard knows the address after a restart.
-    void rememberLoginAddress(const QString &loginName, const QString &address);
+    // Kept in the database, so that the login guard knows the address after a restart; `then`
+    // runs on the server's thread once it is stored (the login is answered after it, so that a
+    // stop right after the answer does not lose it).
+    void rememberLoginAddress(const QString &loginName, const QString &address,
+                              const std::function<void()> &then);
     void finishLogin(Session &session, const QCborMap &message, const struct LoginCheck &check);
     void finish(Session *session, const std::shared_ptr<Outcome> &outcome);
     void expireIdleSessions();

@@ -3,6 +3,7 @@
 #include <QHostAddress>
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 namespace Server {
@@ -41,7 +42,7 @@ LoginGuard::Keys LoginGuard::keysOf(const QString &loginName, const QString &add
     return {QStringLiteral("n") + sep + loginName,
             QStringLiteral("m") + sep + loginName + sep + network,
             QStringLiteral("a") + sep + loginName + sep + address,
-            QStringLiteral("w") + sep + network};
+            QStringLiteral("w") + sep + network, QStringLiteral("s") + sep + address};
 }
 
 int LoginGuard::limitOf(Scope scope) const
@@ -53,8 +54,10 @@ int LoginGuard::limitOf(Scope scope) const
         return m_limits.loginChecksPerNameAndNetwork;
     case NameAndAddress:
         return m_limits.loginChecksPerNameAndAddress;
-    case Network:
+    case Address:
     case Scopes:
+        return std::numeric_limits<int>::max();
+    case Network:
         break;
     }
     return m_limits.loginChecksPerNetwork;
@@ -113,11 +116,15 @@ LoginGuard::Admission LoginGuard::admit(const QString &loginName, const QString 
     attempt.keys = keysOf(loginName, address);
     attempt.knownAddress = m_known.contains(attempt.keys[NameAndAddress]);
     attempt.knownNetwork = m_known.contains(attempt.keys[NameAndNetwork]);
-    attempt.used = load(attempt.keys[NameAndAddress], now);
     // The one told to come back keeps his place.
     const auto own = m_bookings.constFind(attempt.keys[NameAndAddress]);
     attempt.order = own != m_bookings.cend() ? own->order : m_nextOrder++;
     m_bookings.remove(attempt.keys[NameAndAddress]);
+    // An address that sprays holds many turns: it goes after one that holds none.
+    attempt.used = load(attempt.keys[Address], now) +
+                   int(std::count_if(m_bookings.cbegin(), m_bookings.cend(), [&](const Attempt &b) {
+                       return b.keys[Address] == attempt.keys[Address];
+                   }));
 
     // The moments the load can fall: a failure or a booked turn leaves the window, the running
     // checks end.

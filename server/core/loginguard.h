@@ -28,7 +28,8 @@ namespace Server {
 // An attempt that would pass a limit is held: the caller answers it at once with the time after
 // which to try again, and the guard books that turn for the name and address, so that others
 // who come later do not take it. Turns go by priority: attempts from known addresses first, then
-// those from the address that used the fewest checks of the name, then the one that asked first;
+// those from the address that used the fewest checks (over all names, its booked turns counted),
+// then the one that asked first;
 // an attempt counts the turns booked by those before it and takes no notice of the others, whose
 // turn it may take (they are told a later one when they come back). One booking per name and
 // address: a second attempt from there is told the same turn.
@@ -66,7 +67,8 @@ public:
     static constexpr qint64 GraceMs = 10000;
 
 private:
-    enum Scope { Name, NameAndNetwork, NameAndAddress, Network, Scopes };
+    // Address: the address over all names; counted for the turns' order, not limited.
+    enum Scope { Name, NameAndNetwork, NameAndAddress, Network, Address, Scopes };
     using Keys = std::array<QString, Scopes>;
     struct Counts
     {
@@ -79,13 +81,13 @@ private:
         Keys keys;
         bool knownAddress = false; // the name logged in from the address before
         bool knownNetwork = false; // ... from the network
-        int used = 0;              // checks of the name from the address when it asked
+        int used = 0; // checks and booked turns of the address (all names) when it asked
         qint64 order = 0;
         qint64 dueMs = 0; // when booked
         bool applies(int scope) const
         {
             return !((scope == Network && knownNetwork) ||
-                     (scope == NameAndNetwork && knownAddress));
+                     (scope == NameAndNetwork && knownAddress) || scope == Address);
         }
         bool before(const Attempt &other) const
         {

@@ -155,6 +155,20 @@ TEST_F(LoginGuardTest, SprayingNamesFromOneNetworkGetsTheChecksOfOneAddress)
     EXPECT_TRUE(checked("abonnee", "10.0.0.1"));
 }
 
+TEST_F(LoginGuardTest, AnAddressThatHoldsNoTurnGoesBeforeASprayingOne)
+{
+    for (int i = 0; i < l.loginChecksPerNetwork; ++i) {
+        now = i;
+        guess(qPrintable(QStringLiteral("naam%1").arg(i)), "127.0.0.5");
+    }
+    now = 100;
+    const qint64 firstTurn = now + heldMs("naam100", "127.0.0.5");
+    EXPECT_EQ(now + heldMs("naam101", "127.0.0.5"), firstTurn + 1);
+    now = 200;
+    // Asked later, from an address of the same network without checks or turns: first.
+    EXPECT_EQ(now + heldMs("abonnee", "127.0.0.6"), firstTurn);
+}
+
 TEST_F(LoginGuardTest, RightPasswordsDoNotCount)
 {
     for (int i = 0; i < 20; ++i) {
