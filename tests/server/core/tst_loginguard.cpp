@@ -169,6 +169,25 @@ TEST_F(LoginGuardTest, AnAddressThatHoldsNoTurnGoesBeforeASprayingOne)
     EXPECT_EQ(now + heldMs("abonnee", "127.0.0.6"), firstTurn);
 }
 
+TEST_F(LoginGuardTest, OneWhoAsksAgainBeforeHisTurnGoesAfterOneWhoWaits)
+{
+    guess("koper", "10.0.0.1");
+    now = 30000;
+    for (int i = 1; i < 5; ++i)
+        guess("koper", qPrintable(QStringLiteral("10.%1.0.1").arg(i)));
+    // One check of the name frees at the end of the first failure's minute.
+    const qint64 turn = l.loginWindowMs;
+    now = 30100;
+    EXPECT_EQ(now + heldMs("koper", "10.7.0.1"), turn);
+    now = 30200;
+    EXPECT_EQ(now + heldMs("koper", "10.7.0.1"), turn) << "alone, he keeps it";
+    now = 30300;
+    EXPECT_EQ(now + heldMs("koper", "10.8.0.1"), turn) << "the one who waits goes first";
+    now = turn;
+    EXPECT_TRUE(checked("koper", "10.8.0.1"));
+    EXPECT_GT(heldMs("koper", "10.7.0.1"), 0);
+}
+
 TEST_F(LoginGuardTest, RightPasswordsDoNotCount)
 {
     for (int i = 0; i < 20; ++i) {
