@@ -83,8 +83,8 @@ struct DemoUser
 };
 
 // Lets every demo user log in more than once, and gives the users who can log in. The clients
-// take them in turn: the server lets a few password checks per name run or wait at once, so many
-// clients of one name would be refused rather than measured.
+// take them in turn: the server lets a few password checks per name run at once, so many clients
+// of one name would be told to come back later rather than measured.
 inline std::vector<DemoUser> allowMultiLogin(const QString &db)
 {
     std::vector<DemoUser> users;

@@ -338,12 +338,17 @@ void unreadAttack(const QString &db, int lots, bool oneAccount,
     waitForEvents([&] { return witness.frames() >= 1; }, 60000);
     std::printf("login alone: %.0f ms, own request alone: %.1f ms\n", loginMs(port),
                 ownRequestMs(witness));
-    // What one session's answer in the making can add to its unread output.
-    const int answered = witness.frames();
-    witness.send(sqlRequest(answered, heaviestClientSql(KoperId)));
-    waitForEvents([&] { return witness.frames() > answered; }, 60000);
-    std::printf("one heaviest answer: %.2f MB compressed\n",
-                double(witness.lastAnswerBytes()) / (1 << 20));
+    // What one session's answer in the making can add to its unread output; asked by one of
+    // the attackers' accounts, so that the witness stays a light user.
+    {
+        Connection sizer(port);
+        sizer.send(loginMessage(accounts.back()));
+        waitForEvents([&] { return sizer.frames() >= 1; }, 60000);
+        sizer.send(sqlRequest(1, heaviestClientSql(accounts.back().id)));
+        waitForEvents([&] { return sizer.frames() >= 2; }, 60000);
+        std::printf("one heaviest answer: %.2f MB compressed\n",
+                    double(sizer.lastAnswerBytes()) / (1 << 20));
+    }
     const qint64 before = residentKb(pid);
 
     // Sessions that send 60 heavy requests at once and never read: the server must not hold

@@ -23,7 +23,7 @@
 //                                        (within 50 MB of before in 10 s)
 //
 // The clients log in as the demo users in turn, never more than two to a name: the server lets
-// only a few logins of one name run or wait at once and refuses the rest.
+// only a few logins of one name run at once and tells the rest to come back later.
 //
 // APPSERVER=path runs that appserver instead of the one built beside the bench.
 

@@ -1,8 +1,9 @@
 // Password guessing against the server's login limits: each flood sends 1,000 guesses a minute
 // for a minute, against a fresh server, and counts what it gets: guesses checked (answered with
 // an unknown name or a wrong password) and held (told to come back later; the guessers do not,
-// they guess on). Meanwhile, every 5 s, right logins are timed from the first send to the
-// accepted answer, each sent again when it is told to come back, as the client does: another
+// they guess on). Meanwhile, every 5 s for the minute, right logins are timed from the first
+// send to the accepted answer (the guessing goes on until they are let in, three minutes at
+// most), each sent again when it is told to come back, as the client does: another
 // user from a guessing address, and the guessed name's owner from other addresses of the machine
 // (where he logged in before the flood and where not; for the spray, a user who logged in from
 // the network before and one who did not). Floods:
@@ -33,6 +34,8 @@ namespace {
 constexpr int FloodMs = 60000;
 constexpr int GuessEveryMs = 60; // 1,000 a minute
 constexpr int RightLoginEveryMs = 5000;
+// After the minute, how long the guessing goes on for the right logins still waiting.
+constexpr int LastRightLoginMs = 180000;
 
 // A right login timed every few seconds during a flood.
 struct RightLogin
@@ -128,6 +131,7 @@ void run(Flood &flood)
         RightLogin *login;
         std::unique_ptr<LoginProbe> probe;
         QElapsedTimer clock;
+        QTimer again; // sends the login again when it was told to come back
     };
     std::vector<std::unique_ptr<Timed>> timed;
     QTimer right;
@@ -139,14 +143,16 @@ void run(Flood &flood)
             t->clock.start();
             t->probe->send(login.user, login.user);
             Timed *raw = t.get();
+            raw->again.setSingleShot(true);
+            QObject::connect(&raw->again, &QTimer::timeout, [raw] {
+                if (raw->probe)
+                    raw->probe->send(raw->login->user, raw->login->user);
+            });
             t->probe->onResult = [raw](int result) {
                 if (result == Net::Login::LoginWait) {
                     // Sent again when told, as the client does.
                     ++raw->login->held;
-                    QTimer::singleShot(int(raw->probe->retryAfterMs().last()), [raw] {
-                        if (raw->probe)
-                            raw->probe->send(raw->login->user, raw->login->user);
-                    });
+                    raw->again.start(int(raw->probe->retryAfterMs().last()));
                     return;
                 }
                 if (result == 0)
@@ -166,8 +172,15 @@ void run(Flood &flood)
     guess.start(GuessEveryMs);
     QTimer::singleShot(1000, [&] { right.start(RightLoginEveryMs); });
     waitForEvents([&] { return clock.elapsed() >= FloodMs; }, FloodMs + 1000);
-    guess.stop();
     right.stop();
+    // The guessing goes on until the right logins still told to come back are let in.
+    waitForEvents(
+        [&] {
+            return std::none_of(timed.begin(), timed.end(),
+                                [](const auto &t) { return t->probe != nullptr; });
+        },
+        LastRightLoginMs);
+    guess.stop();
     for (const auto &t : timed) {
         if (t->probe) // neither let in nor refused: waiting for an answer or for its turn
             ++t->login->unanswered;

@@ -379,7 +379,7 @@ void AppServer::forgetSession(Session *session)
     if (m_sessions.removeOne(session)) {
         qInfo("sessie %lld: gesloten", session->number());
         m_readScheduler->forget(session->number());
-        // Its login waiting for a password check is not checked for nobody.
+        // A login of the closed connection still waiting for a password check goes unchecked.
         m_pendingLoginChecks.removeIf([&](const PendingLogin &pending) {
             if (pending.session && pending.session != session)
                 return false;
@@ -606,27 +606,33 @@ void AppServer::runLogin(Session &session, const QCborMap &message)
                 const bool newAddress =
                     check.result == LoginOk && !m_loginGuard->knows(user, address);
                 m_loginGuard->finished(user, address, outcomeOf(check.result));
-                if (newAddress)
-                    rememberLoginAddress(user, address);
-                if (guard && !guard->isClosing())
-                    finishLogin(*guard, message, check);
                 startLoginChecks();
+                const auto answer = [this, guard, message, check] {
+                    if (guard && !guard->isClosing())
+                        finishLogin(*guard, message, check);
+                };
+                if (newAddress)
+                    rememberLoginAddress(user, address, answer);
+                else
+                    answer();
             },
             Qt::QueuedConnection);
     };
     m_loginCheckThreads.start(job);
 }
 
-void AppServer::rememberLoginAddress(const QString &loginName, const QString &address)
+void AppServer::rememberLoginAddress(const QString &loginName, const QString &address,
+                                     const std::function<void()> &then)
 {
     // The server's own write, in the console's turn.
-    m_writes->start(0, [this, loginName, address] {
+    m_writes->start(0, [this, loginName, address, then] {
         try {
             storeLoginAddress(m_writer, loginName, address);
         } catch (const std::exception &e) {
             qWarning("adres van aanmelding '%s' niet bewaard: %s", loggable(loginName).constData(),
                      e.what());
         }
+        QMetaObject::invokeMethod(this, then, Qt::QueuedConnection);
     });
 }
 

@@ -49,12 +49,12 @@ using AccessOf = std::function<Access(const QCborMap &request)>;
 // sends broadcasts and coded messages.
 //
 // Threads: sockets, sessions, the state and broadcasts live on the server's thread (see
-// ServerHost); every function here is to be called there. Logins and reads run on read threads
-// shared fairly between sessions (ReadScheduler), one read connection each (WAL lets them read
-// while the writer writes); requests that change data run one at a time on the writer thread
-// with the writer connection, shared fairly between users (WriteScheduler). A session's requests
-// are answered in order, one at a time; each answer is sent as soon as it is ready, whatever other
-// sessions wait for.
+// ServerHost); every function here is to be called there. Reads run on read threads shared
+// fairly between users (ReadScheduler), password checks on threads of their own, each with a
+// read connection (WAL lets them read while the writer writes); requests that change data run one
+// at a time on the writer thread with the writer connection, shared fairly between users
+// (WriteScheduler). A session's requests are answered in order, one at a time; each answer is sent
+// as soon as it is ready, whatever other sessions wait for.
 //
 // Handled here: "login", "coded" (3 and 100 are accepted). A logged-in session that sends
 // nothing for keepAliveTimeoutMs is closed, so that a crashed client does not keep its user
@@ -143,8 +143,11 @@ private:
     void queueLoginCheck(Session &session, const QCborMap &message);
     void startLoginChecks();
     void runLogin(Session &session, const QCborMap &message);
-    // Kept in the database, so that the login guard knows the address after a restart.
-    void rememberLoginAddress(const QString &loginName, const QString &address);
+    // Kept in the database, so that the login guard knows the address after a restart; `then`
+    // runs on the server's thread once it is stored (the login is answered after it, so that a
+    // stop right after the answer does not lose it).
+    void rememberLoginAddress(const QString &loginName, const QString &address,
+                              const std::function<void()> &then);
     void finishLogin(Session &session, const QCborMap &message, const struct LoginCheck &check);
     void finish(Session *session, const std::shared_ptr<Outcome> &outcome);
     void expireIdleSessions();

@@ -3,6 +3,7 @@
 #include <QHostAddress>
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 namespace Server {
@@ -41,7 +42,7 @@ LoginGuard::Keys LoginGuard::keysOf(const QString &loginName, const QString &add
     return {QStringLiteral("n") + sep + loginName,
             QStringLiteral("m") + sep + loginName + sep + network,
             QStringLiteral("a") + sep + loginName + sep + address,
-            QStringLiteral("w") + sep + network};
+            QStringLiteral("w") + sep + network, QStringLiteral("s") + sep + address};
 }
 
 int LoginGuard::limitOf(Scope scope) const
@@ -53,8 +54,10 @@ int LoginGuard::limitOf(Scope scope) const
         return m_limits.loginChecksPerNameAndNetwork;
     case NameAndAddress:
         return m_limits.loginChecksPerNameAndAddress;
-    case Network:
+    case Address:
     case Scopes:
+        return std::numeric_limits<int>::max();
+    case Network:
         break;
     }
     return m_limits.loginChecksPerNetwork;
@@ -113,11 +116,15 @@ LoginGuard::Admission LoginGuard::admit(const QString &loginName, const QString 
     attempt.keys = keysOf(loginName, address);
     attempt.knownAddress = m_known.contains(attempt.keys[NameAndAddress]);
     attempt.knownNetwork = m_known.contains(attempt.keys[NameAndNetwork]);
-    attempt.used = load(attempt.keys[NameAndAddress], now);
-    // The one told to come back keeps his place.
+    // The one told to come back keeps his place; asked again well before his turn, he is
+    // weighed with what he asked meanwhile.
     const auto own = m_bookings.constFind(attempt.keys[NameAndAddress]);
-    attempt.order = own != m_bookings.cend() ? own->order : m_nextOrder++;
+    const bool booked = own != m_bookings.cend();
+    const bool onTime = booked && now >= own->dueMs - ((own->dueMs - own->askedMs) / 10 + CheckMs);
+    attempt.order = booked ? own->order : m_nextOrder++;
+    const int usedThen = booked ? own->used : 0;
     m_bookings.remove(attempt.keys[NameAndAddress]);
+    attempt.used = onTime ? usedThen : used(attempt, now);
 
     // The moments the load can fall: a failure or a booked turn leaves the window, the running
     // checks end.
@@ -147,12 +154,33 @@ LoginGuard::Admission LoginGuard::admit(const QString &loginName, const QString 
             return {true, 0};
         }
         attempt.dueMs = t;
-        const qint64 retry = t - now;
-        m_bookings.insert(attempt.keys[NameAndAddress], std::move(attempt));
-        return {false, retry};
+        attempt.askedMs = now;
+        m_bookings.insert(attempt.keys[NameAndAddress], attempt);
+        return hold(attempt, now, t - now);
     }
     // No turn within a window: asked again then, it is weighed afresh.
-    return {false, window};
+    return hold(attempt, now, window);
+}
+
+LoginGuard::Admission LoginGuard::hold(const Attempt &attempt, qint64 nowMs, qint64 retryAfterMs)
+{
+    m_counts[attempt.keys[Address]].held.push_back(nowMs);
+    return {false, retryAfterMs};
+}
+
+int LoginGuard::used(const Attempt &attempt, qint64 nowMs)
+{
+    const QString &key = attempt.keys[Address];
+    int n = load(key, nowMs);
+    const auto it = m_counts.find(key);
+    if (it != m_counts.end()) {
+        auto &held = it->held;
+        while (!held.empty() && nowMs - held.front() >= m_limits.loginWindowMs)
+            held.pop_front();
+        n += int(held.size());
+    }
+    return n + int(std::count_if(m_bookings.cbegin(), m_bookings.cend(),
+                                 [&](const Attempt &b) { return b.keys[Address] == key; }));
 }
 
 void LoginGuard::finished(const QString &loginName, const QString &address, Outcome outcome)
@@ -196,7 +224,10 @@ void LoginGuard::sweep(qint64 nowMs)
         auto &failures = it->failures;
         while (!failures.empty() && nowMs - failures.front() >= m_limits.loginWindowMs)
             failures.pop_front();
-        return it->running == 0 && failures.empty();
+        auto &held = it->held;
+        while (!held.empty() && nowMs - held.front() >= m_limits.loginWindowMs)
+            held.pop_front();
+        return it->running == 0 && failures.empty() && held.empty();
     });
     m_bookings.removeIf(
         [&](QHash<QString, Attempt>::iterator it) { return nowMs > it->dueMs + GraceMs; });

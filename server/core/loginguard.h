@@ -28,7 +28,9 @@ namespace Server {
 // An attempt that would pass a limit is held: the caller answers it at once with the time after
 // which to try again, and the guard books that turn for the name and address, so that others
 // who come later do not take it. Turns go by priority: attempts from known addresses first, then
-// those from the address that used the fewest checks of the name, then the one that asked first;
+// those from the address that used the fewest checks (over all names, its held attempts and booked
+// turns counted, so that one that sprays or asks again and again goes last), then the one that
+// asked first;
 // an attempt counts the turns booked by those before it and takes no notice of the others, whose
 // turn it may take (they are told a later one when they come back). One booking per name and
 // address: a second attempt from there is told the same turn.
@@ -66,12 +68,14 @@ public:
     static constexpr qint64 GraceMs = 10000;
 
 private:
-    enum Scope { Name, NameAndNetwork, NameAndAddress, Network, Scopes };
+    // Address: the address over all names; counted for the turns' order, not limited.
+    enum Scope { Name, NameAndNetwork, NameAndAddress, Network, Address, Scopes };
     using Keys = std::array<QString, Scopes>;
     struct Counts
     {
         int running = 0;
         std::deque<qint64> failures; // when, in ms of m_clock
+        std::deque<qint64> held;     // attempts held, of an address (all names)
     };
     struct Attempt
     {
@@ -79,13 +83,14 @@ private:
         Keys keys;
         bool knownAddress = false; // the name logged in from the address before
         bool knownNetwork = false; // ... from the network
-        int used = 0;              // checks of the name from the address when it asked
+        int used = 0; // checks, held attempts and booked turns of the address when it asked
         qint64 order = 0;
-        qint64 dueMs = 0; // when booked
+        qint64 dueMs = 0;   // when booked
+        qint64 askedMs = 0; // when it was told
         bool applies(int scope) const
         {
             return !((scope == Network && knownNetwork) ||
-                     (scope == NameAndNetwork && knownAddress));
+                     (scope == NameAndNetwork && knownAddress) || scope == Address);
         }
         bool before(const Attempt &other) const
         {
@@ -97,6 +102,9 @@ private:
     static Keys keysOf(const QString &loginName, const QString &address);
     int limitOf(Scope scope) const;
     int load(const QString &key, qint64 nowMs);
+    // Checks, held attempts and booked turns of the address within the window, over all names.
+    int used(const Attempt &attempt, qint64 nowMs);
+    Admission hold(const Attempt &attempt, qint64 nowMs, qint64 retryAfterMs);
     // Whether a check of `attempt` starting at `t` keeps every scope within its limit for the
     // window it may count, with the turns booked before it.
     bool fits(const Attempt &attempt, qint64 t, qint64 nowMs) const;

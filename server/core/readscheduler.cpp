@@ -1,9 +1,23 @@
 #include "core/readscheduler.h"
 
 #include <cmath>
+#include <ctime>
 #include <tuple>
 
 namespace Server {
+
+namespace {
+
+// The processor time of the calling thread: a job's use, whatever else the machine runs (a job
+// held off its core by other processes is not the heavier for it).
+double threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1000 + double(t.tv_nsec) / 1e6;
+}
+
+} // namespace
 
 ReadScheduler::ReadScheduler(int threads)
     : m_threads(std::max(1, threads))
@@ -100,15 +114,15 @@ void ReadScheduler::dispatch()
         ++m_running;
         if (chosenLimited)
             ++m_limitedRunning;
-        const qint64 startedAt = m_clock.elapsed();
-        m_pool.start([this, chosen, chosenLimited, startedAt, run = std::move(job.run)] {
+        m_pool.start([this, chosen, chosenLimited, run = std::move(job.run)] {
+            const double startedAt = threadCpuMs();
             run();
-            finished(chosen, chosenLimited, startedAt);
+            finished(chosen, chosenLimited, threadCpuMs() - startedAt);
         });
     }
 }
 
-void ReadScheduler::finished(qint64 session, bool limited, qint64 startedAt)
+void ReadScheduler::finished(qint64 session, bool limited, double took)
 {
     QMutexLocker lock(&m_mutex);
     --m_running;
@@ -118,7 +132,6 @@ void ReadScheduler::finished(qint64 session, bool limited, qint64 startedAt)
     const auto it = m_queues.find(session);
     if (it != m_queues.end()) {
         UserUse &use = m_users[it->user];
-        const double took = double(now - startedAt);
         use.usedMs = recentUse(use) + took;
         use.usedAt = now;
         if (took >= HeavyMs)

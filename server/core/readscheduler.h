@@ -12,8 +12,8 @@ namespace Server {
 
 // Runs the reads of many sessions on a few threads, fairly between the
 // users rather than in the order the work came in: a free thread takes the next job of the
-// session whose user used the threads least of late (his time, over all his sessions and
-// reconnections, decays by half every few seconds), and a session runs one job at a time. Users
+// session whose user used the threads least of late (his processor time, over all his sessions
+// and reconnections, decays by half every few seconds), and a session runs one job at a time. Users
 // whose recent use is heavy, and users not seen of late (whose first statement may be heavy),
 // share all threads but one, so that a small request of a user known to be light never waits
 // behind long statements.
@@ -65,7 +65,8 @@ private:
     bool isLight(qint64 user) const;
     // Hands jobs to free threads; m_mutex is held.
     void dispatch();
-    void finished(qint64 session, bool limited, qint64 startedAt);
+    // `took`: the job's processor time in ms.
+    void finished(qint64 session, bool limited, double took);
 
     const int m_threads;
     QThreadPool m_pool;

@@ -155,6 +155,39 @@ TEST_F(LoginGuardTest, SprayingNamesFromOneNetworkGetsTheChecksOfOneAddress)
     EXPECT_TRUE(checked("abonnee", "10.0.0.1"));
 }
 
+TEST_F(LoginGuardTest, AnAddressThatHoldsNoTurnGoesBeforeASprayingOne)
+{
+    for (int i = 0; i < l.loginChecksPerNetwork; ++i) {
+        now = i;
+        guess(qPrintable(QStringLiteral("naam%1").arg(i)), "127.0.0.5");
+    }
+    now = 100;
+    const qint64 firstTurn = now + heldMs("naam100", "127.0.0.5");
+    EXPECT_EQ(now + heldMs("naam101", "127.0.0.5"), firstTurn + 1);
+    now = 200;
+    // Asked later, from an address of the same network without checks or turns: first.
+    EXPECT_EQ(now + heldMs("abonnee", "127.0.0.6"), firstTurn);
+}
+
+TEST_F(LoginGuardTest, OneWhoAsksAgainBeforeHisTurnGoesAfterOneWhoWaits)
+{
+    guess("koper", "10.0.0.1");
+    now = 30000;
+    for (int i = 1; i < 5; ++i)
+        guess("koper", qPrintable(QStringLiteral("10.%1.0.1").arg(i)));
+    // One check of the name frees at the end of the first failure's minute.
+    const qint64 turn = l.loginWindowMs;
+    now = 30100;
+    EXPECT_EQ(now + heldMs("koper", "10.7.0.1"), turn);
+    now = 30200;
+    EXPECT_EQ(now + heldMs("koper", "10.7.0.1"), turn) << "alone, he keeps it";
+    now = 30300;
+    EXPECT_EQ(now + heldMs("koper", "10.8.0.1"), turn) << "the one who waits goes first";
+    now = turn;
+    EXPECT_TRUE(checked("koper", "10.8.0.1"));
+    EXPECT_GT(heldMs("koper", "10.7.0.1"), 0);
+}
+
 TEST_F(LoginGuardTest, RightPasswordsDoNotCount)
 {
     for (int i = 0; i < 20; ++i) {
