@@ -555,6 +555,20 @@ TEST_F(ViewBidsTest, EitherOrBidsAreLinkedAndUnlinked)
         }
         EXPECT_EQ(groupOf(), otherLot);
         EXPECT_EQ(groupSeenByOther(), otherLot);
+        // The other lot's either-or filter lists the bids linked to it beside the lot's own.
+        window.SetIfIfFilter(otherLot);
+        EXPECT_EQ(window.pnlIfIfFilter->caption(),
+                  QStringLiteral("OF-OF Filter - Partij %1").arg(otherLot));
+        bool linkedListed = false;
+        for (int r = 0; r < bids.recordCount(); ++r) {
+            bids.setRecNo(r);
+            EXPECT_TRUE(bids.fieldByName(u"splid").asInteger() == otherLot ||
+                        bids.fieldByName(u"bidififGroup").asInteger() == otherLot);
+            linkedListed = linkedListed || bids.fieldByName(u"bidid").asInteger() == bidId;
+        }
+        EXPECT_TRUE(linkedListed) << "the bid linked to the lot is not listed";
+        window.SetIfIfFilter(-1);
+        focusBid(window, bidId);
         const int column = window.cxGridBids->columnByField(QStringLiteral("bidififGroup"));
         EXPECT_EQ(window.cxGridBids->displayText(window.cxGridBids->focusedSourceRow(), column),
                   QString::number(otherLot));
