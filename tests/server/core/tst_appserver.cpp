@@ -43,6 +43,26 @@ void sendLogin(QTcpSocket &raw, quint16 port)
                                         {QLatin1String("password"), QLatin1String("Geheim1")}}));
 }
 
+// A database with the one user jan (password "x"), with or without the column that lets a user
+// log in more than once (set for him where it exists).
+void createJan(const QString &db, bool multiLoginColumn)
+{
+    Server::Database d(db);
+    d.exec(QStringLiteral("CREATE TABLE TBLUSERS (usrid INTEGER PRIMARY KEY, usrloginname TEXT, "
+                          "usrpasswordhash TEXT, usrname TEXT, usrinitials TEXT, usrLevel INTEGER, "
+                          "usraccounttype INTEGER, usrActive INTEGER, usrVervallen INTEGER, "
+                          "usrstatus INTEGER%1)")
+               .arg(multiLoginColumn ? QStringLiteral(", usrmultilogin INTEGER") : QString()));
+    Server::Statement st = d.prepare(
+        multiLoginColumn
+            ? QStringLiteral(
+                  "INSERT INTO TBLUSERS VALUES (1, 'jan', ?1, 'Jan', 'j', 1, 4, 1, 0, 0, 1)")
+            : QStringLiteral("INSERT INTO TBLUSERS VALUES (1, 'jan', ?1, 'Jan', 'j', 1, 4, NULL, "
+                             "NULL, NULL)"));
+    st.bindText(1, Server::hashPassword(QStringLiteral("x"), 10));
+    st.run();
+}
+
 } // namespace
 
 TEST(AppServer, ASilentSessionExpiresAndNoLongerLocksItsUserOut)
@@ -104,17 +124,7 @@ TEST(AppServer, WithoutAMultiLoginColumnNobodyLogsInTwice)
 {
     QTemporaryDir dir;
     const QString db = dir.filePath(QStringLiteral("m.db"));
-    {
-        Server::Database d(db);
-        d.exec(QStringLiteral(
-            "CREATE TABLE TBLUSERS (usrid INTEGER PRIMARY KEY, usrloginname TEXT, "
-            "usrpasswordhash TEXT, usrname TEXT, usrinitials TEXT, usrLevel INTEGER, "
-            "usraccounttype INTEGER, usrActive INTEGER, usrVervallen INTEGER, usrstatus INTEGER)"));
-        Server::Statement st = d.prepare(QStringLiteral(
-            "INSERT INTO TBLUSERS VALUES (1, 'jan', ?1, 'Jan', 'j', 1, 4, NULL, NULL, NULL)"));
-        st.bindText(1, Server::hashPassword(QStringLiteral("x"), 10));
-        st.run();
-    }
+    createJan(db, false);
     auto host = startServer(db);
     RecordingClient first(host->port(), QStringLiteral("jan"), QStringLiteral("x"));
     RecordingClient second(host->port(), QStringLiteral("jan"), QStringLiteral("x"));
@@ -128,18 +138,7 @@ TEST(AppServer, AUserWhoMayLogInMoreThanOnceHasABoundedNumberOfSessions)
 {
     QTemporaryDir dir;
     const QString db = dir.filePath(QStringLiteral("s.db"));
-    {
-        Server::Database d(db);
-        d.exec(QStringLiteral(
-            "CREATE TABLE TBLUSERS (usrid INTEGER PRIMARY KEY, usrloginname TEXT, "
-            "usrpasswordhash TEXT, usrname TEXT, usrinitials TEXT, usrLevel INTEGER, "
-            "usraccounttype INTEGER, usrActive INTEGER, usrVervallen INTEGER, usrstatus INTEGER, "
-            "usrmultilogin INTEGER)"));
-        Server::Statement st = d.prepare(QStringLiteral(
-            "INSERT INTO TBLUSERS VALUES (1, 'jan', ?1, 'Jan', 'j', 1, 4, 1, 0, 0, 1)"));
-        st.bindText(1, Server::hashPassword(QStringLiteral("x"), 10));
-        st.run();
-    }
+    createJan(db, true);
     Server::Limits limits;
     limits.sessionsPerUser = 2;
     auto host = startServer(db, limits);
