@@ -245,8 +245,9 @@ private:
     QString keyWhere() const;
     void handleBroadcast(const QString &provider, const QCborMap &message);
     void mergeBroadcastRow(RowOp op, const QByteArray &data, const RowLayout &layout,
-                           const QList<int> &present);
+                           const QList<int> &present, qint64 arrival = 0);
     bool holdsBroadcasts(int rowIndex) const;
+    QString keyText(const QByteArray &data) const;
     QByteArray mergedColumns(int rowIndex, const QByteArray &data, const QList<int> &present) const;
     void releaseHeld(Bookmark id);
     template<typename Emit>
@@ -283,6 +284,11 @@ private:
         QList<int> present;
     };
     QHash<Bookmark, std::vector<HeldBroadcast>> m_held;
+    // The arrival (ServerLink) of the apply answer that last set or deleted a row, by the row's
+    // key (a refresh keeps it). A broadcast the server sent before that answer is of an earlier
+    // write (the writes run one after another): merged after the answer, it would put an older
+    // row back.
+    QHash<QString, qint64> m_answeredAt;
     Bookmark m_nextId = 1;
     int m_cur = -1;
     bool m_eof = true;

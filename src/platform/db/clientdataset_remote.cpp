@@ -10,6 +10,8 @@
 
 #include <QCborArray>
 
+#include <algorithm>
+
 namespace Db {
 
 namespace Key = Net::Key;
@@ -201,6 +203,7 @@ void ClientDataSet::open()
     m_deleted.clear();
     m_originals.clear();
     m_held.clear();
+    m_answeredAt.clear();
     m_cur = -1;
     setState(DataSetState::Browse);
     rebuildView(0);
@@ -217,6 +220,7 @@ void ClientDataSet::close()
     m_deleted.clear();
     m_originals.clear();
     m_held.clear();
+    m_answeredAt.clear();
     m_arena.reset();
     m_cur = -1;
     m_bof = m_eof = true;
@@ -412,12 +416,17 @@ void ClientDataSet::applyUpdates()
     decoder.decode(answer, &serverRows, fallback);
 
     // Committed on the server: take the server's values and forget the pending changes.
+    const qint64 answeredAt = m_link ? m_link->lastAnswerArrival() : 0;
     const Bookmark keep = bookmark();
     std::vector<Bookmark> inserted;
     for (size_t k = 0; k < order.size(); ++k) {
         const Change &c = order[k];
         if (c.op == RowOp::Delete) {
             m_held.remove(c.id);
+            const auto gone = std::find_if(m_deleted.begin(), m_deleted.end(),
+                                           [&](const Deleted &d) { return d.id == c.id; });
+            if (answeredAt > 0 && gone != m_deleted.end())
+                m_answeredAt.insert(keyText(gone->original), answeredAt);
             continue;
         }
         const int index = rowIndexOf(c.id);
@@ -426,7 +435,7 @@ void ClientDataSet::applyUpdates()
         Row &row = m_rows[size_t(index)];
         row.status = Status::Unmodified;
         m_originals.remove(c.id);
-        // The server's row is newer than anything that waited for the change.
+        // The server's row is newer than anything that waited for the change, or came before.
         m_held.remove(c.id);
         if (k < serverRows.size() && !serverRows[k].isEmpty()) {
             RowBuilder b(m_layout);
@@ -438,6 +447,8 @@ void ClientDataSet::applyUpdates()
             }
             replaceRowData(index, b.take());
         }
+        if (answeredAt > 0)
+            m_answeredAt.insert(keyText(m_rows[size_t(index)].data), answeredAt);
         if (c.op == RowOp::Insert)
             inserted.push_back(c.id);
     }
@@ -606,6 +617,7 @@ void ClientDataSet::handleBroadcast(const QString &provider, const QCborMap &mes
         if (i >= 0)
             present.append(i);
     }
+    const qint64 arrival = m_link ? m_link->deliveringArrival() : 0;
     RowDecoder decoder;
     const QCborArray changes = message.value(Key::Changes).toArray();
     for (const QCborValue &c : changes) {
@@ -622,14 +634,14 @@ void ClientDataSet::handleBroadcast(const QString &provider, const QCborMap &mes
                                                : RowOp::Update;
         if (op != Op::Delete && op != Op::Insert && op != Op::Update)
             continue;
-        mergeBroadcastRow(rowOp, row, m_layout, present);
+        mergeBroadcastRow(rowOp, row, m_layout, present, arrival);
         if (!isActive())
             return; // a handler closed the dataset
     }
 }
 
 void ClientDataSet::mergeBroadcastRow(RowOp op, const QByteArray &data, const RowLayout &layout,
-                                      const QList<int> &present)
+                                      const QList<int> &present, qint64 arrival)
 {
     const QList<int> keys = keyFieldIndexes();
     bool keysPresent = !keys.isEmpty();
@@ -637,6 +649,10 @@ void ClientDataSet::mergeBroadcastRow(RowOp op, const QByteArray &data, const Ro
         keysPresent = keysPresent && present.contains(k);
     const int index = keysPresent ? findByKey(data, keys, keys, layout) : -1;
 
+    if (keysPresent && arrival > 0 && arrival < m_answeredAt.value(keyText(data))) {
+        runHandler([this, op] { emit afterApplyRow(op); });
+        return;
+    }
     if (index >= 0 && holdsBroadcasts(index)) {
         m_held[m_rows[size_t(index)].id].push_back({op, data, present});
         runHandler([this, op] { emit afterApplyRow(op); });
@@ -702,6 +718,14 @@ void ClientDataSet::mergeBroadcastRow(RowOp op, const QByteArray &data, const Ro
     setCurrent(back >= 0 ? back : before, false);
     if (m_cur != before && m_disableCount == 0)
         emit currentChanged(m_cur);
+}
+
+QString ClientDataSet::keyText(const QByteArray &data) const
+{
+    QStringList parts;
+    for (int k : keyFieldIndexes())
+        parts.append(readValue(data, k).toString());
+    return parts.join(QChar(0x1f));
 }
 
 bool ClientDataSet::holdsBroadcasts(int rowIndex) const

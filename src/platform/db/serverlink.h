@@ -29,6 +29,10 @@ public:
         Q_UNUSED(onPart);
         return request(message);
     }
+    // The order of arrival of the last answer, and of the broadcast being delivered now, for a
+    // link that knows it (see Net::ClientSocket); 0 where it does not.
+    virtual qint64 lastAnswerArrival() const { return 0; }
+    virtual qint64 deliveringArrival() const { return 0; }
 
 signals:
     // A "rows" message: {t: "rows", provider, fields, changes: [{op, row}]}.

@@ -26,4 +26,14 @@ QByteArray SocketLink::requestInParts(const QCborMap &message, const PartHandler
     return m_socket->requestInParts(message, onPart);
 }
 
+qint64 SocketLink::lastAnswerArrival() const
+{
+    return m_socket ? m_socket->lastAnswerArrival() : 0;
+}
+
+qint64 SocketLink::deliveringArrival() const
+{
+    return m_socket ? m_socket->deliveringArrival() : 0;
+}
+
 } // namespace Db

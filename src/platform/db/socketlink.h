@@ -21,6 +21,8 @@ public:
 
     QByteArray request(const QCborMap &message) override;
     QByteArray requestInParts(const QCborMap &message, const PartHandler &onPart) override;
+    qint64 lastAnswerArrival() const override;
+    qint64 deliveringArrival() const override;
 
 private:
     QPointer<Net::ClientSocket> m_socket;

@@ -187,6 +187,7 @@ std::optional<QByteArray> ClientSocket::takeFrames(Awaited *awaited)
     std::optional<QByteArray> answer;
     while (auto payload = m_reader.nextView()) {
         const QByteArrayView cbor = m_inflater.inflate(*payload);
+        const qint64 arrival = ++m_arrivals;
         const AnswerHead head = peekAnswer(cbor);
         if (head.isAnswer) {
             // An answer nobody waits for any more (its request timed out) is dropped.
@@ -207,9 +208,10 @@ std::optional<QByteArray> ClientSocket::takeFrames(Awaited *awaited)
                 continue;
             }
             answer = cbor.toByteArray();
+            m_lastAnswerArrival = arrival;
             continue;
         }
-        queue(Event{decodeMessage(cbor), false, false, {}});
+        queue(Event{decodeMessage(cbor), false, false, {}, arrival});
     }
     return answer;
 }
@@ -228,6 +230,9 @@ void ClientSocket::deliverNext()
         return;
     const Event event = std::move(m_queue.front());
     m_queue.pop_front();
+    const qint64 outer = m_deliveringArrival; // a handler's own event loop delivers inside it
+    m_deliveringArrival = event.arrival;
+    const auto delivered = qScopeGuard([this, outer] { m_deliveringArrival = outer; });
     try {
         deliver(event);
     } catch (const std::exception &e) {

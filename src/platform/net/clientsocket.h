@@ -75,6 +75,12 @@ public:
     // Throws ConnectionError when the connection is not open.
     void sendCodedMessage(int code, const QString &text);
 
+    // The order in which messages arrived: each message read gets the next number. The last
+    // answer a request returned, and the unsolicited message whose signal runs now (0 outside
+    // one), so that a caller can tell what the server sent before an answer.
+    qint64 lastAnswerArrival() const { return m_lastAnswerArrival; }
+    qint64 deliveringArrival() const { return m_deliveringArrival; }
+
 signals:
     void connectStatusChange(bool active, const QString &text);
     void loginAnswer(bool verified, const Net::ParamList &params);
@@ -111,6 +117,7 @@ private:
         bool isStatus = false;
         bool active = false;
         QString text;
+        qint64 arrival = 0;
     };
     void queue(Event event);
     void deliverNext();
@@ -122,6 +129,9 @@ private:
     FrameReader m_reader;
     Inflater m_inflater;
     std::deque<Event> m_queue;
+    qint64 m_arrivals = 0;
+    qint64 m_lastAnswerArrival = 0;
+    qint64 m_deliveringArrival = 0;
     bool m_waiting = false;
     bool m_reportedActive = false;
     QString m_failText;

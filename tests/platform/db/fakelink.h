@@ -28,6 +28,9 @@ public:
         return QCborValue(answer).toCbor();
     }
 
+    qint64 lastAnswerArrival() const override { return answerArrival; }
+    qint64 deliveringArrival() const override { return broadcastArrival; }
+
     void broadcast(const QString &provider, const QCborArray &fields, const QCborArray &changes)
     {
         QCborMap m;
@@ -40,6 +43,9 @@ public:
 
     Handler handler;
     QList<QCborMap> requests;
+    // The order of arrival the link reports for its answers and broadcasts (0: it knows none).
+    qint64 answerArrival = 0;
+    qint64 broadcastArrival = 0;
 };
 
 inline QCborValue dateCbor(double days)

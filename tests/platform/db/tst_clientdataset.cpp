@@ -272,6 +272,31 @@ double sentOldPrice(const FakeLink &link)
 // A broadcast for a row under a changed edit, or with its change pending, waits: the change is
 // sent with the row the user saw, and the broadcast is merged once the edit or the change is
 // cancelled (the server's answer replaces it when the change is stored).
+// The server sends a write's rows after its answer, merged with the writer's later ones: a
+// broadcast that arrived before the answer of a later apply of the row is of an earlier write and
+// does not put the older row back; one that arrived after it is merged.
+TEST_F(BidsTest, ABroadcastThatArrivedBeforeAnApplysAnswerDoesNotPutAnOlderRowBack)
+{
+    ASSERT_TRUE(ds.locate(QStringLiteral("bidid"), {11}));
+    ds.edit();
+    ds.fieldByName(u"bidprice").setFloat(6.0);
+    link.handler = [](const QCborMap &) {
+        return datasetAnswer(bidFields(), one(QCborArray{11, 6, 6.0, "b", true}));
+    };
+    link.answerArrival = 7;
+    ds.applyUpdates();
+    ASSERT_EQ(ds.fieldByName(u"bidprice").asFloat(), 6.0);
+    link.broadcastArrival = 5;
+    broadcastPrice(link, 3.0);
+    EXPECT_EQ(ds.fieldByName(u"bidprice").asFloat(), 6.0);
+    ds.refresh(); // the row keeps its answer's arrival
+    link.broadcastArrival = 6;
+    broadcastPrice(link, 3.5);
+    link.broadcastArrival = 9;
+    broadcastPrice(link, 8.0);
+    EXPECT_EQ(ds.fieldByName(u"bidprice").asFloat(), 8.0);
+}
+
 TEST_F(BidsTest, ABroadcastWaitsForTheChangedEditOfItsRow)
 {
     ds.setRecNo(1);
