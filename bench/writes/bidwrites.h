@@ -3,6 +3,7 @@
 // The bids the write benches send: new bids as the bid entry sends them, on the lots the
 // catalogue offers at a price of 900 (not a Select lot's: its price is its sale price).
 
+#include "../concurrent/benchclient.h"
 #include "platform/net/messages.h"
 
 #include <QCborArray>
@@ -70,6 +71,26 @@ inline std::vector<qint64> openLots(const QString &db)
     }
     sqlite3_close(handle);
     return lots;
+}
+
+// The bench's database: `db` filled with `lots` demo lots by a server that ends at once, the lots
+// that take bids, and the demo users, each allowed more than one session; false when the server
+// did not start.
+struct BenchDemo
+{
+    std::vector<qint64> offered;
+    std::vector<DemoUser> users;
+};
+inline bool fillDemo(const QString &db, int lots, BenchDemo *demo)
+{
+    {
+        const AppServerProcess fill(serverOptions(db, lots));
+        if (!started(fill))
+            return false;
+    }
+    demo->offered = openLots(db);
+    demo->users = allowMultiLogin(db);
+    return true;
 }
 
 } // namespace Bench

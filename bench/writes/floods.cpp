@@ -195,13 +195,11 @@ int runFloods(int lots)
     QTemporaryDir dir;
     const QString db = dir.filePath(QStringLiteral("server.db"));
     std::printf("load average before: %s\n", qPrintable(loadAverage()));
-    {
-        const AppServerProcess fill(serverOptions(db, lots));
-        if (!started(fill))
-            return 1;
-    }
-    const std::vector<qint64> offered = openLots(db);
-    const std::vector<DemoUser> all = allowMultiLogin(db);
+    BenchDemo demo;
+    if (!fillDemo(db, lots, &demo))
+        return 1;
+    const std::vector<qint64> &offered = demo.offered;
+    const std::vector<DemoUser> &all = demo.users;
     const auto named = [&](const char *login) {
         const auto it = std::find_if(all.begin(), all.end(), [&](const DemoUser &u) {
             return u.login == QLatin1String(login);

@@ -102,13 +102,11 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     const QString db = dir.filePath(QStringLiteral("server.db"));
     std::printf("load average before: %s\n", qPrintable(loadAverage()));
-    {
-        const AppServerProcess fill(serverOptions(db, lots));
-        if (!started(fill))
-            return 1;
-    }
-    const std::vector<qint64> offered = openLots(db);
-    const std::vector<DemoUser> users = allowMultiLogin(db);
+    BenchDemo demo;
+    if (!fillDemo(db, lots, &demo))
+        return 1;
+    const std::vector<qint64> &offered = demo.offered;
+    const std::vector<DemoUser> &users = demo.users;
     const auto commissionair = std::find_if(users.begin(), users.end(), [](const DemoUser &u) {
         return u.login == QLatin1String("commissionair");
     });

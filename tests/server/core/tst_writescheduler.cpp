@@ -3,6 +3,7 @@
 
 #include "core/writescheduler.h"
 
+#include <QDeadlineTimer>
 #include <QMutex>
 #include <QSemaphore>
 #include <QThread>
@@ -25,11 +26,14 @@ TEST(WriteScheduler, AnotherUsersWriteGoesBeforeTheQueueOfOneWhoWroteOfLate)
     QSemaphore running;
     QSemaphore release;
     QSemaphore done;
-    // The flooder's first write holds the writer (and so uses it) while the rest queue up.
+    // The flooder's first write holds the writer while the rest queue up, and uses it for at
+    // least 20 ms of the writer's time, which is what makes him the user who wrote of late.
     writes.start(1, [&] {
+        const QDeadlineTimer used(20);
         running.release();
         release.acquire();
-        QThread::msleep(20);
+        while (!used.hasExpired())
+            QThread::yieldCurrentThread();
         QMutexLocker lock(&mutex);
         order.append(QStringLiteral("flood 1"));
     });
