@@ -58,14 +58,9 @@ public:
 private:
     void read()
     {
-        m_buffer += m_socket.readAll();
-        while (m_buffer.size() >= 4) {
-            const quint32 length = qFromBigEndian<quint32>(m_buffer.constData());
-            if (m_buffer.size() < 4 + qsizetype(length))
-                break;
-            const QCborMap m =
-                Net::decodeMessage(Net::inflateBytes(m_buffer.mid(4, qsizetype(length))));
-            m_buffer.remove(0, 4 + qsizetype(length));
+        m_reader.readFrom(m_socket);
+        while (const auto payload = m_reader.next()) {
+            const QCborMap m = Net::decodeMessage(Net::inflateBytes(*payload));
             const QString type = m.value(Net::Key::Type).toString();
             if (type == Net::Msg::LoginAnswer) {
                 m_loggedIn = true;
@@ -87,7 +82,7 @@ private:
     }
 
     QTcpSocket m_socket;
-    QByteArray m_buffer;
+    Net::FrameReader m_reader;
     bool m_loggedIn = false;
     bool m_verified = false;
     qint64 m_nextId = 0;

@@ -1,6 +1,5 @@
 #include "core/readscheduler.h"
 
-#include <cmath>
 #include <ctime>
 #include <tuple>
 
@@ -66,18 +65,12 @@ void ReadScheduler::stop()
     m_pool.waitForDone();
 }
 
-double ReadScheduler::recentUse(const UserUse &use) const
-{
-    const double age = double(m_clock.elapsed() - use.usedAt);
-    return use.usedMs * std::exp2(-age / HalfLifeMs);
-}
-
 bool ReadScheduler::isLight(qint64 user) const
 {
     const auto it = m_users.constFind(user);
     if (it == m_users.cend())
         return false;
-    return recentUse(*it) < HeavyMs &&
+    return it->use.at(m_clock.elapsed()) < HeavyMs &&
            (it->heavyJobAt < 0 || m_clock.elapsed() - it->heavyJobAt >= HeavyJobMemoryMs);
 }
 
@@ -96,7 +89,7 @@ void ReadScheduler::dispatch()
             if (limited && m_limitedRunning >= limitedThreads)
                 continue;
             const auto use = m_users.constFind(it->user);
-            const double used = use == m_users.cend() ? 0 : recentUse(*use);
+            const double used = use == m_users.cend() ? 0 : use->use.at(m_clock.elapsed());
             const std::tuple<double, qint64> rank(used, it->jobs.front().order);
             if (!found || rank < least) {
                 chosen = it.key();
@@ -131,19 +124,19 @@ void ReadScheduler::finished(qint64 session, bool limited, double took)
     const qint64 now = m_clock.elapsed();
     const auto it = m_queues.find(session);
     if (it != m_queues.end()) {
-        UserUse &use = m_users[it->user];
-        use.usedMs = recentUse(use) + took;
-        use.usedAt = now;
+        UserUse &user = m_users[it->user];
+        user.use.add(took, now);
         if (took >= HeavyMs)
-            use.heavyJobAt = now;
+            user.heavyJobAt = now;
         it->running = false;
         if (it->forgotten && it->jobs.empty())
             m_queues.erase(it);
     }
     if (now - m_lastForgetAt >= ForgetUserMs / 10) {
         m_lastForgetAt = now;
-        m_users.removeIf(
-            [&](QHash<qint64, UserUse>::iterator u) { return now - u->usedAt >= ForgetUserMs; });
+        m_users.removeIf([&](QHash<qint64, UserUse>::iterator u) {
+            return now - u->use.usedAt() >= ForgetUserMs;
+        });
     }
     if (!m_stopped)
         dispatch();

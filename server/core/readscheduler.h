@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/recentuse.h"
+
 #include <QElapsedTimer>
 #include <QHash>
 #include <QMutex>
@@ -35,7 +37,6 @@ public:
     int threads() const { return m_threads; }
     // Recent use above this counts as heavy, and so does a job this long for a minute after.
     static constexpr double HeavyMs = 100;
-    static constexpr double HalfLifeMs = 5000;
     static constexpr qint64 HeavyJobMemoryMs = 60000;
     // A user without use for this long is forgotten (and is then one not seen of late).
     static constexpr qint64 ForgetUserMs = 600000;
@@ -55,12 +56,10 @@ private:
     };
     struct UserUse
     {
-        double usedMs = 0; // decayed to usedAt
-        qint64 usedAt = 0;
+        RecentUse use;
         qint64 heavyJobAt = -1; // the last job that alone took HeavyMs
     };
 
-    double recentUse(const UserUse &use) const;
     // Whether the user's next job may take the last free thread.
     bool isLight(qint64 user) const;
     // Hands jobs to free threads; m_mutex is held.

@@ -2,7 +2,6 @@
 
 #include <QList>
 
-#include <cmath>
 #include <optional>
 
 namespace Server {
@@ -38,12 +37,6 @@ void WriteScheduler::stop()
     m_thread.waitForDone();
 }
 
-double WriteScheduler::recentUse(const Queue &queue) const
-{
-    const double age = double(m_clock.elapsed() - queue.usedAt);
-    return queue.usedMs * std::exp2(-age / HalfLifeMs);
-}
-
 void WriteScheduler::dispatch()
 {
     if (m_running || m_stopped)
@@ -53,7 +46,7 @@ void WriteScheduler::dispatch()
     quint64 arrival = 0;
     QList<qint64> faded;
     for (auto it = m_queues.cbegin(); it != m_queues.cend(); ++it) {
-        const double used = recentUse(*it);
+        const double used = it->use.at(m_clock.elapsed());
         if (it->jobs.empty()) {
             if (used < 1)
                 faded.append(it.key());
@@ -90,8 +83,8 @@ void WriteScheduler::finished(qint64 user, qint64 startedAt)
     if (m_stopped)
         return;
     Queue &queue = m_queues[user];
-    queue.usedMs = recentUse(queue) + double(m_clock.elapsed() - startedAt);
-    queue.usedAt = m_clock.elapsed();
+    const qint64 now = m_clock.elapsed();
+    queue.use.add(double(now - startedAt), now);
     dispatch();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/recentuse.h"
+
 #include <QElapsedTimer>
 #include <QHash>
 #include <QMutex>
@@ -28,17 +30,13 @@ public:
     // Drops the jobs not yet started and waits for the running one.
     void stop();
 
-    static constexpr double HalfLifeMs = 5000;
-
 private:
     struct Queue
     {
         std::deque<std::pair<quint64, std::function<void()>>> jobs; // with their arrival
-        double usedMs = 0;                                          // decayed to usedAt
-        qint64 usedAt = 0;
+        RecentUse use;
     };
 
-    double recentUse(const Queue &queue) const;
     // Hands the next job to the writer thread when it is free; m_mutex is held.
     void dispatch();
     void finished(qint64 user, qint64 startedAt);

@@ -52,8 +52,8 @@ TEST(ReadScheduler, HeavySessionsShareAllThreadsButOneAndALightJobTakesTheLast)
         };
     };
     // Sessions 1 to 3, of users 1 to 3, each use a read thread for long enough to count as heavy
-    // for many seconds (the use halves every HalfLifeMs); session 4's user 4 is seen with a
-    // small read, so that he counts as light, not as one not seen of late.
+    // for many seconds (the use halves every RecentUse::HalfLifeMs); session 4's user 4 is seen
+    // with a small read, so that he counts as light, not as one not seen of late.
     const double heavyUseMs = 8 * ReadScheduler::HeavyMs;
     for (qint64 session = 1; session <= 3; ++session)
         scheduler.start(session, session, [heavyUseMs, guard = std::make_shared<LetGo>(letGo)] {
